@@ -1,0 +1,74 @@
+// The helper attributes of one attribute list (of the item, a variant or a field): recognised,
+// parsed, and checked for malformed or repeated entries. Whether an attribute is allowed where
+// it stands is validation's business.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "syntax/cursor.hpp"
+#include "syntax/tree.hpp"
+
+namespace fw {
+
+using syntax::Attribute;
+using syntax::DeriveInput;
+using syntax::Span;
+using syntax::Token;
+using syntax::TokenStream;
+
+// The formatting trait a placeholder asks for. The order is the ordering of `trait_uses`.
+enum class Trait : std::uint8_t {
+  Debug,
+  Display,
+  Octal,
+  LowerHex,
+  UpperHex,
+  Pointer,
+  Binary,
+  LowerExp,
+  UpperExp,
+};
+
+// One `#[error("...", args)]`. Copying it is deep: every member is an owned value.
+struct Display {
+  const Attribute* original = nullptr;
+  Token fmt;          // the format-string literal (a written or a new string literal) and its span
+  TokenStream args;   // tokens after the literal, shorthand rewritten; begins with its comma
+  bool needs_write_macro = false;
+  bool needs_as_display = false;
+  std::set<std::pair<std::uint32_t, Trait>> trait_uses;  // (field position, trait)
+};
+
+// One `#[error(transparent)]`.
+struct Transparent {
+  const Attribute* original = nullptr;
+  Span span = syntax::CALL_SITE;  // the `transparent` keyword
+};
+
+struct Attrs {
+  std::optional<Display> display;
+  const Attribute* source = nullptr;
+  const Attribute* backtrace = nullptr;
+  const Attribute* from = nullptr;
+  std::optional<Transparent> transparent;
+
+  // The display's literal, else the `transparent` keyword, else nothing.
+  std::optional<Span> span() const;
+};
+
+// The helper attributes among `attrs`, in source order. Throws the first Error.
+Attrs get(const DeriveInput& input, const std::vector<Attribute>& attrs);
+
+// Fills `attrs` from one `#[error...]` attribute. Throws Error.
+void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr);
+
+// The format arguments after the literal, read to the end of the cursor's scope, with `.name`,
+// `.0` and `.0.1` at an expression start rewritten to the bindings `name`, `_0` and `_0 . 1`.
+// Throws Error.
+TokenStream parse_token_expr(syntax::Cursor& c, bool begin_expr);
+
+}  // namespace fw

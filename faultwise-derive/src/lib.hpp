@@ -1,0 +1,31 @@
+// The plug-in's entry: a derive input's tokens in, the tokens to splice after the item out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "syntax/token.hpp"
+
+namespace fw {
+
+// Parses the item and expands it; a stream that is no derive input gives its parse error's
+// compile errors only. Throws only InternalError and std::bad_alloc.
+syntax::TokenStream derive_error(syntax::TokenStream input);
+
+}  // namespace fw
+
+extern "C" {
+
+// What the C entry hands back. `data` is owned by C++ and released with faultwise_free.
+struct FaultwiseOutput {
+  std::uint8_t* data;
+  std::size_t len;
+  // 0: data is the output token stream on the wire. 1: data is the message of an internal
+  // error, for the caller to panic with. 2: the input buffer was malformed.
+  std::uint32_t status;
+};
+
+// Never throws: every C++ failure becomes a status.
+FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len);
+void faultwise_free(std::uint8_t* data, std::size_t len);
+}

@@ -1,0 +1,32 @@
+// Field roles: which field is the source, the from field and the backtrace field of a struct or
+// variant, and what an enum as a whole needs. Pure reads of the model.
+#pragma once
+
+#include <vector>
+
+#include "ast.hpp"
+
+namespace fw {
+
+using syntax::TokenStream;
+
+// The first `#[from]` field.
+const Field* from_field(const std::vector<Field>& fields);
+// The first `#[from]` or `#[source]` field; else the first named field called `source`.
+const Field* source_field(const std::vector<Field>& fields);
+// The first `#[backtrace]` field; else the first field of a backtrace type.
+const Field* backtrace_field(const TokenStream& ts, const std::vector<Field>& fields);
+// The backtrace field, unless it is the from field itself.
+const Field* distinct_backtrace_field(const TokenStream& ts, const std::vector<Field>& fields);
+
+// A path type whose last segment is `Backtrace` with no generic arguments.
+bool type_is_backtrace(const TokenStream& ts, const syntax::Type& ty);
+bool is_backtrace(const TokenStream& ts, const Field& field);
+// The `source` (else `from`) identifier of the field's attribute, else its member's span.
+Span source_span(const TokenStream& ts, const Field& field);
+
+bool has_source(const Enum& e);
+bool has_display(const Enum& e);
+bool has_backtrace(const TokenStream& ts, const Enum& e);
+
+}  // namespace fw

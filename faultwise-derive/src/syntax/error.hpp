@@ -1,0 +1,42 @@
+// The one error value of the plug-in: one or more messages, each from a start span to an end span.
+//
+// Parse failures travel as a thrown Error up to the one place that turns them into output (the
+// driver, or a speculative parse that discards them); nothing else in the code throws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "token.hpp"
+
+namespace fw::syntax {
+
+struct Message {
+  Span start = CALL_SITE, end = CALL_SITE;
+  std::string text;
+};
+
+class Error {
+ public:
+  // A message at one token.
+  Error(Span span, std::string text);
+  // A message spanning a run of trees, from its first token to its last (for a group, the whole
+  // group). An empty range gives the call site.
+  static Error spanning(const TokenStream& ts, TokenRange range, std::string text);
+
+  const std::vector<Message>& messages() const { return messages_; }
+  // Appends `::core::compile_error! { "message" }` once per message, in order: the path and the
+  // `!` on the start span, the literal and the braces on the end span.
+  void to_compile_error(TokenStream& out) const;
+
+ private:
+  std::vector<Message> messages_;
+};
+
+// An impossibility that well-formed input never reaches. The C entry turns it into a panic of
+// the compiler-facing side carrying this message.
+struct InternalError {
+  const char* message = "internal error: entered unreachable code";
+};
+
+}  // namespace fw::syntax

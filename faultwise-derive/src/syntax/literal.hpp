@@ -1,0 +1,35 @@
+// Values of literal tokens, read from their text as written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "token.hpp"
+
+namespace fw::syntax {
+
+enum class LiteralKind : std::uint8_t { String, ByteString, CString, Char, Byte, Integer, Float };
+
+// The kind of a literal token: by its form for new literals, by its text for written ones.
+LiteralKind literal_kind(const Token& lit);
+
+// The value of a string literal (normal or raw, escapes resolved), or nothing when the token is
+// not a string literal or carries a suffix.
+std::optional<std::string> string_value(const Token& lit);
+
+struct IntegerParts {
+  std::string digits;  // decimal digits of the value, `_` removed (hex/octal/binary converted)
+  std::string suffix;  // `u8`, `i64`, ... or empty
+};
+// The parts of an integer literal, or nothing when the token is no integer literal.
+std::optional<IntegerParts> integer_parts(const Token& lit);
+
+// Decimal digits as an unsigned 32-bit value; nothing when empty, not digits, or too large.
+std::optional<std::uint32_t> parse_u32(std::string_view digits);
+
+// `value` as a Rust string literal: quoted, with `"`, `\` and control characters escaped.
+std::string quote_string(std::string_view value);
+
+}  // namespace fw::syntax

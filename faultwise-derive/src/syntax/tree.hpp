@@ -1,0 +1,138 @@
+// The syntax tree of a derive input. It holds only the structure that the system queries; every
+// node records the token range it was parsed from, so printing a node replays the user's own
+// tokens with their spans. Token positions are indices into the DeriveInput's stream.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "token.hpp"
+
+namespace fw::syntax {
+
+struct Type;
+
+struct GenericArgument {
+  enum class Kind : std::uint8_t {
+    Lifetime,    // 'a
+    Type,        // T
+    Const,       // 3, {N + 1}, -1
+    AssocType,   // Item = T (also Item<'a> = T)
+    AssocConst,  // N = 3
+    Constraint,  // Item: Bound
+  };
+  Kind kind = Kind::Type;
+  TokenRange range;
+  std::uint32_t lifetime = 0;  // Lifetime: index of the identifier after the `'`
+  std::unique_ptr<Type> type;  // Type: the argument; AssocType: the bound type
+};
+
+struct PathSegment {
+  enum class Args : std::uint8_t { None, Angle, Parenthesized };
+  std::uint32_t ident = 0;  // index of the segment's identifier
+  Args args_kind = Args::None;
+  std::vector<GenericArgument> args;  // Angle only
+  TokenRange range;
+};
+
+struct Path {
+  bool leading_colon = false;
+  std::vector<PathSegment> segments;
+  TokenRange range;
+};
+
+struct Type {
+  enum class Kind : std::uint8_t {
+    Path,         // a::B<C>, <X as Tr>::Y
+    Reference,    // &'a mut T
+    Ptr,          // *const T
+    Slice,        // [T]
+    Array,        // [T; N]
+    Tuple,        // (A, B), ()
+    Paren,        // (T)
+    Group,        // an invisible group from a macro's type fragment
+    BareFn,       // for<'a> unsafe extern "C" fn(A, ...) -> B
+    TraitObject,  // dyn A + 'a, or A + B without dyn
+    ImplTrait,    // impl A + B
+    Never,        // !
+    Infer,        // _
+    Macro,        // m!(...)
+  };
+  Kind kind = Kind::Path;
+  TokenRange range;
+  bool has_qself = false;  // Path: written with a `<X as Tr>::` prefix
+  Path path;               // Path: the path after any qualified-self prefix
+  std::optional<std::uint32_t> lifetime;  // Reference: index of the lifetime's identifier
+};
+
+// An outer attribute `# [ path args ]`.
+struct Attribute {
+  enum class Meta : std::uint8_t { Path, List, NameValue };
+  TokenRange range;            // from the `#` through the bracket group
+  std::uint32_t bracket = 0;   // index of the bracket group
+  Path path;
+  Meta meta = Meta::Path;
+  std::uint32_t args = 0;      // List: index of the delimited group; NameValue: index of the `=`
+};
+
+struct GenericParam {
+  enum class Kind : std::uint8_t { Lifetime, Type, Const };
+  Kind kind = Kind::Type;
+  TokenRange range;         // the whole parameter, attributes and default included
+  TokenRange declaration;   // attributes, name and bounds: the parameter without its default
+  std::uint32_t name = 0;   // index of the name identifier (for a lifetime, the one after `'`)
+};
+
+struct WherePredicate {
+  TokenRange range;
+};
+
+struct WhereClause {
+  std::uint32_t where_token = 0;  // index of `where`
+  std::vector<WherePredicate> predicates;
+  bool trailing_comma = false;
+  TokenRange range;
+};
+
+struct Generics {
+  std::vector<GenericParam> params;
+  std::optional<WhereClause> where_clause;
+};
+
+struct Field {
+  TokenRange range;  // attributes, visibility, name and type
+  std::vector<Attribute> attrs;
+  TokenRange vis;
+  std::optional<std::uint32_t> ident;  // index of the name of a named field
+  Type ty;
+};
+
+struct Fields {
+  enum class Style : std::uint8_t { Named, Unnamed, Unit };
+  Style style = Style::Unit;
+  std::vector<Field> list;
+};
+
+struct Variant {
+  TokenRange range;  // attributes, name, fields and discriminant
+  std::vector<Attribute> attrs;
+  std::uint32_t ident = 0;
+  Fields fields;
+  std::optional<TokenRange> discriminant;  // the expression after `=`
+};
+
+struct DeriveInput {
+  enum class Kind : std::uint8_t { Struct, Enum, Union };
+  TokenStream tokens;  // the whole item; every index in the tree points here
+  std::vector<Attribute> attrs;
+  TokenRange vis;
+  std::uint32_t ident = 0;
+  Generics generics;
+  Kind kind = Kind::Struct;
+  Fields fields;                  // Struct and Union
+  std::vector<Variant> variants;  // Enum
+};
+
+}  // namespace fw::syntax

@@ -1,0 +1,30 @@
+// The flat encoding of token trees between the compiler-facing side and C++.
+//
+// Pre-order, little-endian u32s, one record per token:
+//   input  (compiler -> C++)
+//     0 Group   u8 delimiter, u32 span, u32 open, u32 close, u32 child trees
+//     1 Ident   u8 raw, u32 span, u32 len, bytes (name without r#)
+//     2 Punct   u8 char, u8 joint, u32 span
+//     3 Literal u32 span, u32 len, bytes (as written)
+//   output (C++ -> compiler): the same Group, Ident and Punct records, and
+//     4 String  u32 span, u32 len, bytes (the value; the compiler escapes it)
+//     5 Integer u32 span, u32 len, bytes (decimal digits; made unsuffixed)
+//     6 Ref     u32 leaf: an unchanged copy of the input leaf with that ordinal
+// Input leaves are numbered in the order they appear; that ordinal is each token's `origin`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "syntax/token.hpp"
+
+namespace fw {
+
+// Decodes an input buffer; nothing when it is malformed (truncated, a bad tag or delimiter, a
+// group claiming more trees than follow, trailing bytes).
+std::optional<syntax::TokenStream> decode_input(const std::uint8_t* data, std::size_t len);
+std::vector<std::uint8_t> encode_output(const syntax::TokenStream& ts);
+
+}  // namespace fw

@@ -1,0 +1,30 @@
+// Helpers for the C++ tests: Rust text in, canonical token text or a located diagnostic out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "syntax/error.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/token.hpp"
+
+namespace fw::test {
+
+// Lexed text with a source map, so spans can be turned back into line:column.
+struct Source {
+  syntax::SourceMap map;
+  syntax::TokenStream tokens;
+  explicit Source(std::string_view text);
+  // "line:column" of a span.
+  std::string at(syntax::Span span) const;
+};
+
+// One message of an error as "start_line:start_col-end_line:end_col: text".
+std::string located(const Source& src, const syntax::Message& m);
+// Every message of the error, one per line.
+std::string located(const Source& src, const syntax::Error& e);
+
+// The canonical text of what `fw::derive_error` gives for `text`.
+std::string expand(std::string_view text);
+
+}  // namespace fw::test
