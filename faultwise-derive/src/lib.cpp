@@ -1,8 +1,79 @@
-// STUB: replaced by the real implementation.
+// The entry the compiler-facing side calls. Everything C++ can throw stops here: the plug-in runs
+// inside rustc, and an exception unwinding into Rust would abort the compiler.
 #include "lib.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "expand.hpp"
 #include "syntax/error.hpp"
+#include "syntax/parse.hpp"
+#include "wire.hpp"
+
 namespace fw {
-syntax::TokenStream derive_error(syntax::TokenStream) { throw syntax::InternalError{}; }
+
+syntax::TokenStream derive_error(syntax::TokenStream input) {
+  std::optional<syntax::DeriveInput> parsed;
+  try {
+    parsed.emplace(syntax::parse_derive_input(std::move(input)));
+  } catch (const syntax::Error& e) {
+    // Not an item we can describe, so there is nothing to write stubs for.
+    syntax::TokenStream out;
+    e.to_compile_error(out);
+    return out;
+  }
+  return derive(*parsed);
+}
+
 }  // namespace fw
-extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t*, std::size_t) { return {nullptr, 0, 2}; }
-extern "C" void faultwise_free(std::uint8_t*, std::size_t) {}
+
+namespace {
+
+constexpr std::uint32_t STATUS_OK = 0;
+constexpr std::uint32_t STATUS_INTERNAL_ERROR = 1;
+constexpr std::uint32_t STATUS_MALFORMED_INPUT = 2;
+
+// Hands bytes to the caller in memory that faultwise_free releases. malloc rather than new, so
+// that running out of memory here is a null pointer, not another exception.
+FaultwiseOutput hand_over(const std::uint8_t* bytes, std::size_t len, std::uint32_t status) {
+  if (len == 0) return {nullptr, 0, status};
+  auto* data = static_cast<std::uint8_t*>(std::malloc(len));
+  if (data == nullptr) return {nullptr, 0, STATUS_INTERNAL_ERROR};
+  std::memcpy(data, bytes, len);
+  return {data, len, status};
+}
+
+FaultwiseOutput internal_error(std::string_view message) {
+  return hand_over(reinterpret_cast<const std::uint8_t*>(message.data()), message.size(),
+                   STATUS_INTERNAL_ERROR);
+}
+
+FaultwiseOutput run(const std::uint8_t* input, std::size_t len) {
+  std::optional<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
+  if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
+  std::vector<std::uint8_t> out = fw::encode_output(fw::derive_error(std::move(*decoded)));
+  return hand_over(out.data(), out.size(), STATUS_OK);
+}
+
+}  // namespace
+
+extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len) {
+  try {
+    return run(input, len);
+  } catch (const fw::syntax::InternalError& e) {
+    return internal_error(e.message != nullptr ? e.message : "internal error");
+  } catch (const std::bad_alloc&) {
+    return internal_error("internal error: out of memory");
+  } catch (...) {
+    return internal_error("internal error: unexpected C++ exception in faultwise-derive");
+  }
+}
+
+extern "C" void faultwise_free(std::uint8_t* data, std::size_t) {
+  std::free(data);
+}

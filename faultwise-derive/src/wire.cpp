@@ -1,7 +1,217 @@
-// STUB: replaced by the real implementation.
+// The wire codec. Decoding trusts nothing: the buffer comes from another language, so every
+// length, tag and count is checked before it is used, and nesting is tracked on an explicit stack
+// rather than by recursion, because inputs may nest groups thousands of levels deep.
 #include "wire.hpp"
+
+#include <string_view>
+
 #include "syntax/error.hpp"
+
 namespace fw {
-std::optional<syntax::TokenStream> decode_input(const std::uint8_t*, std::size_t) { throw syntax::InternalError{}; }
-std::vector<std::uint8_t> encode_output(const syntax::TokenStream&) { throw syntax::InternalError{}; }
+namespace {
+
+using syntax::Token;
+using syntax::TokenKind;
+using syntax::TokenStream;
+
+enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF };
+
+// The characters the compiler gives punctuation tokens.
+bool is_punct_char(std::uint8_t c) {
+  static constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
+  return c != 0 && PUNCT_CHARS.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t len) : data_(data), left_(len) {}
+
+  bool at_end() const { return left_ == 0; }
+  bool u8(std::uint8_t& out) {
+    if (left_ < 1) return false;
+    out = *data_;
+    advance(1);
+    return true;
+  }
+  bool u32(std::uint32_t& out) {
+    if (left_ < 4) return false;
+    out = std::uint32_t{data_[0]} | std::uint32_t{data_[1]} << 8 | std::uint32_t{data_[2]} << 16 |
+          std::uint32_t{data_[3]} << 24;
+    advance(4);
+    return true;
+  }
+  bool flag(bool& out) {
+    std::uint8_t b = 0;
+    if (!u8(b) || b > 1) return false;
+    out = b == 1;
+    return true;
+  }
+  // A u32 length and that many bytes; never empty, as no token has empty text.
+  bool text(std::string& out) {
+    std::uint32_t len = 0;
+    if (!u32(len) || len == 0 || len > left_) return false;
+    out.assign(reinterpret_cast<const char*>(data_), len);
+    advance(len);
+    return true;
+  }
+
+ private:
+  void advance(std::size_t n) {
+    data_ += n;
+    left_ -= n;
+  }
+  const std::uint8_t* data_;
+  std::size_t left_;
+};
+
+bool read_group(Reader& r, Token& t, std::uint32_t& children) {
+  std::uint8_t delimiter = 0;
+  if (!r.u8(delimiter) || delimiter > static_cast<std::uint8_t>(syntax::Delimiter::None))
+    return false;
+  t.kind = TokenKind::Group;
+  t.delimiter = static_cast<syntax::Delimiter>(delimiter);
+  return r.u32(t.span) && r.u32(t.open) && r.u32(t.close) && r.u32(children);
+}
+
+bool read_leaf(Reader& r, std::uint8_t tag, Token& t) {
+  switch (tag) {
+    case IDENT:
+      t.kind = TokenKind::Ident;
+      return r.flag(t.raw) && r.u32(t.span) && r.text(t.text);
+    case PUNCT: {
+      std::uint8_t ch = 0;
+      bool joint = false;
+      if (!r.u8(ch) || !is_punct_char(ch) || !r.flag(joint) || !r.u32(t.span)) return false;
+      t.kind = TokenKind::Punct;
+      t.ch = static_cast<char>(ch);
+      t.spacing = joint ? syntax::Spacing::Joint : syntax::Spacing::Alone;
+      return true;
+    }
+    case LITERAL:
+      t.kind = TokenKind::Literal;
+      return r.u32(t.span) && r.text(t.text);
+    default:
+      return false;
+  }
+}
+
+// A group still being read: where its token is, and how many child trees are still to come.
+struct OpenGroup {
+  std::uint32_t index;
+  std::uint32_t remaining;
+};
+
+void close_finished(TokenStream& ts, std::vector<OpenGroup>& open) {
+  while (!open.empty() && open.back().remaining == 0) {
+    ts.tokens[open.back().index].size = ts.size() - open.back().index;
+    open.pop_back();
+  }
+}
+
+void put_u8(std::vector<std::uint8_t>& out, std::uint8_t v) {
+  out.push_back(v);
+}
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
+  put_u32(out, static_cast<std::uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+// Direct children of the group at i. A size that overruns the stream or its group is a bug of
+// the code that built it; it must not become an out-of-bounds read.
+std::uint32_t child_count(const TokenStream& ts, std::uint32_t i) {
+  std::uint64_t end = std::uint64_t{i} + ts[i].size;
+  if (ts[i].size == 0 || end > ts.size()) throw syntax::InternalError{};
+  std::uint32_t count = 0;
+  for (std::uint64_t j = i + 1; j < end; j += ts[static_cast<std::uint32_t>(j)].size) {
+    const Token& child = ts[static_cast<std::uint32_t>(j)];
+    if (child.size == 0 || j + child.size > end) throw syntax::InternalError{};
+    ++count;
+  }
+  return count;
+}
+
+void encode_leaf(std::vector<std::uint8_t>& out, const Token& t) {
+  if (t.origin != syntax::NO_ORIGIN) {
+    put_u8(out, REF);
+    put_u32(out, t.origin);
+    return;
+  }
+  switch (t.kind) {
+    case TokenKind::Ident:
+      put_u8(out, IDENT);
+      put_u8(out, t.raw ? 1 : 0);
+      put_u32(out, t.span);
+      put_text(out, t.text);
+      return;
+    case TokenKind::Punct:
+      put_u8(out, PUNCT);
+      put_u8(out, static_cast<std::uint8_t>(t.ch));
+      put_u8(out, t.spacing == syntax::Spacing::Joint ? 1 : 0);
+      put_u32(out, t.span);
+      return;
+    case TokenKind::Literal: {
+      static constexpr std::uint8_t LITERAL_TAGS[] = {LITERAL, STRING, INTEGER};
+      put_u8(out, LITERAL_TAGS[static_cast<int>(t.form)]);
+      put_u32(out, t.span);
+      put_text(out, t.text);
+      return;
+    }
+    case TokenKind::Group:
+      break;
+  }
+  throw syntax::InternalError{};
+}
+
+}  // namespace
+
+std::optional<TokenStream> decode_input(const std::uint8_t* data, std::size_t len) {
+  if (data == nullptr && len != 0) return std::nullopt;
+  Reader r(data, len);
+  TokenStream ts;
+  std::vector<OpenGroup> open;
+  std::uint32_t leaves = 0;
+  while (!r.at_end()) {
+    std::uint8_t tag = 0;
+    Token t;
+    r.u8(tag);
+    if (!open.empty()) --open.back().remaining;
+    if (tag == GROUP) {
+      std::uint32_t children = 0;
+      if (!read_group(r, t, children)) return std::nullopt;
+      open.push_back({ts.size(), children});
+      ts.tokens.push_back(std::move(t));
+    } else {
+      if (!read_leaf(r, tag, t)) return std::nullopt;
+      t.origin = leaves++;
+      ts.tokens.push_back(std::move(t));
+    }
+    close_finished(ts, open);
+  }
+  // A group that still expects trees claimed more than followed.
+  if (!open.empty()) return std::nullopt;
+  return ts;
+}
+
+std::vector<std::uint8_t> encode_output(const TokenStream& ts) {
+  std::vector<std::uint8_t> out;
+  out.reserve(ts.tokens.size() * 12);
+  for (std::uint32_t i = 0; i < ts.size(); ++i) {
+    const Token& t = ts[i];
+    if (t.kind != TokenKind::Group) {
+      encode_leaf(out, t);
+      continue;
+    }
+    put_u8(out, GROUP);
+    put_u8(out, static_cast<std::uint8_t>(t.delimiter));
+    put_u32(out, t.span);
+    put_u32(out, t.open);
+    put_u32(out, t.close);
+    put_u32(out, child_count(ts, i));
+  }
+  return out;
+}
+
 }  // namespace fw

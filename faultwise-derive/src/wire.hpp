@@ -1,12 +1,14 @@
 // The flat encoding of token trees between the compiler-facing side and C++.
 //
-// Pre-order, little-endian u32s, one record per token:
+// Pre-order, one record per token: a u8 tag, then its fields (u8s, and u32s in little-endian).
+// Delimiters are numbered as syntax::Delimiter (parenthesis 0, brace 1, bracket 2, none 3); a
+// group's child count is its number of direct child trees, whose records follow it.
 //   input  (compiler -> C++)
 //     0 Group   u8 delimiter, u32 span, u32 open, u32 close, u32 child trees
 //     1 Ident   u8 raw, u32 span, u32 len, bytes (name without r#)
 //     2 Punct   u8 char, u8 joint, u32 span
 //     3 Literal u32 span, u32 len, bytes (as written)
-//   output (C++ -> compiler): the same Group, Ident and Punct records, and
+//   output (C++ -> compiler): the same four records (a Literal there is text to be lexed), and
 //     4 String  u32 span, u32 len, bytes (the value; the compiler escapes it)
 //     5 Integer u32 span, u32 len, bytes (decimal digits; made unsuffixed)
 //     6 Ref     u32 leaf: an unchanged copy of the input leaf with that ordinal
