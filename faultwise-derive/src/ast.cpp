@@ -1,7 +1,132 @@
-// STUB: replaced by the real implementation.
+// Building the input model. The walk is in source order (item attributes, then each variant's
+// attributes before its fields'), so the first malformed attribute a user wrote is the one
+// reported.
+//
+// Positional members carry the span of the display literal (or `transparent` keyword) that
+// governs their struct or variant, falling back to the enum's and then to the call site: the
+// generated `_0` bindings then point at the format string that names them.
 #include "ast.hpp"
+
+#include "fmt.hpp"
+#include "generics.hpp"
+
 namespace fw {
-bool Member::operator==(const Member&) const { throw syntax::InternalError{}; }
-Span member_span(const Member&) { throw syntax::InternalError{}; }
-Input Input::from_syntax(const DeriveInput&) { throw syntax::InternalError{}; }
+
+using syntax::Error;
+
+namespace {
+
+Span default_member_span(const Attrs& attrs, Span fallback) {
+  return attrs.span().value_or(fallback);
+}
+
+// A variant without a display of its own takes a copy of the enum's, rewritten against its own
+// fields; one without any display may take the enum's `transparent`.
+void inherit(const Attrs& from_enum, Variant& variant) {
+  Attrs& attrs = variant.attrs;
+  if (!attrs.display) attrs.display = from_enum.display;
+  if (attrs.display) {
+    expand_shorthand(*attrs.display, variant.fields);
+  } else if (!attrs.transparent) {
+    attrs.transparent = from_enum.transparent;
+  }
+}
+
+}  // namespace
+
+Field Field::from_syntax(const DeriveInput& input, std::uint32_t position,
+                         const syntax::Field& field, const ParamsInScope& scope,
+                         Span default_span) {
+  Field out;
+  out.original = &field;
+  out.attrs = get(input, field.attrs);
+  if (field.ident) {
+    out.member.ident = input.tokens[*field.ident];
+  } else {
+    out.member.index = position;
+    out.member.span = default_span;
+  }
+  out.ty = &field.ty;
+  out.contains_generic = scope.intersects(field.ty);
+  return out;
+}
+
+std::vector<Field> Field::multiple_from_syntax(const DeriveInput& input,
+                                               const syntax::Fields& fields,
+                                               const ParamsInScope& scope, Span default_span) {
+  std::vector<Field> out;
+  out.reserve(fields.list.size());
+  for (std::uint32_t i = 0; i < fields.list.size(); ++i) {
+    out.push_back(from_syntax(input, i, fields.list[i], scope, default_span));
+  }
+  return out;
+}
+
+Struct Struct::from_syntax(const DeriveInput& input) {
+  Struct out;
+  out.attrs = get(input, input.attrs);
+  ParamsInScope scope(input.tokens, input.generics);
+  Span span = default_member_span(out.attrs, syntax::CALL_SITE);
+  out.fields = Field::multiple_from_syntax(input, input.fields, scope, span);
+  if (out.attrs.display) expand_shorthand(*out.attrs.display, out.fields);
+  out.ident = input.tokens[input.ident];
+  out.generics = &input.generics;
+  return out;
+}
+
+// `enum_span` stands for the enum's own attributes; what the variant inherits from them later
+// does not change its members' span.
+Variant Variant::from_syntax(const DeriveInput& input, const syntax::Variant& variant,
+                             const ParamsInScope& scope, Span enum_span) {
+  Variant out;
+  out.original = &variant;
+  out.attrs = get(input, variant.attrs);
+  Span span = default_member_span(out.attrs, enum_span);
+  out.ident = input.tokens[variant.ident];
+  out.fields = Field::multiple_from_syntax(input, variant.fields, scope, span);
+  return out;
+}
+
+Enum Enum::from_syntax(const DeriveInput& input) {
+  Enum out;
+  out.attrs = get(input, input.attrs);
+  ParamsInScope scope(input.tokens, input.generics);
+  Span span = default_member_span(out.attrs, syntax::CALL_SITE);
+  out.variants.reserve(input.variants.size());
+  for (const syntax::Variant& v : input.variants) {
+    Variant variant = Variant::from_syntax(input, v, scope, span);
+    inherit(out.attrs, variant);
+    out.variants.push_back(std::move(variant));
+  }
+  out.ident = input.tokens[input.ident];
+  out.generics = &input.generics;
+  return out;
+}
+
+bool Member::operator==(const Member& other) const {
+  if (named() != other.named()) return false;
+  if (!named()) return index == other.index;
+  return ident->raw == other.ident->raw && ident->text == other.ident->text;
+}
+
+Span member_span(const Member& m) {
+  return m.named() ? m.ident->span : m.span;
+}
+
+Input Input::from_syntax(const DeriveInput& input) {
+  Input out;
+  switch (input.kind) {
+    case DeriveInput::Kind::Struct:
+      out.struct_ = Struct::from_syntax(input);
+      break;
+    case DeriveInput::Kind::Enum:
+      out.enum_ = Enum::from_syntax(input);
+      break;
+    case DeriveInput::Kind::Union:
+      throw Error::spanning(input.tokens, {0, input.tokens.size()},
+                            "union as errors are not supported");
+  }
+  return out;
+}
+
 }  // namespace fw

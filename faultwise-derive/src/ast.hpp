@@ -10,6 +10,8 @@
 
 namespace fw {
 
+class ParamsInScope;
+
 // How generated code reaches a field: by name, or by position with a span that is not the span
 // of any token of the field (the default member span of its struct or variant).
 struct Member {
@@ -31,6 +33,15 @@ struct Field {
   Member member;
   const syntax::Type* ty = nullptr;
   bool contains_generic = false;
+
+  // The field at `position` of its list; positional members get `default_span`. Throws Error.
+  static Field from_syntax(const DeriveInput& input, std::uint32_t position,
+                           const syntax::Field& field, const ParamsInScope& scope,
+                           Span default_span);
+  // Every field of the list in order; the first Error stops the walk.
+  static std::vector<Field> multiple_from_syntax(const DeriveInput& input,
+                                                 const syntax::Fields& fields,
+                                                 const ParamsInScope& scope, Span default_span);
 };
 
 struct Variant {
@@ -38,6 +49,10 @@ struct Variant {
   Attrs attrs;
   Token ident;
   std::vector<Field> fields;
+
+  // The variant before inheritance from the enum; `enum_span` is the enum's default member span.
+  static Variant from_syntax(const DeriveInput& input, const syntax::Variant& variant,
+                             const ParamsInScope& scope, Span enum_span);
 };
 
 struct Struct {
@@ -45,6 +60,9 @@ struct Struct {
   Token ident;
   const syntax::Generics* generics = nullptr;
   std::vector<Field> fields;
+
+  // The struct body of `input`, its display rewritten against its fields. Throws Error.
+  static Struct from_syntax(const DeriveInput& input);
 };
 
 struct Enum {
@@ -52,6 +70,10 @@ struct Enum {
   Token ident;
   const syntax::Generics* generics = nullptr;
   std::vector<Variant> variants;
+
+  // The enum body of `input`; each variant's display (its own, else a copy of the enum's) is
+  // rewritten against that variant's fields, while the enum's own stays as written. Throws Error.
+  static Enum from_syntax(const DeriveInput& input);
 };
 
 // A struct or an enum; a union has no model.

@@ -1,8 +1,298 @@
-// STUB: replaced by the real implementation.
+// Helper attributes of one attribute list, and the format arguments of `#[error("...", args)]`.
+//
+// Recognition looks only at the path: a helper attribute is one plain identifier (`error`,
+// `source`, `backtrace`, `from`); anything longer belongs to someone else and is skipped. Each
+// list is read in source order and the first problem is thrown, so a user sees the earliest one.
+//
+// Format arguments are copied tree by tree into a new stream. The only rewriting is the field
+// shorthand at an expression start: `.name` loses its dot, `.0` becomes the binding `_0`, and
+// `.0.1` (lexed as the float `0.1`) becomes `_0 . 1`. Whether we stand at an expression start is
+// decided by the token just copied, which is all a flat walk can know.
 #include "attr.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "syntax/literal.hpp"
+
 namespace fw {
-std::optional<Span> Attrs::span() const { throw syntax::InternalError{}; }
-Attrs get(const DeriveInput&, const std::vector<Attribute>&) { throw syntax::InternalError{}; }
-void parse_error_attribute(const DeriveInput&, Attrs&, const Attribute&) { throw syntax::InternalError{}; }
-TokenStream parse_token_expr(syntax::Cursor&, bool) { throw syntax::InternalError{}; }
+
+using syntax::Cursor;
+using syntax::Delimiter;
+using syntax::Error;
+using syntax::LiteralKind;
+using syntax::TokenKind;
+
+namespace {
+
+// Groups nested deeper than this in format arguments are refused, so that hostile input cannot
+// exhaust the compiler's stack through our recursion.
+constexpr unsigned MAX_GROUP_DEPTH = 256;
+
+enum class Helper { None, Error, Source, Backtrace, From };
+
+Helper helper_of(const DeriveInput& input, const Attribute& attr) {
+  const syntax::Path& path = attr.path;
+  if (path.leading_colon || path.segments.size() != 1) return Helper::None;
+  const syntax::PathSegment& segment = path.segments[0];
+  if (segment.args_kind != syntax::PathSegment::Args::None) return Helper::None;
+  const Token& ident = input.tokens[segment.ident];
+  if (ident.is_keyword("error")) return Helper::Error;
+  if (ident.is_keyword("source")) return Helper::Source;
+  if (ident.is_keyword("backtrace")) return Helper::Backtrace;
+  if (ident.is_keyword("from")) return Helper::From;
+  return Helper::None;
+}
+
+// `#[source]` and `#[backtrace]` take no arguments at all.
+void require_bare_path(const DeriveInput& input, const Attribute& attr) {
+  if (attr.meta == Attribute::Meta::Path) return;
+  const Token& args = input.tokens[attr.args];
+  Span at = attr.meta == Attribute::Meta::List ? args.open : args.span;
+  throw Error(at, "unexpected token in attribute");
+}
+
+// Records a bare marker attribute, refusing a second one in the same list.
+void record_marker(const DeriveInput& input, const Attribute*& slot, const Attribute& attr,
+                   const char* duplicate) {
+  if (slot) throw Error::spanning(input.tokens, attr.range, duplicate);
+  slot = &attr;
+}
+
+bool is_string_literal(const Token* t) {
+  return t && t->kind == TokenKind::Literal && syntax::literal_kind(*t) == LiteralKind::String;
+}
+
+bool is_rebuilt_group(const Token& t) {
+  return t.kind == TokenKind::Group && t.delimiter != Delimiter::None;
+}
+
+// The token at which an error about `t` points: a delimited group's opening delimiter.
+Span error_span(const Token& t) {
+  return is_rebuilt_group(t) ? t.open : t.span;
+}
+
+// Nothing, or one comma and nothing: the format string stands alone.
+bool no_format_arguments(const Cursor& c) {
+  if (c.eof()) return true;
+  return c.is_punct(',') && c.peek(1) == nullptr;
+}
+
+void read_display(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {
+  Display display;
+  display.original = &attr;
+  display.fmt = input.tokens[c.bump()];
+  if (no_format_arguments(c)) {
+    if (!c.eof()) c.bump();
+  } else {
+    display.args = parse_token_expr(c, false);
+  }
+  display.needs_write_macro = !display.args.empty();
+  if (attrs.display) {
+    throw Error::spanning(input.tokens, attr.range, "only one #[error(...)] attribute is allowed");
+  }
+  attrs.display = std::move(display);
+}
+
+void read_transparent(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {
+  Span keyword = input.tokens[c.bump()].span;
+  if (attrs.transparent) {
+    throw Error::spanning(input.tokens, attr.range, "duplicate #[error(transparent)] attribute");
+  }
+  attrs.transparent = Transparent{&attr, keyword};
+}
+
+// ---- format arguments ----
+
+// A leading keyword or operator character after which an expression may begin, so that a `.`
+// there can only be field shorthand. Operators match by their first character (`+=`, `&&`, `->`).
+bool starts_expression(const Token& t) {
+  if (t.kind == TokenKind::Punct) {
+    static const std::string_view OPERATORS = "+&!^,/=><|%;*-";
+    return OPERATORS.find(t.ch) != std::string_view::npos;
+  }
+  if (t.kind != TokenKind::Ident || t.raw) return false;
+  static const std::string_view KEYWORDS[] = {"break", "continue", "if",     "in",
+                                              "match", "mut",      "return", "while"};
+  for (std::string_view k : KEYWORDS) {
+    if (t.text == k) return true;
+  }
+  return false;
+}
+
+std::string binding_name(std::uint32_t index) {
+  return "_" + std::to_string(index);
+}
+
+// A tuple index written alone: `0`, not `0u8` and not beyond 32 bits. Throws at the literal.
+std::uint32_t tuple_index(const Token& lit, const syntax::IntegerParts& parts) {
+  if (!parts.suffix.empty()) throw Error(lit.span, "expected unsuffixed integer");
+  std::optional<std::uint32_t> index = syntax::parse_u32(parts.digits);
+  if (!index) throw Error(lit.span, "number too large to fit in target type");
+  return *index;
+}
+
+// One piece of a float's text as a tuple index, or nothing.
+std::optional<std::uint32_t> index_piece(std::string_view piece, Span span) {
+  Token lit;
+  lit.kind = TokenKind::Literal;
+  lit.text = std::string(piece);
+  lit.span = span;
+  std::optional<syntax::IntegerParts> parts = syntax::integer_parts(lit);
+  if (!parts || !parts->suffix.empty()) return std::nullopt;
+  return syntax::parse_u32(parts->digits);
+}
+
+// `.0.1`: the float `0.1` as two tuple indices, appended as `_0 . 1`. False (nothing appended)
+// when the float is anything else, such as `1e3` or `0.1.2`.
+bool split_float_index(const Token& lit, TokenStream& out) {
+  std::string_view text = lit.text;
+  std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) {
+    return false;
+  }
+  std::optional<std::uint32_t> first = index_piece(text.substr(0, dot), lit.span);
+  std::optional<std::uint32_t> second = index_piece(text.substr(dot + 1), lit.span);
+  if (!first || !second) return false;
+  out.ident(binding_name(*first), lit.span);
+  out.punct('.', syntax::Spacing::Alone, lit.span);
+  out.integer_literal(*second, lit.span);
+  return true;
+}
+
+// Field shorthand at the `.` under the cursor. Returns true when it consumed tokens; false leaves
+// the cursor where it was, for the `.` to be copied as an ordinary token.
+bool read_shorthand(Cursor& c, TokenStream& out) {
+  const Token* after = c.peek(1);
+  if (!after) return false;
+  if (after->kind == TokenKind::Ident) {
+    c.bump();  // `.name` reads as the binding `name`, taken next like any identifier
+    return true;
+  }
+  if (after->kind != TokenKind::Literal) return false;
+  LiteralKind kind = syntax::literal_kind(*after);
+  if (kind == LiteralKind::Integer) {
+    std::optional<syntax::IntegerParts> parts = syntax::integer_parts(*after);
+    if (!parts) return false;
+    std::uint32_t index = tuple_index(*after, *parts);
+    c.bump();
+    c.bump();
+    out.ident(binding_name(index), after->span);
+    return true;
+  }
+  if (kind == LiteralKind::Float && split_float_index(*after, out)) {
+    c.bump();
+    c.bump();
+    return true;
+  }
+  return false;
+}
+
+void read_arguments(Cursor& c, bool begin_expr, TokenStream& out, unsigned depth);
+
+// A parenthesis, brace or bracket group, rebuilt around its rewritten contents. The new group
+// keeps the original's spans; its leaves are copies or new tokens as the rewriting decides.
+void read_group(Cursor& c, TokenStream& out, unsigned depth) {
+  const TokenStream& ts = c.stream();
+  std::uint32_t at = c.bump();
+  const Token& group = ts[at];
+  if (depth >= MAX_GROUP_DEPTH) throw Error(group.open, "format arguments nested too deeply");
+  std::uint32_t index = out.size();
+  Token rebuilt = group;
+  rebuilt.origin = syntax::NO_ORIGIN;
+  rebuilt.size = 1;
+  out.tokens.push_back(std::move(rebuilt));
+  Cursor inner = Cursor::inside(ts, at);
+  read_arguments(inner, true, out, depth + 1);
+  out.tokens[index].size = out.size() - index;
+}
+
+void read_arguments(Cursor& c, bool begin_expr, TokenStream& out, unsigned depth) {
+  const TokenStream& ts = c.stream();
+  while (!c.eof()) {
+    const Token& next = *c.peek();
+    if (next.is_group(Delimiter::None)) {
+      out.append_tree(ts, c.bump());  // a macro's fragment, opaque to the shorthand
+      begin_expr = false;
+      continue;
+    }
+    if (begin_expr && next.is_punct('.') && read_shorthand(c, out)) {
+      begin_expr = false;
+      continue;
+    }
+    begin_expr = starts_expression(next);
+    if (next.kind == TokenKind::Group) {
+      read_group(c, out, depth);
+    } else {
+      out.append(ts[c.bump()]);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<Span> Attrs::span() const {
+  if (display) return display->fmt.span;
+  if (transparent) return transparent->span;
+  return std::nullopt;
+}
+
+Attrs get(const DeriveInput& input, const std::vector<Attribute>& attrs) {
+  Attrs out;
+  for (const Attribute& attr : attrs) {
+    switch (helper_of(input, attr)) {
+      case Helper::Error:
+        parse_error_attribute(input, out, attr);
+        break;
+      case Helper::Source:
+        require_bare_path(input, attr);
+        record_marker(input, out.source, attr, "duplicate #[source] attribute");
+        break;
+      case Helper::Backtrace:
+        require_bare_path(input, attr);
+        record_marker(input, out.backtrace, attr, "duplicate #[backtrace] attribute");
+        break;
+      case Helper::From:
+        // `#[from(...)]` and `#[from = ...]` are left to whoever else reads `from`.
+        if (attr.meta == Attribute::Meta::Path) {
+          record_marker(input, out.from, attr, "duplicate #[from] attribute");
+        }
+        break;
+      case Helper::None:
+        break;
+    }
+  }
+  return out;
+}
+
+void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr) {
+  const TokenStream& ts = input.tokens;
+  if (attr.meta == Attribute::Meta::Path) {
+    throw Error::spanning(ts, attr.path.range,
+                          "expected attribute arguments in parentheses: #[error(...)]");
+  }
+  if (attr.meta == Attribute::Meta::NameValue) {
+    throw Error(ts[attr.args].span, "expected parentheses: #[error(...)]");
+  }
+  Cursor c = Cursor::inside(ts, attr.args);
+  const Token* first = c.peek();
+  if (is_string_literal(first)) {
+    read_display(input, attrs, attr, c);
+  } else if (first && first->is_keyword("transparent")) {
+    read_transparent(input, attrs, attr, c);
+  } else if (first) {
+    throw Error(error_span(*first), "expected string literal or `transparent`");
+  } else {
+    throw Error(ts[attr.args].close,
+                "unexpected end of input, expected string literal or `transparent`");
+  }
+  if (!c.eof()) throw Error(c.peek()->span, "unexpected token");
+}
+
+TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
+  TokenStream out;
+  read_arguments(c, begin_expr, out, 0);
+  return out;
+}
+
 }  // namespace fw

@@ -36,8 +36,8 @@ enum class Trait : std::uint8_t {
 // One `#[error("...", args)]`. Copying it is deep: every member is an owned value.
 struct Display {
   const Attribute* original = nullptr;
-  Token fmt;          // the format-string literal (a written or a new string literal) and its span
-  TokenStream args;   // tokens after the literal, shorthand rewritten; begins with its comma
+  Token fmt;         // the format-string literal (a written or a new string literal) and its span
+  TokenStream args;  // tokens after the literal, shorthand rewritten; begins with its comma
   bool needs_write_macro = false;
   bool needs_as_display = false;
   std::set<std::pair<std::uint32_t, Trait>> trait_uses;  // (field position, trait)

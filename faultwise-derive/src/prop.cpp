@@ -1,14 +1,102 @@
-// STUB: replaced by the real implementation.
+// Field roles. Every query scans in declaration order and takes the first hit, so when
+// validation has not yet rejected a repeated attribute the answer is still well defined.
 #include "prop.hpp"
+
 namespace fw {
-const Field* from_field(const std::vector<Field>&) { throw syntax::InternalError{}; }
-const Field* source_field(const std::vector<Field>&) { throw syntax::InternalError{}; }
-const Field* backtrace_field(const TokenStream&, const std::vector<Field>&) { throw syntax::InternalError{}; }
-const Field* distinct_backtrace_field(const TokenStream&, const std::vector<Field>&) { throw syntax::InternalError{}; }
-bool type_is_backtrace(const TokenStream&, const syntax::Type&) { throw syntax::InternalError{}; }
-bool is_backtrace(const TokenStream&, const Field&) { throw syntax::InternalError{}; }
-Span source_span(const TokenStream&, const Field&) { throw syntax::InternalError{}; }
-bool has_source(const Enum&) { throw syntax::InternalError{}; }
-bool has_display(const Enum&) { throw syntax::InternalError{}; }
-bool has_backtrace(const TokenStream&, const Enum&) { throw syntax::InternalError{}; }
+
+namespace {
+
+// A field is the source by name only when the name is the plain identifier `source`.
+bool named_source(const Field& field) {
+  return field.member.named() && field.member.ident->is_keyword("source");
+}
+
+// The span of a marker attribute's one path identifier.
+Span path_ident_span(const TokenStream& ts, const Attribute& attr) {
+  return ts[attr.path.segments.front().ident].span;
+}
+
+bool no_generic_arguments(const syntax::PathSegment& segment) {
+  using Args = syntax::PathSegment::Args;
+  return segment.args_kind == Args::None ||
+         (segment.args_kind == Args::Angle && segment.args.empty());
+}
+
+}  // namespace
+
+const Field* from_field(const std::vector<Field>& fields) {
+  for (const Field& f : fields) {
+    if (f.attrs.from) return &f;
+  }
+  return nullptr;
+}
+
+const Field* source_field(const std::vector<Field>& fields) {
+  for (const Field& f : fields) {
+    if (f.attrs.from || f.attrs.source) return &f;
+  }
+  for (const Field& f : fields) {
+    if (named_source(f)) return &f;
+  }
+  return nullptr;
+}
+
+const Field* backtrace_field(const TokenStream& ts, const std::vector<Field>& fields) {
+  for (const Field& f : fields) {
+    if (f.attrs.backtrace) return &f;
+  }
+  for (const Field& f : fields) {
+    if (is_backtrace(ts, f)) return &f;
+  }
+  return nullptr;
+}
+
+const Field* distinct_backtrace_field(const TokenStream& ts, const std::vector<Field>& fields) {
+  const Field* backtrace = backtrace_field(ts, fields);
+  if (!backtrace) return nullptr;
+  const Field* from = from_field(fields);
+  if (from && from->member == backtrace->member) return nullptr;
+  return backtrace;
+}
+
+bool type_is_backtrace(const TokenStream& ts, const syntax::Type& ty) {
+  if (ty.kind != syntax::Type::Kind::Path || ty.path.segments.empty()) return false;
+  const syntax::PathSegment& last = ty.path.segments.back();
+  return ts[last.ident].is_keyword("Backtrace") && no_generic_arguments(last);
+}
+
+bool is_backtrace(const TokenStream& ts, const Field& field) {
+  return type_is_backtrace(ts, *field.ty);
+}
+
+Span source_span(const TokenStream& ts, const Field& field) {
+  if (field.attrs.source) return path_ident_span(ts, *field.attrs.source);
+  if (field.attrs.from) return path_ident_span(ts, *field.attrs.from);
+  return member_span(field.member);
+}
+
+bool has_source(const Enum& e) {
+  for (const Variant& v : e.variants) {
+    if (source_field(v.fields) || v.attrs.transparent) return true;
+  }
+  return false;
+}
+
+bool has_display(const Enum& e) {
+  if (e.attrs.display || e.attrs.transparent) return true;
+  bool all_transparent = true;
+  for (const Variant& v : e.variants) {
+    if (v.attrs.display) return true;
+    all_transparent = all_transparent && v.attrs.transparent;
+  }
+  return all_transparent;
+}
+
+bool has_backtrace(const TokenStream& ts, const Enum& e) {
+  for (const Variant& v : e.variants) {
+    if (backtrace_field(ts, v.fields)) return true;
+  }
+  return false;
+}
+
 }  // namespace fw

@@ -1,6 +1,191 @@
-// STUB: replaced by the real implementation.
+// Validation of the finished model. Each check throws at once, so the order of the checks below
+// is the order in which a user with several mistakes meets them: the item's own attributes,
+// then transparency, then the attributes across a field list, then each field.
 #include "valid.hpp"
+
+#include <set>
+#include <string>
+
+#include "prop.hpp"
+
 namespace fw {
-void validate(const syntax::DeriveInput&, const Input&) { throw syntax::InternalError{}; }
-bool contains_non_static_lifetime(const syntax::TokenStream&, const syntax::Type&) { throw syntax::InternalError{}; }
+
+using syntax::Error;
+
+namespace {
+
+Error spanning(const TokenStream& ts, syntax::TokenRange range, const char* text) {
+  return Error::spanning(ts, range, text);
+}
+
+// The struct, enum and variant levels take no field markers, and not both kinds of `#[error]`.
+void check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
+  if (attrs.from) {
+    throw spanning(ts, attrs.from->range,
+                   "not expected here; the #[from] attribute belongs on a specific field");
+  }
+  if (attrs.source) {
+    throw spanning(ts, attrs.source->range,
+                   "not expected here; the #[source] attribute belongs on a specific field");
+  }
+  if (attrs.backtrace) {
+    throw spanning(ts, attrs.backtrace->range,
+                   "not expected here; the #[backtrace] attribute belongs on a specific field");
+  }
+  if (attrs.display && attrs.transparent) {
+    throw spanning(ts, attrs.display->original->range,
+                   "cannot have both #[error(transparent)] and a display attribute");
+  }
+}
+
+bool same_member(const Field& a, const Field& b) {
+  return a.member == b.member;
+}
+
+const Field* first_source_attribute(const std::vector<Field>& fields) {
+  for (const Field& f : fields) {
+    if (f.attrs.source) return &f;
+  }
+  return nullptr;
+}
+
+// Remembers the first field carrying a marker; a second one in the same list is an error.
+void remember_first(const TokenStream& ts, const Field*& first, const Field& field,
+                    const Attribute* marker, const char* duplicate) {
+  if (!marker) return;
+  if (first) throw spanning(ts, marker->range, duplicate);
+  first = &field;
+}
+
+// How many fields a `From` impl can fill: the source, and a backtrace captured beside it.
+std::size_t fields_allowed_beside_from(const Field& from, const Field* backtrace_attr,
+                                       bool any_backtrace) {
+  if (backtrace_attr) return backtrace_attr == &from ? 1 : 2;
+  return any_backtrace ? 2 : 1;
+}
+
+void check_field_attrs(const TokenStream& ts, const std::vector<Field>& fields) {
+  const Field* from = nullptr;
+  const Field* source = nullptr;
+  const Field* backtrace = nullptr;
+  bool any_backtrace = false;
+  for (const Field& f : fields) {
+    remember_first(ts, from, f, f.attrs.from, "duplicate #[from] attribute");
+    remember_first(ts, source, f, f.attrs.source, "duplicate #[source] attribute");
+    remember_first(ts, backtrace, f, f.attrs.backtrace, "duplicate #[backtrace] attribute");
+    if (f.attrs.transparent) {
+      throw spanning(ts, f.attrs.transparent->original->range,
+                     "#[error(transparent)] needs to go outside the enum or struct, not on an "
+                     "individual field");
+    }
+    any_backtrace = any_backtrace || is_backtrace(ts, f);
+  }
+  if (from && source && !same_member(*from, *source)) {
+    throw spanning(ts, from->attrs.from->range,
+                   "#[from] is only supported on the source field, not any other field");
+  }
+  if (from && fields.size() > fields_allowed_beside_from(*from, backtrace, any_backtrace)) {
+    throw spanning(ts, from->attrs.from->range,
+                   "deriving From requires no fields other than source and backtrace");
+  }
+  const Field* examined = source ? source : from;
+  if (examined && contains_non_static_lifetime(ts, *examined->ty)) {
+    throw spanning(ts, examined->ty->range,
+                   "non-static lifetimes are not allowed in the source of an error, because "
+                   "std::error::Error requires the source is dyn Error + 'static");
+  }
+}
+
+void validate(const TokenStream& ts, const Field& field) {
+  if (field.attrs.display) {
+    throw spanning(ts, field.attrs.display->original->range,
+                   "not expected here; the #[error(...)] attribute belongs on top of a struct "
+                   "or an enum variant");
+  }
+}
+
+void validate(const TokenStream& ts, const Struct& s) {
+  check_non_field_attrs(ts, s.attrs);
+  if (const std::optional<Transparent>& t = s.attrs.transparent) {
+    if (s.fields.size() != 1) {
+      throw spanning(ts, t->original->range, "#[error(transparent)] requires exactly one field");
+    }
+    if (const Field* f = first_source_attribute(s.fields)) {
+      throw spanning(ts, f->attrs.source->range,
+                     "transparent error struct can't contain #[source]");
+    }
+  }
+  check_field_attrs(ts, s.fields);
+  for (const Field& f : s.fields) validate(ts, f);
+}
+
+void validate(const TokenStream& ts, const Variant& v) {
+  check_non_field_attrs(ts, v.attrs);
+  if (v.attrs.transparent) {
+    if (v.fields.size() != 1) {
+      throw spanning(ts, v.original->range, "#[error(transparent)] requires exactly one field");
+    }
+    if (const Field* f = first_source_attribute(v.fields)) {
+      throw spanning(ts, f->attrs.source->range, "transparent variant can't contain #[source]");
+    }
+  }
+  check_field_attrs(ts, v.fields);
+  for (const Field& f : v.fields) validate(ts, f);
+}
+
+// Two `From` impls for the same type would conflict. Types compare by their tokens as written,
+// so `io::Error` and `std::io::Error` count as different.
+void check_distinct_from_types(const TokenStream& ts, const Enum& e) {
+  std::set<std::string> seen;
+  for (const Variant& v : e.variants) {
+    const Field* from = from_field(v.fields);
+    if (!from) continue;
+    if (!seen.insert(syntax::to_string(ts, from->ty->range)).second) {
+      throw spanning(ts, from->original->range,
+                     "cannot derive From because another variant has the same source type");
+    }
+  }
+}
+
+void validate(const TokenStream& ts, const Enum& e) {
+  check_non_field_attrs(ts, e.attrs);
+  bool derives_display = has_display(e);
+  for (const Variant& v : e.variants) {
+    validate(ts, v);
+    if (derives_display && !v.attrs.display && !v.attrs.transparent) {
+      throw spanning(ts, v.original->range, "missing #[error(\"...\")] display attribute");
+    }
+  }
+  check_distinct_from_types(ts, e);
+}
+
+bool is_static(const TokenStream& ts, std::uint32_t lifetime_ident) {
+  return ts[lifetime_ident].text == "static";
+}
+
+}  // namespace
+
+void validate(const syntax::DeriveInput& input, const Input& model) {
+  if (model.struct_) validate(input.tokens, *model.struct_);
+  if (model.enum_) validate(input.tokens, *model.enum_);
+}
+
+// Only where a source type would hold a borrow: the last segment's angle-bracketed arguments,
+// and a reference's own lifetime. Trait objects and the like are not looked into.
+bool contains_non_static_lifetime(const syntax::TokenStream& ts, const syntax::Type& ty) {
+  using Kind = syntax::Type::Kind;
+  if (ty.kind == Kind::Reference) return ty.lifetime && !is_static(ts, *ty.lifetime);
+  if (ty.kind != Kind::Path || ty.path.segments.empty()) return false;
+  const syntax::PathSegment& last = ty.path.segments.back();
+  if (last.args_kind != syntax::PathSegment::Args::Angle) return false;
+  for (const syntax::GenericArgument& arg : last.args) {
+    using ArgKind = syntax::GenericArgument::Kind;
+    if (arg.kind == ArgKind::Lifetime && !is_static(ts, arg.lifetime)) return true;
+    if (arg.kind == ArgKind::Type && arg.type && contains_non_static_lifetime(ts, *arg.type)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace fw
