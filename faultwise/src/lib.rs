@@ -1,0 +1,276 @@
+//! `#[derive(Error)]` for your own error types.
+//!
+//! The derive writes the `std::error::Error`, `Display` and `From` impls that error types
+//! otherwise repeat by hand. It adds nothing to your public API: the generated code is what you
+//! would have written, and you may switch any type back to hand-written impls at any time. The
+//! derive itself is a compiler plug-in whose logic is C++17; it needs a C++ compiler at build
+//! time and nothing else.
+//!
+//! ```
+//! use faultwise::Error;
+//!
+//! #[derive(Error, Debug)]
+//! pub enum ConfigError {
+//!     #[error("cannot read {path}")]
+//!     Read { path: String, source: std::io::Error },
+//!     #[error("line {line}: unknown key {key:?}")]
+//!     UnknownKey { line: usize, key: String },
+//!     #[error("invalid port {0} (expected 1..={max})", max = u16::MAX)]
+//!     BadPort(u32),
+//! }
+//!
+//! let e = ConfigError::UnknownKey { line: 3, key: "colour".into() };
+//! assert_eq!(e.to_string(), "line 3: unknown key \"colour\"");
+//! assert_eq!(ConfigError::BadPort(70000).to_string(), "invalid port 70000 (expected 1..=65535)");
+//! ```
+//!
+//! # Display: `#[error("...", args)]`
+//!
+//! The attribute stands on a struct or on each variant of an enum. Its format string is that of
+//! `format!`, and placeholders may name the fields directly:
+//!
+//! - `{path}` shows the named field `path`, `{0}` the first field of a tuple struct or variant;
+//! - `{key:?}`, `{code:#x}`, `{name:>8}` and the other format specs apply to fields too;
+//! - further arguments follow the string as in `format!`, and in them `.field` or `.0` at the
+//!   start of an expression means that field of the error value.
+//!
+//! ```
+//! # use faultwise::Error;
+//! #[derive(Error, Debug)]
+//! #[error("{count} of {} tasks failed, first: {first:?}", .tasks.len())]
+//! pub struct BatchError {
+//!     tasks: Vec<String>,
+//!     count: usize,
+//!     first: String,
+//! }
+//!
+//! #[derive(Error, Debug)]
+//! #[error("unexpected status {0} ({reason})", reason = reason_of(*.0))]
+//! pub struct HttpError(u16);
+//!
+//! fn reason_of(code: u16) -> &'static str {
+//!     if code == 404 { "not found" } else { "other" }
+//! }
+//!
+//! let e = BatchError { tasks: vec!["a".into(), "b".into()], count: 1, first: "b".into() };
+//! assert_eq!(e.to_string(), "1 of 2 tasks failed, first: \"b\"");
+//! assert_eq!(HttpError(404).to_string(), "unexpected status 404 (not found)");
+//! ```
+//!
+//! A field of type `Path` or `PathBuf`, which has no `Display` of its own, is shown through its
+//! `display()` form by a plain `{path}`.
+//!
+//! An enum either gives every variant an `#[error(...)]` attribute, or none of them, in which
+//! case you write the `Display` impl yourself. An attribute on the enum itself is the display of
+//! every variant that has none.
+//!
+//! # Sources: `#[source]`, `#[from]` and the `source` field
+//!
+//! `Error::source` returns the field marked `#[source]`; failing that, a field named `source`.
+//! The field's type must implement `std::error::Error` (boxed trait objects such as
+//! `Box<dyn Error + Send + Sync>` do too). An `Option` field is a source only while it holds a
+//! value.
+//!
+//! `#[from]` makes the field the source as well and generates `From<FieldType>`, so that `?`
+//! converts into your error. A `#[from]` field can have no other fields beside it, except a
+//! backtrace.
+//!
+//! ```
+//! # use faultwise::Error;
+//! use std::error::Error as _;
+//!
+//! #[derive(Error, Debug)]
+//! pub enum LoadError {
+//!     #[error("cannot open the settings")]
+//!     Io(#[from] std::io::Error),
+//!     #[error("settings are not a number")]
+//!     Parse(#[source] std::num::ParseIntError),
+//! }
+//!
+//! fn load() -> Result<u32, LoadError> {
+//!     let text = std::fs::read_to_string("/nonexistent/faultwise/settings")?;
+//!     text.trim().parse().map_err(LoadError::Parse)
+//! }
+//!
+//! let e = load().unwrap_err();
+//! assert_eq!(e.to_string(), "cannot open the settings");
+//! assert!(e.source().unwrap().is::<std::io::Error>());
+//! ```
+//!
+//! # Forwarding: `#[error(transparent)]`
+//!
+//! A struct or variant with exactly one field can forward both `Display` and `source` to that
+//! field, adding no message of its own: for an opaque public error around a private one, or a
+//! catch-all variant.
+//!
+//! ```
+//! # use faultwise::Error;
+//! #[derive(Error, Debug)]
+//! #[error(transparent)]
+//! pub struct PublicError(#[from] Inner);
+//!
+//! #[derive(Error, Debug)]
+//! #[error("inner failure")]
+//! pub struct Inner;
+//!
+//! #[derive(Error, Debug)]
+//! pub enum AppError {
+//!     #[error("not found")]
+//!     NotFound,
+//!     #[error(transparent)]
+//!     Other(#[from] Box<dyn std::error::Error + Send + Sync>),
+//! }
+//!
+//! assert_eq!(PublicError::from(Inner).to_string(), "inner failure");
+//! let other = AppError::from(Box::<dyn std::error::Error + Send + Sync>::from("disk full"));
+//! assert_eq!(other.to_string(), "disk full");
+//! ```
+//!
+//! # Backtraces: `#[backtrace]`
+//!
+//! A field of type `std::backtrace::Backtrace` is offered through the error-request API
+//! (`std::error::request_ref`), and a `From` impl generated by `#[from]` captures it. A source
+//! field marked `#[backtrace]` instead forwards the request to the source. The request API is
+//! still unstable: it needs a nightly compiler and `#![feature(error_generic_member_access)]`
+//! in the crate that derives.
+//!
+//! ```
+//! # #![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
+//! # #[cfg(faultwise_provide)] {
+//! use faultwise::Error;
+//! use std::backtrace::Backtrace;
+//!
+//! #[derive(Error, Debug)]
+//! #[error("query failed")]
+//! pub struct QueryError {
+//!     #[from]
+//!     source: std::fmt::Error,
+//!     backtrace: Backtrace,
+//! }
+//!
+//! let e = QueryError::from(std::fmt::Error);
+//! assert!(std::error::request_ref::<Backtrace>(&e).is_some());
+//! # }
+//! ```
+#![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
+
+pub use faultwise_derive::Error;
+
+/// Support for the code that `#[derive(Error)]` generates; not a public API. The generated code
+/// imports these traits as `use faultwise::__private::Trait as _;` and calls their methods on
+/// fields, so every impl here exists to make one of those calls resolve.
+#[doc(hidden)]
+pub mod __private {
+    use core::fmt::Display;
+    #[cfg(faultwise_provide)]
+    use std::error::Request;
+    use std::error::Error;
+    use std::panic::UnwindSafe;
+    use std::path::{Path, PathBuf};
+
+    // Sealed so that no user impl can change which impl a generated call resolves to.
+    mod sealed {
+        use core::fmt::Display;
+        use std::error::Error;
+        use std::path::{Path, PathBuf};
+
+        pub trait ErrorSealed {}
+        impl<T: Error + ?Sized> ErrorSealed for T {}
+
+        pub trait DisplaySealed {}
+        impl<T: Display + ?Sized> DisplaySealed for &T {}
+        impl DisplaySealed for Path {}
+        impl DisplaySealed for PathBuf {}
+    }
+
+    /// Views a source field as `&dyn Error`, for `Error::source`.
+    ///
+    /// A sized error coerces; a field that is already a trait object (`Box<dyn Error + Send +
+    /// Sync>` reaches it by auto-deref) is upcast, dropping its auto traits. Method resolution
+    /// tries the receiver's own type before any reference to it, so a `&T` pattern binding
+    /// resolves to the impl for `T` and the result borrows the field, not the binding.
+    pub trait AsDynError<'a>: sealed::ErrorSealed {
+        fn as_dyn_error(&self) -> &(dyn Error + 'a);
+    }
+
+    impl<'a, T: Error + 'a> AsDynError<'a> for T {
+        #[inline]
+        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+            self
+        }
+    }
+
+    macro_rules! as_dyn_error_for_trait_objects {
+        ($($object:ty),* $(,)?) => {$(
+            impl<'a> AsDynError<'a> for $object {
+                #[inline]
+                fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+                    self
+                }
+            }
+        )*};
+    }
+
+    as_dyn_error_for_trait_objects!(
+        dyn Error + 'a,
+        dyn Error + Send + 'a,
+        dyn Error + Send + Sync + 'a,
+        dyn Error + UnwindSafe + 'a,
+        dyn Error + Send + UnwindSafe + 'a,
+        dyn Error + Send + Sync + UnwindSafe + 'a,
+    );
+
+    /// Makes a field shown by a plain `{name}` placeholder displayable, for a binding `name: &T`.
+    ///
+    /// For a displayable `T` the target is the reference itself, so `{name:?}` or `{name:x}`
+    /// later in the same format string still find `T`'s other formatting impls. `Path` and
+    /// `PathBuf` have no `Display`; they show their `display()` form. Their impls are for the
+    /// types themselves, so a `&PathBuf` binding resolves to them before the `&T` impl is tried.
+    pub trait AsDisplay<'a>: sealed::DisplaySealed {
+        type Target: Display;
+
+        fn as_display(&'a self) -> Self::Target;
+    }
+
+    impl<'a, T: Display + ?Sized + 'a> AsDisplay<'a> for &T {
+        type Target = &'a T;
+
+        #[inline]
+        fn as_display(&'a self) -> &'a T {
+            self
+        }
+    }
+
+    impl<'a> AsDisplay<'a> for Path {
+        type Target = std::path::Display<'a>;
+
+        #[inline]
+        fn as_display(&'a self) -> Self::Target {
+            self.display()
+        }
+    }
+
+    impl<'a> AsDisplay<'a> for PathBuf {
+        type Target = std::path::Display<'a>;
+
+        #[inline]
+        fn as_display(&'a self) -> Self::Target {
+            self.display()
+        }
+    }
+
+    /// Asks a source field for what it provides, for a generated `provide` that forwards to its
+    /// source. Unsized receivers are accepted so that boxed trait objects forward too.
+    #[cfg(faultwise_provide)]
+    pub trait FaultwiseProvide: sealed::ErrorSealed {
+        fn faultwise_provide<'a>(&'a self, request: &mut Request<'a>);
+    }
+
+    #[cfg(faultwise_provide)]
+    impl<T: Error + ?Sized> FaultwiseProvide for T {
+        #[inline]
+        fn faultwise_provide<'a>(&'a self, request: &mut Request<'a>) {
+            self.provide(request);
+        }
+    }
+}
