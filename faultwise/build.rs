@@ -49,13 +49,18 @@ fn compiler_accepts_provide() -> bool {
     }
     let rustc = env::var_os("RUSTC").unwrap_or_else(|| OsString::from("rustc"));
     let mut cmd = Command::new(rustc);
-    cmd.args(["--edition=2021", "--crate-type=lib", "--emit=metadata", "--cap-lints=allow"])
-        .arg("--crate-name=faultwise_probe")
-        .arg("--out-dir")
-        .arg(&out_dir)
-        .arg(&probe)
-        .stdout(Stdio::null())
-        .stderr(Stdio::null());
+    cmd.args([
+        "--edition=2021",
+        "--crate-type=lib",
+        "--emit=metadata",
+        "--cap-lints=allow",
+    ])
+    .arg("--crate-name=faultwise_probe")
+    .arg("--out-dir")
+    .arg(&out_dir)
+    .arg(&probe)
+    .stdout(Stdio::null())
+    .stderr(Stdio::null());
     if let Some(target) = env::var_os("TARGET") {
         cmd.arg("--target").arg(target);
     }

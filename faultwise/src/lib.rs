@@ -162,9 +162,9 @@ pub use faultwise_derive::Error;
 #[doc(hidden)]
 pub mod __private {
     use core::fmt::Display;
+    use std::error::Error;
     #[cfg(faultwise_provide)]
     use std::error::Request;
-    use std::error::Error;
     use std::panic::UnwindSafe;
     use std::path::{Path, PathBuf};
 
