@@ -1,23 +1,113 @@
-// STUB: replaced by the real implementation.
+// Cursor lookahead and consumers over the flat token layout.
 #include "cursor.hpp"
+
+#include <string>
+
 namespace fw::syntax {
-Cursor Cursor::inside(const TokenStream&, std::uint32_t) { throw InternalError{}; }
-const Token* Cursor::peek(unsigned) const { throw InternalError{}; }
-std::uint32_t Cursor::peek_index(unsigned) const { throw InternalError{}; }
-Span Cursor::span() const { throw InternalError{}; }
-std::uint32_t Cursor::bump() { throw InternalError{}; }
-void Cursor::enter_invisible() { throw InternalError{}; }
-bool Cursor::is_punct(char) const { throw InternalError{}; }
-bool Cursor::is_punct_seq(std::string_view) const { throw InternalError{}; }
-bool Cursor::is_keyword(std::string_view) const { throw InternalError{}; }
-bool Cursor::is_ident() const { throw InternalError{}; }
-bool Cursor::is_group(Delimiter) const { throw InternalError{}; }
-bool Cursor::is_literal() const { throw InternalError{}; }
-bool Cursor::is_lifetime() const { throw InternalError{}; }
-std::uint32_t Cursor::expect_punct(char) { throw InternalError{}; }
-void Cursor::expect_punct_seq(std::string_view) { throw InternalError{}; }
-std::uint32_t Cursor::expect_keyword(std::string_view) { throw InternalError{}; }
-std::uint32_t Cursor::expect_ident() { throw InternalError{}; }
-std::uint32_t Cursor::expect_group(Delimiter) { throw InternalError{}; }
-Error Cursor::error(std::string_view) const { throw InternalError{}; }
+
+Cursor Cursor::inside(const TokenStream& ts, std::uint32_t index) {
+  return Cursor(ts, TokenRange{index + 1, ts.next(index)}, ts[index].close);
+}
+
+std::uint32_t Cursor::peek_index(unsigned n) const {
+  std::uint32_t i = pos_;
+  for (unsigned k = 0; k < n && i < end_; ++k) i = ts_->next(i);
+  return i < end_ ? i : end_;
+}
+
+const Token* Cursor::peek(unsigned n) const {
+  std::uint32_t i = peek_index(n);
+  return i < end_ ? &(*ts_)[i] : nullptr;
+}
+
+Span Cursor::span() const {
+  return eof() ? end_span_ : (*ts_)[pos_].span;
+}
+
+std::uint32_t Cursor::bump() {
+  if (eof()) throw InternalError{};
+  std::uint32_t i = pos_;
+  pos_ = ts_->next(pos_);
+  return i;
+}
+
+void Cursor::enter_invisible() {
+  while (!eof() && (*ts_)[pos_].is_group(Delimiter::None)) ++pos_;
+}
+
+bool Cursor::is_punct(char c) const {
+  return !eof() && (*ts_)[pos_].is_punct(c);
+}
+
+bool Cursor::is_punct_seq(std::string_view chars) const {
+  if (chars.empty()) return false;
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    std::uint32_t i = pos_ + static_cast<std::uint32_t>(k);
+    if (i >= end_ || !(*ts_)[i].is_punct(chars[k])) return false;
+    if (k + 1 < chars.size() && (*ts_)[i].spacing != Spacing::Joint) return false;
+  }
+  return true;
+}
+
+bool Cursor::is_keyword(std::string_view text) const {
+  return !eof() && (*ts_)[pos_].is_keyword(text);
+}
+
+bool Cursor::is_ident() const {
+  return !eof() && (*ts_)[pos_].kind == TokenKind::Ident;
+}
+
+bool Cursor::is_group(Delimiter d) const {
+  return !eof() && (*ts_)[pos_].is_group(d);
+}
+
+bool Cursor::is_literal() const {
+  return !eof() && (*ts_)[pos_].kind == TokenKind::Literal;
+}
+
+bool Cursor::is_lifetime() const {
+  return is_punct('\'') && (*ts_)[pos_].spacing == Spacing::Joint && pos_ + 1 < end_ &&
+         (*ts_)[pos_ + 1].kind == TokenKind::Ident;
+}
+
+std::uint32_t Cursor::expect_punct(char c) {
+  if (!is_punct(c)) throw error(std::string("expected `") + c + "`");
+  return bump();
+}
+
+void Cursor::expect_punct_seq(std::string_view chars) {
+  if (!is_punct_seq(chars)) throw error("expected `" + std::string(chars) + "`");
+  for (std::size_t k = 0; k < chars.size(); ++k) bump();
+}
+
+std::uint32_t Cursor::expect_keyword(std::string_view text) {
+  if (!is_keyword(text)) throw error("expected `" + std::string(text) + "`");
+  return bump();
+}
+
+std::uint32_t Cursor::expect_ident() {
+  if (!is_ident()) throw error("expected identifier");
+  return bump();
+}
+
+std::uint32_t Cursor::expect_group(Delimiter d) {
+  if (is_group(d)) return bump();
+  switch (d) {
+    case Delimiter::Parenthesis:
+      throw error("expected `(`");
+    case Delimiter::Brace:
+      throw error("expected `{`");
+    case Delimiter::Bracket:
+      throw error("expected `[`");
+    case Delimiter::None:
+      break;
+  }
+  throw error("expected invisible group");
+}
+
+Error Cursor::error(std::string_view what) const {
+  if (eof()) return Error(end_span_, "unexpected end of input, " + std::string(what));
+  return Error((*ts_)[pos_].span, std::string(what));
+}
+
 }  // namespace fw::syntax

@@ -1,7 +1,30 @@
-// STUB: replaced by the real implementation.
+// Errors and their rendering as compile errors.
 #include "error.hpp"
+
 namespace fw::syntax {
-Error::Error(Span span, std::string text) { messages_.push_back({span, span, std::move(text)}); }
-Error Error::spanning(const TokenStream&, TokenRange, std::string) { throw InternalError{}; }
-void Error::to_compile_error(TokenStream&) const { throw InternalError{}; }
+
+Error::Error(Span span, std::string text) {
+  messages_.push_back({span, span, std::move(text)});
+}
+
+Error Error::spanning(const TokenStream& ts, TokenRange range, std::string text) {
+  if (range.empty()) return Error(CALL_SITE, std::move(text));
+  Error e(ts[range.begin].span, std::move(text));
+  e.messages_.front().end = ts[ts.last_tree(range)].span;
+  return e;
+}
+
+void Error::to_compile_error(TokenStream& out) const {
+  for (const Message& m : messages_) {
+    out.op("::", m.start);
+    out.ident("core", m.start);
+    out.op("::", m.start);
+    out.ident("compile_error", m.start);
+    out.punct('!', Spacing::Alone, m.start);
+    std::uint32_t braces = out.open_group(Delimiter::Brace, m.end);
+    out.string_literal(m.text, m.end);
+    out.close_group(braces);
+  }
+}
+
 }  // namespace fw::syntax

@@ -1,20 +1,218 @@
-// STUB: replaced by the real implementation.
+// Builders, copies and the canonical text of token streams.
+//
+// Canonical text walks the flat stream once, keeping a stack of the closing delimiters still
+// owed: a group's closer is printed when the walk reaches the index where its tree ends.
 #include "token.hpp"
-#include "error.hpp"
+
+#include "literal.hpp"
+
 namespace fw::syntax {
-void TokenStream::ident(std::string_view, Span, bool) { throw InternalError{}; }
-void TokenStream::punct(char, Spacing, Span) { throw InternalError{}; }
-void TokenStream::op(std::string_view, Span) { throw InternalError{}; }
-void TokenStream::lifetime(std::string_view, Span) { throw InternalError{}; }
-void TokenStream::string_literal(std::string_view, Span) { throw InternalError{}; }
-void TokenStream::integer_literal(std::uint64_t, Span) { throw InternalError{}; }
-std::uint32_t TokenStream::open_group(Delimiter, Span) { throw InternalError{}; }
-void TokenStream::close_group(std::uint32_t) { throw InternalError{}; }
-void TokenStream::append_tree(const TokenStream&, std::uint32_t) { throw InternalError{}; }
-void TokenStream::append_range(const TokenStream&, TokenRange) { throw InternalError{}; }
-void TokenStream::append_all(const TokenStream&) { throw InternalError{}; }
-std::uint32_t TokenStream::count_trees(TokenRange) const { throw InternalError{}; }
-std::uint32_t TokenStream::last_tree(TokenRange) const { throw InternalError{}; }
-std::string to_string(const TokenStream&) { throw InternalError{}; }
-std::string to_string(const TokenStream&, TokenRange) { throw InternalError{}; }
+
+namespace {
+
+Token leaf(TokenKind kind, Span span) {
+  Token t;
+  t.kind = kind;
+  t.span = span;
+  return t;
+}
+
+}  // namespace
+
+void TokenStream::ident(std::string_view name, Span span, bool raw) {
+  Token t = leaf(TokenKind::Ident, span);
+  t.text = std::string(name);
+  t.raw = raw;
+  tokens.push_back(std::move(t));
+}
+
+void TokenStream::punct(char c, Spacing spacing, Span span) {
+  Token t = leaf(TokenKind::Punct, span);
+  t.ch = c;
+  t.spacing = spacing;
+  tokens.push_back(std::move(t));
+}
+
+void TokenStream::op(std::string_view op, Span span) {
+  for (std::size_t i = 0; i < op.size(); ++i) {
+    punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, span);
+  }
+}
+
+void TokenStream::lifetime(std::string_view name, Span span) {
+  punct('\'', Spacing::Joint, span);
+  ident(name, span);
+}
+
+void TokenStream::string_literal(std::string_view value, Span span) {
+  Token t = leaf(TokenKind::Literal, span);
+  t.form = LiteralForm::String;
+  t.text = std::string(value);
+  tokens.push_back(std::move(t));
+}
+
+void TokenStream::integer_literal(std::uint64_t value, Span span) {
+  Token t = leaf(TokenKind::Literal, span);
+  t.form = LiteralForm::Integer;
+  t.text = std::to_string(value);
+  tokens.push_back(std::move(t));
+}
+
+std::uint32_t TokenStream::open_group(Delimiter d, Span span) {
+  Token t = leaf(TokenKind::Group, span);
+  t.delimiter = d;
+  t.open = span;
+  t.close = span;
+  tokens.push_back(std::move(t));
+  return size() - 1;
+}
+
+void TokenStream::close_group(std::uint32_t handle) {
+  tokens[handle].size = size() - handle;
+}
+
+void TokenStream::append_tree(const TokenStream& from, std::uint32_t index) {
+  append_range(from, TokenRange{index, from.next(index)});
+}
+
+void TokenStream::append_range(const TokenStream& from, TokenRange range) {
+  tokens.insert(tokens.end(), from.tokens.begin() + range.begin, from.tokens.begin() + range.end);
+}
+
+void TokenStream::append_all(const TokenStream& from) {
+  tokens.insert(tokens.end(), from.tokens.begin(), from.tokens.end());
+}
+
+std::uint32_t TokenStream::count_trees(TokenRange range) const {
+  std::uint32_t n = 0;
+  for (std::uint32_t i = range.begin; i < range.end; i = next(i)) ++n;
+  return n;
+}
+
+std::uint32_t TokenStream::last_tree(TokenRange range) const {
+  std::uint32_t last = range.begin;
+  for (std::uint32_t i = range.begin; i < range.end; i = next(i)) last = i;
+  return last;
+}
+
+namespace {
+
+char opener(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis:
+      return '(';
+    case Delimiter::Brace:
+      return '{';
+    case Delimiter::Bracket:
+      return '[';
+    case Delimiter::None:
+      break;
+  }
+  return 0;
+}
+
+char closer(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis:
+      return ')';
+    case Delimiter::Brace:
+      return '}';
+    case Delimiter::Bracket:
+      return ']';
+    case Delimiter::None:
+      break;
+  }
+  return 0;
+}
+
+bool is_punct_at(const TokenStream& ts, std::uint32_t i, std::uint32_t end, char c) {
+  return i < end && ts[i].is_punct(c);
+}
+
+// A path separator: a joint `:` followed by another `:`.
+bool is_path_sep(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
+  return is_punct_at(ts, i, end, ':') && ts[i].spacing == Spacing::Joint &&
+         is_punct_at(ts, i + 1, end, ':');
+}
+
+// Paths read as written (`::core::fmt::Display`, `std::error::Error`): a `::` is glued to the
+// identifier before it and to the identifier after it, beside the plain joint-spacing rule.
+
+bool glued_to_next(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
+  const Token& t = ts[i];
+  if (t.kind != TokenKind::Punct) return false;
+  if (t.spacing == Spacing::Joint) return true;
+  return t.ch == ':' && i > 0 && ts[i - 1].is_punct(':') && ts[i - 1].spacing == Spacing::Joint &&
+         i + 1 < end && ts[i + 1].kind == TokenKind::Ident;
+}
+
+void append_leaf(std::string& out, const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident:
+      if (t.raw) out += "r#";
+      out += t.text;
+      break;
+    case TokenKind::Punct:
+      out += t.ch;
+      break;
+    case TokenKind::Literal:
+      out += t.form == LiteralForm::String ? quote_string(t.text) : t.text;
+      break;
+    case TokenKind::Group:
+      break;
+  }
+}
+
+}  // namespace
+
+std::string to_string(const TokenStream& ts) {
+  return to_string(ts, TokenRange{0, ts.size()});
+}
+
+std::string to_string(const TokenStream& ts, TokenRange range) {
+  struct Pending {
+    std::uint32_t end;
+    char closer;
+  };
+  std::vector<Pending> pending;
+  std::string out;
+  bool glue = true;          // no space before the next piece
+  bool after_ident = false;  // the last piece was an identifier
+  auto piece = [&](bool glued) {
+    if (!glue && !glued) out += ' ';
+    glue = false;
+  };
+  auto close_until = [&](std::uint32_t i) {
+    while (!pending.empty() && pending.back().end <= i) {
+      if (pending.back().closer) {
+        piece(false);
+        out += pending.back().closer;
+      }
+      pending.pop_back();
+    }
+  };
+  for (std::uint32_t i = range.begin; i < range.end; ++i) {
+    if (!pending.empty() && pending.back().end <= i) after_ident = false;
+    close_until(i);
+    const Token& t = ts[i];
+    if (t.kind == TokenKind::Group) {
+      after_ident = false;
+      char open = opener(t.delimiter);
+      if (open) {
+        piece(false);
+        out += open;
+        if (t.size == 1) out += closer(t.delimiter);
+      }
+      if (t.size > 1) pending.push_back({i + t.size, closer(t.delimiter)});
+      continue;
+    }
+    piece(after_ident && is_path_sep(ts, i, range.end));
+    append_leaf(out, t);
+    after_ident = t.kind == TokenKind::Ident;
+    glue = glued_to_next(ts, i, range.end);
+  }
+  close_until(range.end);
+  return out;
+}
+
 }  // namespace fw::syntax

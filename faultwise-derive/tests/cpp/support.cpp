@@ -1,9 +1,32 @@
-// STUB: replaced by the real implementation.
+// Helpers for the C++ tests.
 #include "support.hpp"
+
+#include "lib.hpp"
+
 namespace fw::test {
-Source::Source(std::string_view) {}
-std::string Source::at(syntax::Span) const { return {}; }
-std::string located(const Source&, const syntax::Message&) { return {}; }
-std::string located(const Source&, const syntax::Error&) { return {}; }
-std::string expand(std::string_view) { return {}; }
+
+Source::Source(std::string_view text) : tokens(syntax::lex(text, &map)) {}
+
+std::string Source::at(syntax::Span span) const {
+  syntax::SourceMap::Position p = map.at(span);
+  return std::to_string(p.line) + ":" + std::to_string(p.column);
+}
+
+std::string located(const Source& src, const syntax::Message& m) {
+  return src.at(m.start) + "-" + src.at(m.end) + ": " + m.text;
+}
+
+std::string located(const Source& src, const syntax::Error& e) {
+  std::string out;
+  for (const syntax::Message& m : e.messages()) {
+    if (!out.empty()) out += '\n';
+    out += located(src, m);
+  }
+  return out;
+}
+
+std::string expand(std::string_view text) {
+  return syntax::to_string(fw::derive_error(syntax::lex(text, nullptr)));
+}
+
 }  // namespace fw::test
