@@ -1,0 +1,5 @@
+use faultwise::Error;
+
+#[derive(Error, Debug)]
+#[error]
+pub struct MissingFormat;
