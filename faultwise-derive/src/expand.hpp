@@ -1,6 +1,8 @@
 // The expansion driver and the code generation of valid structs and enums.
 #pragma once
 
+#include <vector>
+
 #include "ast.hpp"
 
 namespace fw {
@@ -14,5 +16,23 @@ TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error);
 
 TokenStream impl_struct(const syntax::DeriveInput& input, Struct s);
 TokenStream impl_enum(const syntax::DeriveInput& input, Enum e);
+
+// Pieces shared by the struct and enum generators. `ts` is the stream the model's types index.
+
+// The destructuring pattern of a field list: `{}`, `{ a , b }`, or `( _0 , _1 )`.
+TokenStream fields_pat(const std::vector<Field>& fields);
+// The type argument of a path type ending in `Option<...>` with exactly one argument, or null.
+const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty);
+bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
+// The tokens of the `Option` argument, else of the type itself.
+TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
+// The import of the display helper trait, or nothing.
+TokenStream use_as_display(bool needs_as_display);
+// `{ f : source , b : <captured backtrace> , }` for a From conversion; `backtrace` may be null.
+TokenStream from_initializer(const TokenStream& ts, const Field& from, const Field* backtrace);
+// `::core::fmt::<Name>`, on the call site.
+void render_trait(TokenStream& out, Trait t);
+// The `write!` invocation, or the `write_str` call, that formats a display attribute.
+void render_display(TokenStream& out, const Display& d);
 
 }  // namespace fw

@@ -1,10 +1,106 @@
-// STUB: replaced by the real implementation.
+// Parameter scope and inferred bounds.
+//
+// A field whose type mentions a type parameter may need a bound in the generated impl (a source
+// must be an Error, a displayed field must implement its formatting trait). Deciding "mentions"
+// is deliberately shallow: only a bare parameter path, or one nested in angle-bracketed type
+// arguments of path segments, counts. References, tuples, projections such as `T::Item` and
+// the like are left alone, because a bound on them is either implied or cannot be written as a
+// plain `T: Trait` predicate; the compiler then asks the user for the bound instead.
+//
+// The bounds collected for one impl are keyed by the canonical text of their type, so the same
+// type written in two places (with different spans) gets one predicate. Predicates come out in
+// the order their types were first inserted, after the item's own predicates.
 #include "generics.hpp"
+
+#include "expand.hpp"
+
 namespace fw {
-ParamsInScope::ParamsInScope(const syntax::TokenStream& ts, const syntax::Generics&) : ts_(&ts) {}
-bool ParamsInScope::intersects(const syntax::Type&) const { throw syntax::InternalError{}; }
-void crawl(const ParamsInScope&, const syntax::Type&, bool&) { throw syntax::InternalError{}; }
-void InferredBounds::insert(TokenStream, TokenStream) { throw syntax::InternalError{}; }
-void InferredBounds::insert(TokenStream, Trait) { throw syntax::InternalError{}; }
-TokenStream InferredBounds::augment_where_clause(const syntax::TokenStream&, const syntax::Generics&) const { throw syntax::InternalError{}; }
+
+ParamsInScope::ParamsInScope(const syntax::TokenStream& ts, const syntax::Generics& generics)
+    : ts_(&ts) {
+  for (const syntax::GenericParam& param : generics.params) {
+    if (param.kind == syntax::GenericParam::Kind::Type) param_names_.insert(ts[param.name].text);
+  }
+}
+
+bool ParamsInScope::intersects(const syntax::Type& ty) const {
+  bool found = false;
+  crawl(*this, ty, found);
+  return found;
+}
+
+// A path written as one plain identifier: no `::` prefix, no `<X as Tr>::`, no arguments.
+static bool is_bare_ident_path(const syntax::Type& ty) {
+  return !ty.has_qself && !ty.path.leading_colon && ty.path.segments.size() == 1 &&
+         ty.path.segments[0].args_kind == syntax::PathSegment::Args::None;
+}
+
+void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found) {
+  if (ty.kind != syntax::Type::Kind::Path) return;
+  if (is_bare_ident_path(ty)) {
+    const Token& ident = (*scope.ts_)[ty.path.segments[0].ident];
+    if (scope.param_names_.count(ident.text) != 0) found = true;
+  }
+  for (const syntax::PathSegment& segment : ty.path.segments) {
+    if (segment.args_kind != syntax::PathSegment::Args::Angle) continue;
+    for (const syntax::GenericArgument& arg : segment.args) {
+      if (arg.kind == syntax::GenericArgument::Kind::Type && arg.type) {
+        crawl(scope, *arg.type, found);
+      }
+    }
+  }
+}
+
+void InferredBounds::insert(TokenStream ty, TokenStream bound) {
+  auto [it, is_new_type] = bounds_by_type_.try_emplace(syntax::to_string(ty));
+  // On a repeat the first insertion's tokens (and spans) are the ones emitted.
+  if (is_new_type) type_order_.push_back(std::move(ty));
+  Entry& entry = it->second;
+  if (entry.seen.insert(syntax::to_string(bound)).second) entry.bounds.push_back(std::move(bound));
+}
+
+void InferredBounds::insert(TokenStream ty, Trait bound) {
+  TokenStream rendered;
+  render_trait(rendered, bound);
+  insert(std::move(ty), std::move(rendered));
+}
+
+// The item's predicates exactly as written, the separating commas and any trailing comma
+// included.
+static void append_own_predicates(TokenStream& out, const syntax::TokenStream& ts,
+                                  const syntax::WhereClause& clause) {
+  if (clause.predicates.empty()) return;
+  std::uint32_t end = clause.predicates.back().range.end;
+  if (clause.trailing_comma) end = ts.next(end);
+  out.append_range(ts, syntax::TokenRange{clause.predicates.front().range.begin, end});
+}
+
+TokenStream InferredBounds::augment_where_clause(const syntax::TokenStream& ts,
+                                                 const syntax::Generics& generics) const {
+  const std::optional<syntax::WhereClause>& own = generics.where_clause;
+  bool has_own_predicates = own && !own->predicates.empty();
+  TokenStream out;
+  if (!has_own_predicates && type_order_.empty()) return out;
+
+  if (own) {
+    out.append_tree(ts, own->where_token);
+    append_own_predicates(out, ts, *own);
+  } else {
+    out.ident("where");
+  }
+  bool ends_in_comma = !has_own_predicates || own->trailing_comma;
+  for (const TokenStream& ty : type_order_) {
+    if (!ends_in_comma) out.punct(',');
+    ends_in_comma = false;
+    out.append_all(ty);
+    out.punct(':');
+    const Entry& entry = bounds_by_type_.at(syntax::to_string(ty));
+    for (std::size_t i = 0; i < entry.bounds.size(); ++i) {
+      if (i != 0) out.punct('+');
+      out.append_all(entry.bounds[i]);
+    }
+  }
+  return out;
+}
+
 }  // namespace fw
