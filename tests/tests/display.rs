@@ -1,0 +1,166 @@
+//! Display text of derived errors: what `#[error("...")]` prints for every shape of struct and
+//! enum, with field placeholders, format specs and explicit arguments.
+
+use faultwise::Error;
+use std::path::{Path, PathBuf};
+
+#[derive(Error, Debug)]
+#[error("unit failure")]
+struct Unit;
+
+#[derive(Error, Debug)]
+#[error("code {0}, hex {0:x}, debug {1:?}")]
+struct Tuple(u32, &'static str);
+
+#[derive(Error, Debug)]
+#[error("{name} failed with {name:?} at {count}")]
+struct Named {
+    name: String,
+    count: usize,
+}
+
+#[derive(Error, Debug)]
+#[error("type is {r#type}")]
+struct RawField {
+    r#type: &'static str,
+}
+
+#[derive(Error, Debug)]
+#[error("[{a:>8}] [{a:width$}] [{b:<4}]", width = 6)]
+struct Padded {
+    a: &'static str,
+    b: u8,
+}
+
+#[derive(Error, Debug)]
+#[error("literal {{}} and {{{0}}}")]
+struct Braces(u8);
+
+#[test]
+fn structs_show_their_fields() {
+    let cases: [(&dyn std::error::Error, &str); 6] = [
+        (&Unit, "unit failure"),
+        (&Tuple(255, "x"), "code 255, hex ff, debug \"x\""),
+        (
+            &Named { name: "load".into(), count: 3 },
+            "load failed with \"load\" at 3",
+        ),
+        (&RawField { r#type: "enum" }, "type is enum"),
+        (&Padded { a: "ab", b: 7 }, "[      ab] [ab    ] [7   ]"),
+        (&Braces(4), "literal {} and {4}"),
+    ];
+    for (err, expected) in cases {
+        assert_eq!(err.to_string(), expected);
+    }
+}
+
+#[derive(Error, Debug)]
+#[error("{code}: {msg} ({n} items, first {first})", code = self.code(), n = .items.len(), first = .items[0])]
+struct WithArgs {
+    msg: &'static str,
+    items: Vec<u8>,
+}
+
+impl WithArgs {
+    fn code(&self) -> String {
+        format!("E{}", self.items.len() * 100)
+    }
+}
+
+#[derive(Error, Debug)]
+#[error("{} then {}, sum {}", .0, .1, .0 + .1)]
+struct Positional(i32, i32);
+
+#[derive(Error, Debug)]
+#[error("nested {}", (.0).1)]
+struct NestedTuple((u8, u8));
+
+#[test]
+fn explicit_arguments_and_field_shorthand() {
+    let err = WithArgs { msg: "bad", items: vec![9, 8] };
+    assert_eq!(err.to_string(), "E200: bad (2 items, first 9)");
+    assert_eq!(Positional(2, 3).to_string(), "2 then 3, sum 5");
+    assert_eq!(NestedTuple((1, 2)).to_string(), "nested 2");
+}
+
+#[derive(Error, Debug)]
+#[error("cannot open {path}")]
+struct OpenPath {
+    path: PathBuf,
+}
+
+#[derive(Error, Debug)]
+#[error("cannot read {0}, then {0:?}")]
+struct ReadPath(&'static Path);
+
+#[test]
+fn paths_display_without_calling_display() {
+    let err = OpenPath { path: PathBuf::from("/tmp/some file") };
+    assert_eq!(err.to_string(), "cannot open /tmp/some file");
+    let err = ReadPath(Path::new("a/b"));
+    assert_eq!(err.to_string(), "cannot read a/b, then \"a/b\"");
+}
+
+#[derive(Error, Debug)]
+enum Own {
+    #[error("unit variant")]
+    Unit,
+    #[error("tuple {0} and {1:?}")]
+    Tuple(u8, &'static str),
+    #[error("named {id:#x} {}", .label.to_uppercase())]
+    Named { id: u32, label: String },
+}
+
+#[test]
+fn enum_variants_use_their_own_display() {
+    assert_eq!(Own::Unit.to_string(), "unit variant");
+    assert_eq!(Own::Tuple(1, "t").to_string(), "tuple 1 and \"t\"");
+    let named = Own::Named { id: 255, label: "abc".into() };
+    assert_eq!(named.to_string(), "named 0xff ABC");
+}
+
+// Each variant that has no format of its own expands the enum's format against its own fields:
+// `{code}` is a `u8` in one variant and a `&str` in another.
+#[derive(Error, Debug)]
+#[error("failed with {code}")]
+enum Inherited {
+    Small { code: u8 },
+    Text { code: &'static str, extra: bool },
+    #[error("own format, extra {extra}")]
+    Own { code: u8, extra: bool },
+}
+
+#[derive(Error, Debug)]
+#[error("positional {0}")]
+enum InheritedTuple {
+    One(u8),
+    Two(&'static str, u8),
+}
+
+#[test]
+fn enum_level_display_reaches_variants() {
+    assert_eq!(Inherited::Small { code: 7 }.to_string(), "failed with 7");
+    assert_eq!(
+        Inherited::Text { code: "x", extra: true }.to_string(),
+        "failed with x"
+    );
+    assert_eq!(
+        Inherited::Own { code: 1, extra: false }.to_string(),
+        "own format, extra false"
+    );
+    assert_eq!(InheritedTuple::One(3).to_string(), "positional 3");
+    assert_eq!(InheritedTuple::Two("y", 0).to_string(), "positional y");
+}
+
+// A placeholder naming neither a field nor an explicit argument is bound to whatever that name
+// means where the impl stands, here a constant.
+const LIMIT: u32 = 64;
+
+#[derive(Error, Debug)]
+#[error("over the limit of {LIMIT}: {0}")]
+struct OverLimit(u32);
+
+#[test]
+fn names_that_are_not_fields_pass_through() {
+    assert_eq!(OverLimit(65).to_string(), "over the limit of 64: 65");
+}

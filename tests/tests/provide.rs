@@ -1,0 +1,181 @@
+//! Backtraces handed out through `provide`: an error's own backtrace field, an optional one,
+//! forwarding to a source that has its own, and backtraces captured by `From`.
+#![cfg(feature = "nightly")]
+#![feature(error_generic_member_access)]
+
+use faultwise::Error;
+use std::backtrace::Backtrace;
+use std::error::request_ref;
+
+fn provided(err: &dyn std::error::Error) -> Option<&Backtrace> {
+    request_ref::<Backtrace>(err)
+}
+
+fn provides(err: &dyn std::error::Error, expected: &Backtrace) -> bool {
+    provided(err).is_some_and(|got| std::ptr::eq(got, expected))
+}
+
+#[derive(Error, Debug)]
+#[error("with backtrace")]
+struct WithBacktrace {
+    backtrace: Backtrace,
+}
+
+#[derive(Error, Debug)]
+#[error("maybe backtrace")]
+struct MaybeBacktrace(#[backtrace] Option<Backtrace>);
+
+#[derive(Error, Debug)]
+#[error("plain")]
+struct Plain;
+
+fn with_backtrace() -> WithBacktrace {
+    WithBacktrace { backtrace: Backtrace::capture() }
+}
+
+#[test]
+fn own_backtrace_fields_are_provided() {
+    let err = with_backtrace();
+    assert!(provides(&err, &err.backtrace));
+    assert!(provided(&MaybeBacktrace(None)).is_none());
+    let some = MaybeBacktrace(Some(Backtrace::capture()));
+    assert!(provides(&some, some.0.as_ref().unwrap()));
+    assert!(provided(&Plain).is_none());
+}
+
+#[derive(Error, Debug)]
+#[error("forwarded")]
+struct Forwarded {
+    #[source]
+    #[backtrace]
+    inner: WithBacktrace,
+}
+
+#[derive(Error, Debug)]
+#[error("forwarded box")]
+struct ForwardedBox {
+    #[backtrace]
+    source: Box<dyn std::error::Error + Send + Sync>,
+}
+
+// The backtrace field is found by its type, so the source is asked first and wins.
+#[derive(Error, Debug)]
+#[error("both")]
+struct Both<S: std::error::Error + 'static> {
+    #[source]
+    inner: S,
+    backtrace: Backtrace,
+}
+
+// An explicit `#[backtrace]` on its own field means the source is not asked.
+#[derive(Error, Debug)]
+#[error("own only")]
+struct OwnOnly {
+    #[source]
+    inner: WithBacktrace,
+    #[backtrace]
+    backtrace: Backtrace,
+}
+
+#[derive(Error, Debug)]
+#[error("optional source")]
+struct OptionalSource {
+    #[backtrace]
+    source: Option<WithBacktrace>,
+}
+
+#[test]
+fn sources_provide_their_backtraces() {
+    let err = Forwarded { inner: with_backtrace() };
+    assert!(provides(&err, &err.inner.backtrace));
+
+    let err = ForwardedBox { source: Box::new(with_backtrace()) };
+    let inner = err.source.downcast_ref::<WithBacktrace>().unwrap();
+    assert!(provides(&err, &inner.backtrace));
+
+    let err = Both { inner: with_backtrace(), backtrace: Backtrace::capture() };
+    assert!(provides(&err, &err.inner.backtrace));
+    let err = Both { inner: Plain, backtrace: Backtrace::capture() };
+    assert!(provides(&err, &err.backtrace));
+
+    let err = OwnOnly { inner: with_backtrace(), backtrace: Backtrace::capture() };
+    assert!(provides(&err, &err.backtrace));
+
+    assert!(provided(&OptionalSource { source: None }).is_none());
+    let err = OptionalSource { source: Some(with_backtrace()) };
+    assert!(provides(&err, &err.source.as_ref().unwrap().backtrace));
+}
+
+#[derive(Error, Debug)]
+#[error("captured")]
+struct Captured {
+    #[from]
+    source: std::io::Error,
+    backtrace: Backtrace,
+}
+
+#[derive(Error, Debug)]
+#[error("captured maybe")]
+struct CapturedMaybe(#[from] std::fmt::Error, #[backtrace] Option<Backtrace>);
+
+#[derive(Error, Debug)]
+enum Variants {
+    #[error("io")]
+    Io {
+        #[from]
+        source: std::io::Error,
+        backtrace: Backtrace,
+    },
+    #[error("forward")]
+    Forward(#[from] #[backtrace] WithBacktrace),
+    #[error("both")]
+    Both {
+        #[source]
+        inner: WithBacktrace,
+        backtrace: Backtrace,
+    },
+    #[error("own only")]
+    OwnOnly {
+        #[source]
+        inner: WithBacktrace,
+        #[backtrace]
+        backtrace: Option<Backtrace>,
+    },
+    #[error("none")]
+    Nothing,
+}
+
+fn io_error() -> std::io::Error {
+    std::io::Error::other("io")
+}
+
+#[test]
+fn from_captures_a_backtrace() {
+    let err = Captured::from(io_error());
+    assert!(provides(&err, &err.backtrace));
+    let err = CapturedMaybe::from(std::fmt::Error);
+    assert!(provides(&err, err.1.as_ref().expect("captured by From")));
+
+    let err = Variants::from(io_error());
+    let Variants::Io { backtrace, .. } = &err else { panic!("not Io") };
+    assert!(provides(&err, backtrace));
+}
+
+#[test]
+fn enum_variants_provide_like_structs() {
+    let err = Variants::from(with_backtrace());
+    let Variants::Forward(inner) = &err else { panic!("not Forward") };
+    assert!(provides(&err, &inner.backtrace));
+
+    let err = Variants::Both { inner: with_backtrace(), backtrace: Backtrace::capture() };
+    let Variants::Both { inner, .. } = &err else { unreachable!() };
+    assert!(provides(&err, &inner.backtrace));
+
+    let err = Variants::OwnOnly { inner: with_backtrace(), backtrace: None };
+    assert!(provided(&err).is_none());
+    let err = Variants::OwnOnly { inner: with_backtrace(), backtrace: Some(Backtrace::capture()) };
+    let Variants::OwnOnly { backtrace, .. } = &err else { unreachable!() };
+    assert!(provides(&err, backtrace.as_ref().unwrap()));
+
+    assert!(provided(&Variants::Nothing).is_none());
+}

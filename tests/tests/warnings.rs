@@ -1,0 +1,247 @@
+//! Every form of generated code under strict lints: users deny warnings (and run clippy with
+//! pedantic lints), and a derive must not make them write exceptions for code they never wrote.
+#![deny(clippy::all, clippy::pedantic)]
+#![forbid(unsafe_code)]
+
+#[deny(
+    warnings,
+    unused_qualifications,
+    rust_2018_idioms,
+    unused_lifetimes,
+    single_use_lifetimes,
+    trivial_casts,
+    trivial_numeric_casts,
+    unused_results,
+    unreachable_pub
+)]
+mod items {
+    use faultwise::Error;
+    use std::fmt;
+    use std::io;
+
+    #[derive(Error, Debug)]
+    #[error("unit")]
+    pub(crate) struct Unit;
+
+    #[derive(Error, Debug)]
+    #[error("tuple {0} {1:?} {0:x}")]
+    pub(crate) struct Tuple(pub(crate) u32, pub(crate) String);
+
+    #[derive(Error, Debug)]
+    #[error("named {name:?} {r#type} {len} {first}", len = .name.len(), first = self.first())]
+    pub(crate) struct Named {
+        pub(crate) name: String,
+        pub(crate) r#type: u8,
+    }
+
+    impl Named {
+        fn first(&self) -> char {
+            self.name.chars().next().unwrap_or('-')
+        }
+    }
+
+    #[derive(Error, Debug)]
+    #[error("sources")]
+    pub(crate) struct Sources {
+        #[source]
+        pub(crate) marked: io::Error,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("implicit")]
+    pub(crate) struct Implicit {
+        pub(crate) source: Option<io::Error>,
+    }
+
+    // Named like the prelude's trait: generated code must reach `From` by its full path.
+    #[derive(Error, Debug)]
+    #[error("from {0}")]
+    pub(crate) struct From(#[from] io::Error);
+
+    #[derive(Error, Debug)]
+    #[error("optional from")]
+    pub(crate) struct OptionalFrom {
+        #[from]
+        pub(crate) source: Option<fmt::Error>,
+    }
+
+    #[derive(Error, Debug)]
+    #[error(transparent)]
+    pub(crate) struct Transparent(Box<dyn std::error::Error + Send + Sync>);
+
+    #[derive(Error, Debug)]
+    #[error(transparent)]
+    pub(crate) struct TransparentGeneric<E> {
+        pub(crate) inner: E,
+    }
+
+    #[derive(Error, Debug)]
+    pub(crate) struct OwnDisplay {
+        pub(crate) source: fmt::Error,
+    }
+
+    impl fmt::Display for OwnDisplay {
+        fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+            f.write_str("own display")
+        }
+    }
+
+    #[derive(Error, Debug)]
+    #[error("generic {value} {value:?}")]
+    pub(crate) struct Generic<T, U>
+    where
+        U: Clone,
+    {
+        pub(crate) value: T,
+        #[source]
+        pub(crate) cause: U,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("borrowed {msg}")]
+    pub(crate) struct Borrowed<'a> {
+        pub(crate) msg: &'a str,
+    }
+
+    #[derive(Error, Debug)]
+    #[error("array {N}")]
+    pub(crate) struct Array<const N: usize>(pub(crate) [u8; N]);
+
+    #[derive(Error, Debug)]
+    pub(crate) enum Kinds {
+        #[error("unit")]
+        Unit,
+        #[error("tuple {0}")]
+        Tuple(u8),
+        #[error("named {code:?}")]
+        Named { code: i32 },
+        #[error(transparent)]
+        Forward(io::Error),
+        #[error("from")]
+        From(#[from] fmt::Error),
+        #[error("source")]
+        Source {
+            #[source]
+            cause: std::num::ParseIntError,
+        },
+        #[error("optional source")]
+        Optional { source: Option<std::str::Utf8Error> },
+    }
+
+    #[derive(Error, Debug)]
+    #[error("enum level {0}")]
+    pub(crate) enum EnumLevel {
+        First(u8),
+        #[error("own")]
+        Second,
+    }
+
+    #[derive(Error, Debug)]
+    #[error(transparent)]
+    pub(crate) enum AllTransparent {
+        Io(io::Error),
+        Fmt(#[from] fmt::Error),
+    }
+
+    #[derive(Error, Debug)]
+    #[allow(clippy::empty_enum)]
+    pub(crate) enum Never {}
+
+    #[derive(Error, Debug)]
+    pub(crate) enum NoDisplay {
+        Only(#[source] io::Error),
+    }
+
+    impl fmt::Display for NoDisplay {
+        fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+            f.write_str("no display")
+        }
+    }
+
+    #[derive(Error, Debug)]
+    pub(crate) enum GenericEnum<'a, T, const N: usize> {
+        #[error("value {0}")]
+        Value(T),
+        #[error("text {0}")]
+        Text(&'a str),
+        #[error("bytes {0:?}")]
+        Bytes([u8; N]),
+        #[error(transparent)]
+        Inner(#[from] Box<dyn std::error::Error + Send + Sync>),
+    }
+}
+
+#[test]
+fn generated_code_passes_strict_lints() {
+    use items::{
+        AllTransparent, Array, Borrowed, EnumLevel, From, Generic, GenericEnum, Implicit, Kinds,
+        Named, NoDisplay, OptionalFrom, OwnDisplay, Sources, Transparent, TransparentGeneric,
+        Tuple, Unit,
+    };
+    let io = || std::io::Error::other("io");
+    let boxed: Box<dyn std::error::Error + Send + Sync> = "inner".into();
+    let texts = [
+        Unit.to_string(),
+        Tuple(10, "t".into()).to_string(),
+        Named { name: "ab".into(), r#type: 1 }.to_string(),
+        Sources { marked: io() }.to_string(),
+        Implicit { source: None }.to_string(),
+        From::from(io()).to_string(),
+        OptionalFrom::from(std::fmt::Error).to_string(),
+        Transparent("boxed".into()).to_string(),
+        TransparentGeneric { inner: io() }.to_string(),
+        OwnDisplay { source: std::fmt::Error }.to_string(),
+        Generic { value: 1, cause: std::fmt::Error }.to_string(),
+        Borrowed { msg: "b" }.to_string(),
+        Array([0; 2]).to_string(),
+        Kinds::Unit.to_string(),
+        Kinds::Tuple(2).to_string(),
+        Kinds::Named { code: -1 }.to_string(),
+        Kinds::Forward(io()).to_string(),
+        Kinds::from(std::fmt::Error).to_string(),
+        Kinds::Source { cause: "x".parse::<u8>().unwrap_err() }.to_string(),
+        Kinds::Optional { source: None }.to_string(),
+        EnumLevel::First(1).to_string(),
+        EnumLevel::Second.to_string(),
+        AllTransparent::Io(io()).to_string(),
+        AllTransparent::from(std::fmt::Error).to_string(),
+        NoDisplay::Only(io()).to_string(),
+        GenericEnum::<u8, 1>::Value(5).to_string(),
+        GenericEnum::<u8, 1>::Text("t").to_string(),
+        GenericEnum::<u8, 1>::Bytes([7]).to_string(),
+        GenericEnum::<u8, 1>::from(boxed).to_string(),
+    ];
+    let expected = [
+        "unit",
+        "tuple 10 \"t\" a",
+        "named \"ab\" 1 2 a",
+        "sources",
+        "implicit",
+        "from io",
+        "optional from",
+        "boxed",
+        "io",
+        "own display",
+        "generic 1 1",
+        "borrowed b",
+        "array 2",
+        "unit",
+        "tuple 2",
+        "named -1",
+        "io",
+        "from",
+        "source",
+        "optional source",
+        "enum level 1",
+        "own",
+        "io",
+        "an error occurred when formatting an argument",
+        "no display",
+        "value 5",
+        "text t",
+        "bytes [7]",
+        "inner",
+    ];
+    assert_eq!(texts, expected);
+    assert!(Option::<items::Never>::None.map(|never| never.to_string()).is_none());
+}
