@@ -1,0 +1,189 @@
+#include "wire.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "syntax/error.hpp"
+#include "syntax/lexer.hpp"
+
+namespace fw {
+namespace {
+
+using syntax::Delimiter;
+using syntax::NO_ORIGIN;
+using syntax::TokenKind;
+using syntax::TokenStream;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Writes buffers record by record, as the compiler-facing side does.
+struct Wire {
+  Bytes bytes;
+
+  Wire& u8(std::uint8_t v) {
+    bytes.push_back(v);
+    return *this;
+  }
+  Wire& u32(std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(std::uint8_t(v >> shift));
+    return *this;
+  }
+  Wire& text(const std::string& t) {
+    u32(std::uint32_t(t.size()));
+    bytes.insert(bytes.end(), t.begin(), t.end());
+    return *this;
+  }
+  Wire& group(std::uint8_t delimiter, std::uint32_t span, std::uint32_t children) {
+    return u8(0).u8(delimiter).u32(span).u32(span + 1).u32(span + 2).u32(children);
+  }
+  Wire& ident(const std::string& name, std::uint32_t span, bool raw = false) {
+    return u8(1).u8(raw ? 1 : 0).u32(span).text(name);
+  }
+  Wire& punct(char c, bool joint, std::uint32_t span) {
+    return u8(2).u8(std::uint8_t(c)).u8(joint ? 1 : 0).u32(span);
+  }
+  Wire& literal(const std::string& written, std::uint32_t span) {
+    return u8(3).u32(span).text(written);
+  }
+  Wire& ref(std::uint32_t leaf) { return u8(6).u32(leaf); }
+};
+
+std::optional<TokenStream> decode(const Bytes& b) {
+  return decode_input(b.data(), b.size());
+}
+
+// `r#type :: { 1 ( ) }` with compiler spans 1..: every kind of input record, nested.
+Wire sample() {
+  Wire w;
+  w.ident("type", 1, true).punct(':', true, 2).punct(':', false, 3);
+  w.group(1, 4, 2).literal("1", 7).group(0, 8, 0);
+  return w;
+}
+
+TEST(WireDecode, ReadsEveryRecordKindWithSpansSizesAndLeafOrdinals) {
+  std::optional<TokenStream> ts = decode(sample().bytes);
+  ASSERT_TRUE(ts);
+  EXPECT_EQ(syntax::to_string(*ts), "r#type:: { 1 () }");
+  ASSERT_EQ(ts->size(), 6u);
+  const auto& t = ts->tokens;
+  EXPECT_TRUE(t[0].raw);
+  EXPECT_EQ(t[0].text, "type");
+  EXPECT_EQ(t[1].spacing, syntax::Spacing::Joint);
+  EXPECT_EQ(t[2].spacing, syntax::Spacing::Alone);
+  EXPECT_EQ(t[3].kind, TokenKind::Group);
+  EXPECT_EQ(t[3].delimiter, Delimiter::Brace);
+  EXPECT_EQ(t[3].size, 3u);
+  EXPECT_EQ(t[3].span, 4u);
+  EXPECT_EQ(t[3].open, 5u);
+  EXPECT_EQ(t[3].close, 6u);
+  EXPECT_EQ(t[4].text, "1");
+  EXPECT_EQ(t[5].size, 1u);
+  // Leaves are numbered in order; groups are never references.
+  std::vector<std::uint32_t> origins;
+  for (const auto& tok : t) origins.push_back(tok.origin);
+  EXPECT_EQ(origins, (std::vector<std::uint32_t>{0, 1, 2, NO_ORIGIN, 3, NO_ORIGIN}));
+}
+
+TEST(WireDecode, EmptyBufferIsTheEmptyStream) {
+  std::optional<TokenStream> ts = decode_input(nullptr, 0);
+  ASSERT_TRUE(ts);
+  EXPECT_TRUE(ts->empty());
+}
+
+TEST(WireRoundTrip, UnchangedInputComesBackAsReferencesInsideRebuiltGroups) {
+  std::optional<TokenStream> ts = decode(sample().bytes);
+  ASSERT_TRUE(ts);
+  Wire expected;
+  expected.ref(0).ref(1).ref(2).group(1, 4, 2).ref(3).group(0, 8, 0);
+  EXPECT_EQ(encode_output(*ts), expected.bytes);
+}
+
+TEST(WireEncode, NewTokensTravelByValue) {
+  TokenStream ts;
+  ts.ident("match", 3, true);
+  ts.op("::", 4);
+  std::uint32_t g = ts.open_group(Delimiter::Bracket, 5);
+  ts.string_literal("a \"b\"", 6);
+  ts.integer_literal(42, 7);
+  ts.close_group(g);
+  ts.append_all(syntax::lex("'x'", nullptr, 8));
+
+  Wire w;
+  w.ident("match", 3, true).punct(':', true, 4).punct(':', false, 4);
+  w.u8(0).u8(2).u32(5).u32(5).u32(5).u32(2);
+  w.u8(4).u32(6).text("a \"b\"");
+  w.u8(5).u32(7).text("42");
+  w.literal("'x'", 8);
+  EXPECT_EQ(encode_output(ts), w.bytes);
+}
+
+TEST(WireDecode, RejectsEveryMalformedBuffer) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case CASES[] = {
+      {"unknown tag", Wire().u8(7).bytes},
+      {"output-only tag in input", Wire().ref(0).bytes},
+      {"string tag in input", Wire().u8(4).u32(1).text("a").bytes},
+      {"bad delimiter", Wire().u8(0).u8(4).u32(1).u32(2).u32(3).u32(0).bytes},
+      {"raw flag not 0 or 1", Wire().u8(1).u8(2).u32(1).text("a").bytes},
+      {"joint flag not 0 or 1", Wire().u8(2).u8('+').u8(2).u32(1).bytes},
+      {"punct that is a letter", Wire().punct('a', false, 1).bytes},
+      {"punct that is NUL", Wire().punct('\0', false, 1).bytes},
+      {"empty identifier", Wire().ident("", 1).bytes},
+      {"empty literal", Wire().literal("", 1).bytes},
+      {"text longer than the buffer", Wire().u8(3).u32(1).u32(5).u8('1').bytes},
+      {"text length near 2^32", Wire().u8(3).u32(1).u32(0xFFFFFFFF).u8('1').bytes},
+      {"group claiming more trees than follow", Wire().group(0, 1, 2).ident("a", 4).bytes},
+      {"nested group left open", Wire().group(0, 1, 1).group(1, 4, 1).bytes},
+      {"half a span", Wire().u8(2).u8('+').u8(0).u8(1).u8(0).bytes},
+  };
+  for (const Case& c : CASES) EXPECT_FALSE(decode(c.bytes)) << c.what;
+
+  EXPECT_FALSE(decode_input(nullptr, 4)) << "null data with a length";
+}
+
+TEST(WireDecode, RejectsEveryTruncation) {
+  // Inside a group every prefix is incomplete, whether it cuts a record or falls between two.
+  Wire w;
+  w.group(0, 1, 1);
+  Bytes inner = sample().bytes;
+  w.bytes.insert(w.bytes.end(), inner.begin(), inner.end());
+  w.bytes[1 + 1 + 12] = 4;  // the group holds the sample's four top-level trees
+  ASSERT_TRUE(decode(w.bytes));
+  for (std::size_t len = 1; len < w.bytes.size(); ++len)
+    EXPECT_FALSE(decode_input(w.bytes.data(), len)) << "prefix of " << len << " bytes";
+}
+
+TEST(WireRoundTrip, DeepNestingNeitherRecursesNorLosesStructure) {
+  constexpr std::uint32_t DEPTH = 100000;
+  Wire w;
+  for (std::uint32_t i = 0; i < DEPTH; ++i) w.group(0, 1 + 3 * i, 1);
+  w.ident("x", 1 + 3 * DEPTH);
+  std::optional<TokenStream> ts = decode(w.bytes);
+  ASSERT_TRUE(ts);
+  ASSERT_EQ(ts->size(), DEPTH + 1);
+  EXPECT_EQ(ts->tokens[0].size, DEPTH + 1);
+  EXPECT_EQ(ts->tokens[DEPTH - 1].size, 2u);
+  EXPECT_EQ(ts->tokens[DEPTH].origin, 0u);
+
+  Wire expected;
+  for (std::uint32_t i = 0; i < DEPTH; ++i) expected.group(0, 1 + 3 * i, 1);
+  expected.ref(0);
+  EXPECT_EQ(encode_output(*ts), expected.bytes);
+}
+
+TEST(WireEncode, GroupSizeOverrunningTheStreamIsAnInternalError) {
+  TokenStream ts;
+  std::uint32_t g = ts.open_group(Delimiter::Parenthesis);
+  ts.ident("a");
+  ts.close_group(g);
+  ts.tokens[0].size = 5;
+  EXPECT_THROW(encode_output(ts), syntax::InternalError);
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The whole test suite: the C++ unit tests (plain, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer), the workspace's Rust tests with the compile-fail cases and doc
+# tests, the programs that need the compiler's unstable error-provide support, and clippy on the
+# end-to-end programs. C++ build directories live under target/ so a clone stays clean.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+cpp_tests() {
+  local dir="$1"
+  shift
+  cmake -S faultwise-derive -B "$dir" -DCMAKE_BUILD_TYPE=Debug "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+cpp_tests target/cpp-debug
+cpp_tests target/cpp-sanitize -DFAULTWISE_SANITIZE=ON
+
+cargo test --workspace
+# With RUSTC_BOOTSTRAP the runtime crate's build script turns the provide support on.
+RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
+RUSTC_BOOTSTRAP=1 cargo test -p faultwise
+cargo clippy -p faultwise-tests --tests -- -D warnings -D clippy::all -D clippy::pedantic
