@@ -1,11 +1,158 @@
 // Values of literal tokens, read from their text as written.
 #include "literal.hpp"
 
-#include "error.hpp"
-
 namespace fw::syntax {
 
 namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// The value of a digit in bases up to 16, or 16 for a character that is no digit.
+unsigned digit_value(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  return 16;
+}
+
+// A number is a float when a `.`, an exponent or a float suffix follows its decimal digits.
+bool is_float_text(std::string_view t) {
+  if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'o' || t[1] == 'b')) return false;
+  std::size_t i = 0;
+  while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) ++i;
+  std::string_view rest = t.substr(i);
+  if (rest.empty()) return false;
+  if (rest[0] == '.') return true;
+  if (rest[0] == 'e' || rest[0] == 'E') {
+    std::size_t j = 1;
+    if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) ++j;
+    while (j < rest.size() && rest[j] == '_') ++j;
+    if (j < rest.size() && is_digit(rest[j])) return true;
+  }
+  return rest == "f32" || rest == "f64";
+}
+
+void append_utf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+bool is_escape_whitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// `\u{...}`: one to six hex digits (with `_`) naming a scalar value. `i` is at the `{`.
+bool read_unicode_escape(std::string_view body, std::size_t& i, std::string& out) {
+  if (i >= body.size() || body[i] != '{') return false;
+  std::uint32_t code = 0;
+  unsigned digits = 0;
+  for (++i; i < body.size() && body[i] != '}'; ++i) {
+    if (body[i] == '_') continue;
+    unsigned d = digit_value(body[i]);
+    if (d >= 16 || ++digits > 6) return false;
+    code = code * 16 + d;
+  }
+  if (i >= body.size() || digits == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return false;
+  }
+  ++i;
+  append_utf8(out, code);
+  return true;
+}
+
+// Resolves one escape whose backslash is at `i`; moves `i` past it.
+bool read_escape(std::string_view body, std::size_t& i, std::string& out) {
+  ++i;
+  if (i >= body.size()) return false;
+  char c = body[i++];
+  switch (c) {
+    case 'n':
+      out += '\n';
+      return true;
+    case 'r':
+      out += '\r';
+      return true;
+    case 't':
+      out += '\t';
+      return true;
+    case '\\':
+      out += '\\';
+      return true;
+    case '0':
+      out += '\0';
+      return true;
+    case '\'':
+      out += '\'';
+      return true;
+    case '"':
+      out += '"';
+      return true;
+    case 'x': {
+      if (i + 2 > body.size()) return false;
+      unsigned hi = digit_value(body[i]), lo = digit_value(body[i + 1]);
+      if (hi > 7 || lo >= 16) return false;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+      return true;
+    }
+    case 'u':
+      return read_unicode_escape(body, i, out);
+    case '\n':  // a line continuation swallows the line break and the indentation after it
+      while (i < body.size() && is_escape_whitespace(body[i])) ++i;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The value of `"..."` with nothing after the closing quote.
+std::optional<std::string> cooked_string_value(std::string_view t) {
+  std::string out;
+  std::size_t i = 1;
+  while (i < t.size() && t[i] != '"') {
+    if (t[i] == '\\') {
+      if (!read_escape(t, i, out)) return std::nullopt;
+    } else {
+      out += t[i++];
+    }
+  }
+  if (i + 1 != t.size()) return std::nullopt;  // unterminated, or a suffix
+  return out;
+}
+
+// The value of `r#"..."#` with nothing after the closing hashes.
+std::optional<std::string> raw_string_value(std::string_view t) {
+  std::size_t hashes = 0;
+  while (1 + hashes < t.size() && t[1 + hashes] == '#') ++hashes;
+  std::size_t open = 1 + hashes;
+  if (open >= t.size() || t[open] != '"') return std::nullopt;
+  std::size_t tail = hashes + 1;  // the closing quote and hashes
+  if (t.size() < open + 1 + tail) return std::nullopt;
+  std::string_view closing = t.substr(t.size() - tail);
+  if (closing[0] != '"' || closing.find_first_not_of('#', 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::string(t.substr(open + 1, t.size() - tail - open - 1));
+}
 
 void append_hex_escape(std::string& out, std::uint32_t code) {
   static const char HEX[] = "0123456789abcdef";
@@ -19,17 +166,75 @@ void append_hex_escape(std::string& out, std::uint32_t code) {
 
 }  // namespace
 
-LiteralKind literal_kind(const Token&) {
-  throw InternalError{};
+LiteralKind literal_kind(const Token& lit) {
+  if (lit.form == LiteralForm::String) return LiteralKind::String;
+  if (lit.form == LiteralForm::Integer) return LiteralKind::Integer;
+  std::string_view t = lit.text;
+  if (starts_with(t, "b'")) return LiteralKind::Byte;
+  if (starts_with(t, "b\"") || starts_with(t, "br")) return LiteralKind::ByteString;
+  if (starts_with(t, "c\"") || starts_with(t, "cr")) return LiteralKind::CString;
+  if (starts_with(t, "'")) return LiteralKind::Char;
+  if (starts_with(t, "\"") || starts_with(t, "r")) return LiteralKind::String;
+  if (starts_with(t, "-")) t.remove_prefix(1);
+  return is_float_text(t) ? LiteralKind::Float : LiteralKind::Integer;
 }
-std::optional<std::string> string_value(const Token&) {
-  throw InternalError{};
+
+std::optional<std::string> string_value(const Token& lit) {
+  if (lit.kind != TokenKind::Literal) return std::nullopt;
+  if (lit.form == LiteralForm::String) return lit.text;
+  if (lit.form != LiteralForm::Written || literal_kind(lit) != LiteralKind::String) {
+    return std::nullopt;
+  }
+  std::string_view t = lit.text;
+  return t[0] == 'r' ? raw_string_value(t) : cooked_string_value(t);
 }
-std::optional<IntegerParts> integer_parts(const Token&) {
-  throw InternalError{};
+
+std::optional<IntegerParts> integer_parts(const Token& lit) {
+  if (lit.kind != TokenKind::Literal || literal_kind(lit) != LiteralKind::Integer) {
+    return std::nullopt;
+  }
+  if (lit.form == LiteralForm::Integer) return IntegerParts{lit.text, ""};
+  std::string_view t = lit.text;
+  unsigned base = 10;
+  if (t.size() > 1 && t[0] == '0') {
+    if (t[1] == 'x') base = 16;
+    if (t[1] == 'o') base = 8;
+    if (t[1] == 'b') base = 2;
+    if (base != 10) t.remove_prefix(2);
+  }
+  std::string digits;
+  std::size_t i = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] == '_') continue;
+    unsigned d = digit_value(t[i]);
+    if (d >= (base == 16 ? 16u : 10u)) break;
+    if (d >= base) return std::nullopt;  // `0b2`, `0o9`
+    digits += t[i];
+  }
+  if (digits.empty()) return std::nullopt;
+  std::string suffix(t.substr(i));
+  if (base == 10) {
+    std::size_t nonzero = digits.find_first_not_of('0');
+    digits.erase(0, nonzero == std::string::npos ? digits.size() - 1 : nonzero);
+    return IntegerParts{digits, suffix};
+  }
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (value > (UINT64_MAX - digit_value(c)) / base) return std::nullopt;
+    value = value * base + digit_value(c);
+  }
+  return IntegerParts{std::to_string(value), suffix};
 }
-std::optional<std::uint32_t> parse_u32(std::string_view) {
-  throw InternalError{};
+
+std::optional<std::uint32_t> parse_u32(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (!is_digit(c)) return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
 }
 
 std::string quote_string(std::string_view value) {

@@ -1,7 +1,83 @@
-// STUB: replaced by the real implementation.
+// Templates: text lexed once into a stream whose holes are marked, then replayed on a span.
+//
+// The `#` of each hole is dropped at construction, so the template stream holds one placeholder
+// identifier per hole and its group sizes describe the template without the `#`s. Emission then
+// walks that stream once, reopening each group in the output and closing it where its template
+// tree ends, so holes at any depth splice in their streams and every group gets its true size.
 #include "quote.hpp"
+
+#include <string>
+
 #include "error.hpp"
+#include "lexer.hpp"
+
 namespace fw::syntax {
-Template::Template(std::string_view) {}
-void Template::emit(TokenStream&, std::initializer_list<const TokenStream*>, Span) const { throw InternalError{}; }
+
+namespace {
+
+struct OpenGroup {
+  std::uint32_t handle;  // the group in the stream being written
+  std::uint32_t end;     // the index in the stream being read where its tree ends
+};
+
+// Closes the groups of `open` whose trees end at or before `i`.
+void close_groups(TokenStream& out, std::vector<OpenGroup>& open, std::uint32_t i) {
+  while (!open.empty() && open.back().end <= i) {
+    out.close_group(open.back().handle);
+    open.pop_back();
+  }
+}
+
+}  // namespace
+
+Template::Template(std::string_view text) {
+  TokenStream lexed = lex(text, nullptr);
+  std::vector<std::string_view> names;
+  std::vector<OpenGroup> open;
+  for (std::uint32_t i = 0; i < lexed.size(); ++i) {
+    close_groups(tokens_, open, i);
+    const Token& t = lexed[i];
+    bool hole = t.is_punct('#') && i + 1 < lexed.size() && lexed[i + 1].kind == TokenKind::Ident &&
+                (open.empty() || i + 1 < open.back().end);
+    if (hole) {
+      std::string_view name = lexed[++i].text;
+      std::uint32_t number = 0;
+      while (number < names.size() && names[number] != name) ++number;
+      if (number == names.size()) names.push_back(name);
+      tokens_.append(lexed[i]);
+      hole_.push_back(number + 1);
+      continue;
+    }
+    if (t.kind == TokenKind::Group) {
+      open.push_back({tokens_.open_group(t.delimiter), i + t.size});
+    } else {
+      tokens_.append(t);
+    }
+    hole_.push_back(0);
+  }
+  close_groups(tokens_, open, lexed.size());
+  holes_ = static_cast<std::uint32_t>(names.size());
+}
+
+void Template::emit(TokenStream& out, std::initializer_list<const TokenStream*> holes,
+                    Span span) const {
+  if (holes.size() != holes_) throw InternalError{};
+  std::vector<OpenGroup> open;
+  for (std::uint32_t i = 0; i < tokens_.size(); ++i) {
+    close_groups(out, open, i);
+    const Token& t = tokens_[i];
+    if (hole_[i]) {
+      const TokenStream* fill = holes.begin()[hole_[i] - 1];
+      if (!fill) throw InternalError{};
+      out.append_all(*fill);
+    } else if (t.kind == TokenKind::Group) {
+      open.push_back({out.open_group(t.delimiter, span), i + t.size});
+    } else {
+      out.append(t);
+      out.tokens.back().span = span;
+    }
+  }
+  close_groups(out, open, tokens_.size());
+}
+
 }  // namespace fw::syntax

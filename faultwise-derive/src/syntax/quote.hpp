@@ -28,8 +28,8 @@ class Template {
             Span span = CALL_SITE) const;
 
  private:
-  TokenStream tokens_;               // holes are idents with `hole` set to their number
-  std::vector<std::uint32_t> hole_;  // per template token: the hole number + 1, or 0
+  TokenStream tokens_;               // the template without the `#` of its holes
+  std::vector<std::uint32_t> hole_;  // per token of tokens_: its hole number + 1, or 0
   std::uint32_t holes_ = 0;          // number of distinct holes
 };
 
