@@ -60,16 +60,15 @@
 //! A field of type `Path` or `PathBuf`, which has no `Display` of its own, is shown through its
 //! `display()` form by a plain `{path}`.
 //!
-//! An enum either gives every variant an `#[error(...)]` attribute, or none of them, in which
-//! case you write the `Display` impl yourself. An attribute on the enum itself is the display of
+//! An enum either gives every variant an `#[error(...)]` or `#[error(transparent)]` attribute,
+//! or none of them, in which case you write the `Display` impl yourself. An attribute on the enum itself is the display of
 //! every variant that has none.
 //!
 //! # Sources: `#[source]`, `#[from]` and the `source` field
 //!
 //! `Error::source` returns the field marked `#[source]`; failing that, a field named `source`.
-//! The field's type must implement `std::error::Error` (boxed trait objects such as
-//! `Box<dyn Error + Send + Sync>` do too). An `Option` field is a source only while it holds a
-//! value.
+//! The field's type must implement `std::error::Error` or be a boxed error trait object such as
+//! `Box<dyn Error + Send + Sync>`. An `Option` field is a source only while it holds a value.
 //!
 //! `#[from]` makes the field the source as well and generates `From<FieldType>`, so that `?`
 //! converts into your error. A `#[from]` field can have no other fields beside it, except a
