@@ -1,0 +1,241 @@
+// Helper attributes of one list, and the field shorthand of format arguments.
+#include "attr.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support.hpp"
+#include "syntax/parse.hpp"
+
+namespace fw {
+namespace {
+
+using syntax::Delimiter;
+
+struct Item {
+  test::Source src;
+  syntax::DeriveInput input;
+  explicit Item(std::string_view text) : src(text), input(syntax::parse_derive_input(src.tokens)) {}
+};
+
+std::string located_all(const test::Source& src, const syntax::Error& e) {
+  std::string out;
+  for (const syntax::Message& m : e.messages()) {
+    if (!out.empty()) out += '\n';
+    out += test::located(src, m);
+  }
+  return out;
+}
+
+// The item's helper attributes in a compact form, or the located error.
+std::string item_attrs(std::string_view text) {
+  Item item(text);
+  try {
+    Attrs a = get(item.input, item.input.attrs);
+    std::string out;
+    auto add = [&out](const std::string& slot) { out += (out.empty() ? "" : " ") + slot + ";"; };
+    if (a.display) {
+      const Display& d = *a.display;
+      add("display " + d.fmt.text + " [" + syntax::to_string(d.args) + "]" +
+          (d.needs_write_macro ? " write" : ""));
+    }
+    if (a.transparent) add("transparent");
+    if (a.source) add("source");
+    if (a.backtrace) add("backtrace");
+    if (a.from) add("from");
+    return out;
+  } catch (const syntax::Error& e) {
+    return located_all(item.src, e);
+  }
+}
+
+struct Case {
+  const char* text;
+  const char* expected;
+};
+
+TEST(AttrGet, RecognisedForms) {
+  const Case cases[] = {
+      {"struct S;", ""},
+      {"#[error(\"x\")] struct S;", "display \"x\" [];"},
+      {"#[error(\"x\",)] struct S;", "display \"x\" [];"},
+      {"#[error(\"x\", a)] struct S;", "display \"x\" [, a] write;"},
+      {"#[error(\"x\" extra)] struct S;", "display \"x\" [extra] write;"},
+      {"#[error[r\"x\"]] struct S;", "display r\"x\" [];"},
+      {"#[error{\"x\", 1}] struct S;", "display \"x\" [, 1] write;"},
+      {"#[error(transparent)] struct S;", "transparent;"},
+      // Both kinds in one list are recorded; validation rejects the pair.
+      {"#[error(transparent)] #[error(\"x\")] struct S;", "display \"x\" []; transparent;"},
+      {"#[source] #[backtrace] #[from] struct S;", "source; backtrace; from;"},
+      // `from` with arguments belongs to someone else.
+      {"#[from(other)] #[from] struct S;", "from;"},
+      {"#[from = x] struct S;", ""},
+      // Only a single plain identifier is ours.
+      {"/// doc\n#[other(source)] #[doc = \"x\"] #[a::error(x)] #[::source(x)] struct S;", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(item_attrs(c.text), c.expected) << c.text;
+}
+
+TEST(AttrGet, MalformedAndRepeated) {
+  const Case cases[] = {
+      {"#[source(x)] struct S;", "1:9-1:9: unexpected token in attribute"},
+      {"#[backtrace = 1] struct S;", "1:13-1:13: unexpected token in attribute"},
+      {"#[source] #[source] struct S;", "1:11-1:12: duplicate #[source] attribute"},
+      {"#[backtrace] #[backtrace] struct S;", "1:14-1:15: duplicate #[backtrace] attribute"},
+      {"#[from] #[from] struct S;", "1:9-1:10: duplicate #[from] attribute"},
+      {"#[error] struct S;", "1:3-1:3: expected attribute arguments in parentheses: #[error(...)]"},
+      {"#[error = \"x\"] struct S;", "1:9-1:9: expected parentheses: #[error(...)]"},
+      {"#[error()] struct S;",
+       "1:9-1:9: unexpected end of input, expected string literal or `transparent`"},
+      {"#[error(x)] struct S;", "1:9-1:9: expected string literal or `transparent`"},
+      {"#[error((\"x\"))] struct S;", "1:9-1:9: expected string literal or `transparent`"},
+      {"#[error(b\"x\")] struct S;", "1:9-1:9: expected string literal or `transparent`"},
+      {"#[error(r#transparent)] struct S;", "1:9-1:9: expected string literal or `transparent`"},
+      {"#[error(transparent)] #[error(transparent)] struct S;",
+       "1:23-1:24: duplicate #[error(transparent)] attribute"},
+      {"#[error(\"a\")] #[error(\"b\")] struct S;",
+       "1:15-1:16: only one #[error(...)] attribute is allowed"},
+      {"#[error(transparent, x)] struct S;", "1:20-1:20: unexpected token"},
+      // The second display's arguments are read before the repeat is noticed.
+      {"#[error(\"a\")] #[error(\"b\", .0u8)] struct S;", "1:29-1:29: expected unsuffixed integer"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(item_attrs(c.text), c.expected) << c.text;
+}
+
+TEST(AttrGet, SpanIsTheLiteralElseTheTransparentKeyword) {
+  const Case cases[] = {
+      {"#[error(\"x\")] struct S;", "1:9"},
+      {"#[error(transparent)] struct S;", "1:9"},
+      {"#[error(transparent)] #[error(\"x\")] struct S;", "1:31"},
+      {"#[source] struct S;", "none"},
+  };
+  for (const Case& c : cases) {
+    Item item(c.text);
+    std::optional<Span> span = get(item.input, item.input.attrs).span();
+    EXPECT_EQ(span ? item.src.at(*span) : "none", c.expected) << c.text;
+  }
+}
+
+// ---- format arguments ----
+
+// The arguments as written after the literal, read from the start of the stream.
+std::string args(std::string_view text) {
+  test::Source src(text);
+  syntax::Cursor c(src.tokens);
+  try {
+    return syntax::to_string(parse_token_expr(c, false));
+  } catch (const syntax::Error& e) {
+    return located_all(src, e);
+  }
+}
+
+TEST(AttrFormatArgs, Shorthand) {
+  const Case cases[] = {
+      {", .source", ", source"},
+      {", .0", ", _0"},
+      {", .0.1", ", _0 . 1"},
+      {", .0.name", ", _0 . name"},
+      {", .0.1.2", ", _0 . 1 . 2"},
+      {", .a.0", ", a . 0"},
+      {", x.0", ", x . 0"},
+      {", (.1, .2)", ", ( _1 , _2 )"},
+      {", f(.inner)", ", f ( inner )"},
+      {", [(.0)]", ", [ ( _0 ) ]"},
+      {", {.0}", ", { _0 }"},
+      {", ()", ", ()"},
+      {", .a + .b", ", a + b"},
+      {", a = .0", ", a = _0"},
+      {", .0 as u8", ", _0 as u8"},
+      {", &.0, !.ok, -.1, *.2", ", & _0 , ! ok , - _1 , * _2"},
+      {", a += .0, b == .1, c -> .2", ", a += _0 , b == _1 , c -> _2"},
+      {", if .0 {} else { .1 }", ", if _0 {} else { _1 }"},
+      {", r#if .0", ", r#if . 0"},
+      {", x? .0", ", x ? . 0"},
+      {", .1e3", ", . 1e3"},
+      {", .1_0", ", _10"},
+      {", .4294967295", ", _4294967295"},
+      {".0", ". 0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(args(c.text), c.expected) << c.text;
+}
+
+TEST(AttrFormatArgs, BadTupleIndex) {
+  const Case cases[] = {
+      {", .0u8", "1:4-1:4: expected unsuffixed integer"},
+      {", .4294967296", "1:4-1:4: number too large to fit in target type"},
+      {", f(a, (.1i32))", "1:10-1:10: expected unsuffixed integer"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(args(c.text), c.expected) << c.text;
+}
+
+TEST(AttrFormatArgs, SpansOfCopiedNewAndRebuiltTokens) {
+  test::Source src(", (.0.1, .2)");
+  syntax::Cursor c(src.tokens);
+  TokenStream out = parse_token_expr(c, false);
+  ASSERT_EQ(syntax::to_string(out), ", ( _0 . 1 , _2 )");
+  const TokenStream& in = src.tokens;
+  // The comma is the user's own token, travelling back by reference.
+  EXPECT_EQ(out[0].origin, in[0].origin);
+  EXPECT_EQ(out[0].span, in[0].span);
+  // The rebuilt group keeps all three spans of the written one.
+  EXPECT_EQ(out[1].span, in[1].span);
+  EXPECT_EQ(out[1].open, in[1].open);
+  EXPECT_EQ(out[1].close, in[1].close);
+  EXPECT_EQ(out[1].origin, syntax::NO_ORIGIN);
+  // `_0 . 1` is made from the float `0.1`, and `_2` from the integer `2`.
+  for (std::uint32_t i = 2; i <= 4; ++i) {
+    EXPECT_EQ(src.at(out[i].span), "1:5") << i;
+    EXPECT_EQ(out[i].origin, syntax::NO_ORIGIN) << i;
+  }
+  EXPECT_EQ(src.at(out[6].span), "1:11");
+}
+
+TEST(AttrFormatArgs, InvisibleGroupIsNotLookedInto) {
+  TokenStream in;
+  in.punct(',');
+  std::uint32_t g = in.open_group(Delimiter::None);
+  in.punct('.');
+  in.integer_literal(0);
+  in.close_group(g);
+  syntax::Cursor c(in);
+  EXPECT_EQ(syntax::to_string(parse_token_expr(c, false)), ", . 0");
+}
+
+std::string nested(unsigned depth) {
+  return ", " + std::string(depth, '(') + ".0" + std::string(depth, ')');
+}
+
+std::string nested_canonical(unsigned depth) {
+  std::string out = ",";
+  for (unsigned i = 0; i < depth; ++i) out += " (";
+  out += " _0";
+  for (unsigned i = 0; i < depth; ++i) out += " )";
+  return out;
+}
+
+TEST(AttrFormatArgs, NestingIsBounded) {
+  EXPECT_EQ(args(nested(256)), nested_canonical(256));
+  EXPECT_EQ(args(nested(257)), "1:259-1:259: format arguments nested too deeply");
+}
+
+TEST(AttrFormatArgs, DeepNestingFailsWithoutExhaustingTheStack) {
+  TokenStream in;
+  std::vector<std::uint32_t> open;
+  for (int i = 0; i < 10000; ++i) open.push_back(in.open_group(Delimiter::Parenthesis));
+  while (!open.empty()) {
+    in.close_group(open.back());
+    open.pop_back();
+  }
+  syntax::Cursor c(in);
+  try {
+    parse_token_expr(c, false);
+    ADD_FAILURE() << "accepted";
+  } catch (const syntax::Error& e) {
+    EXPECT_EQ(e.messages().at(0).text, "format arguments nested too deeply");
+  }
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,141 @@
+// Validation: every rule at its location, and which rule wins when several are broken.
+#include "valid.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support.hpp"
+#include "syntax/parse.hpp"
+
+namespace fw {
+namespace {
+
+struct Case {
+  const char* text;
+  const char* expected;
+};
+
+// Empty when the item passes, else the located error of model building or validation.
+std::string check(std::string_view text) {
+  test::Source src(text);
+  syntax::DeriveInput input = syntax::parse_derive_input(src.tokens);
+  try {
+    validate(input, Input::from_syntax(input));
+    return "";
+  } catch (const syntax::Error& e) {
+    return test::located(src, e);
+  }
+}
+
+TEST(ValidRules, FirstViolationAtItsLocation) {
+  const Case cases[] = {
+      // Misplaced on the item; `#[from]` is looked at first.
+      {"#[from] #[source] struct S;",
+       "1:1-1:2: not expected here; the #[from] attribute belongs on a specific field"},
+      {"#[source] struct S;",
+       "1:1-1:2: not expected here; the #[source] attribute belongs on a specific field"},
+      {"#[backtrace] struct S;",
+       "1:1-1:2: not expected here; the #[backtrace] attribute belongs on a specific field"},
+      {"#[from] struct S { #[source] a: A, #[source] b: B }",
+       "1:1-1:2: not expected here; the #[from] attribute belongs on a specific field"},
+      {"#[error(\"x\")] #[error(transparent)] struct S(A);",
+       "1:1-1:2: cannot have both #[error(transparent)] and a display attribute"},
+      {"#[error(transparent)] struct S(A, B);",
+       "1:1-1:2: #[error(transparent)] requires exactly one field"},
+      {"#[error(transparent)] struct S;",
+       "1:1-1:2: #[error(transparent)] requires exactly one field"},
+      {"#[error(transparent)] struct S(#[source] A);",
+       "1:32-1:33: transparent error struct can't contain #[source]"},
+      {"#[error(transparent)] struct S(#[from] A);", ""},
+      // Across one field list, in the order of the fields.
+      {"struct S { #[source] a: A, #[source] b: B, #[from] c: C }",
+       "1:28-1:29: duplicate #[source] attribute"},
+      {"struct S { #[from] a: A, #[from] b: B }", "1:26-1:27: duplicate #[from] attribute"},
+      {"struct S { #[backtrace] a: A, #[backtrace] b: B }",
+       "1:31-1:32: duplicate #[backtrace] attribute"},
+      {"struct S { #[error(transparent)] a: A }",
+       "1:12-1:13: #[error(transparent)] needs to go outside the enum or struct, not on an "
+       "individual field"},
+      {"struct S { #[error(\"x\")] a: A }",
+       "1:12-1:13: not expected here; the #[error(...)] attribute belongs on top of a struct or an "
+       "enum variant"},
+      {"struct S { #[error(\"x\")] a: A, #[from] b: B, #[source] c: C }",
+       "1:32-1:33: #[from] is only supported on the source field, not any other field"},
+      {"struct S { #[from] #[source] a: A }", ""},
+      {"struct S { #[from] source: E, backtrace: Backtrace }", ""},
+      {"struct S { #[from] a: A, #[backtrace] b: B }", ""},
+      {"struct S { #[from] source: E, backtrace: Backtrace, c: C }",
+       "1:12-1:13: deriving From requires no fields other than source and backtrace"},
+      {"struct S { #[from] #[backtrace] source: Inner, backtrace: Backtrace }",
+       "1:12-1:13: deriving From requires no fields other than source and backtrace"},
+      {"struct S { #[from] a: A, b: B }",
+       "1:12-1:13: deriving From requires no fields other than source and backtrace"},
+      // Only an attributed source is examined for lifetimes.
+      {"struct S<'a> { #[source] a: Foo<'a> }",
+       "1:29-1:35: non-static lifetimes are not allowed in the source of an error, because "
+       "std::error::Error requires the source is dyn Error + 'static"},
+      {"struct S<'a> { #[from] a: &'a Foo }",
+       "1:27-1:31: non-static lifetimes are not allowed in the source of an error, because "
+       "std::error::Error requires the source is dyn Error + 'static"},
+      {"struct S<'a> { source: Foo<'a> }", ""},
+      // Enums: the enum, then each variant in order, then the from-types.
+      {"#[source] enum E {}",
+       "1:1-1:2: not expected here; the #[source] attribute belongs on a specific field"},
+      {"enum E { #[from] V, W(#[from] A, B) }",
+       "1:10-1:11: not expected here; the #[from] attribute belongs on a specific field"},
+      {"enum E { #[error(transparent)] V(A, B) }",
+       "1:10-1:33: #[error(transparent)] requires exactly one field"},
+      {"enum E { #[error(transparent)] V(#[source] A) }",
+       "1:34-1:35: transparent variant can't contain #[source]"},
+      {"enum E { #[error(transparent)] V(#[from] A) }", ""},
+      {"#[error(\"x\")] enum E { #[error(transparent)] V(A) }",
+       "1:1-1:2: cannot have both #[error(transparent)] and a display attribute"},
+      {"#[error(transparent)] enum E { V(A), W(B, C) }",
+       "1:38-1:39: #[error(transparent)] requires exactly one field"},
+      {"enum E { #[error(\"x\")] V, W(A) }",
+       "1:27-1:28: missing #[error(\"...\")] display attribute"},
+      {"enum E { V, W(A) }", ""},
+      {"enum E { #[error(\"x\")] V, W(#[source] A, #[source] B) }",
+       "1:42-1:43: duplicate #[source] attribute"},
+      {"enum E { #[error(\"x\")] V(#[from] A), W(#[from] A) }",
+       "1:38-1:39: missing #[error(\"...\")] display attribute"},
+      {"enum E { V(#[from] io::Error), W(#[from] io :: Error) }",
+       "1:34-1:48: cannot derive From because another variant has the same source type"},
+      {"enum E { V(#[from] io::Error), W(#[from] std::io::Error) }", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check(c.text), c.expected) << c.text;
+}
+
+TEST(ValidRules, NonStaticLifetimeInASourceType) {
+  const Case cases[] = {
+      {"Foo<'a>", "1"},
+      {"Foo<T, 'a>", "1"},
+      {"Foo<Bar<'a>>", "1"},
+      {"Foo<'_>", "1"},
+      {"&'a Foo", "1"},
+      {"&'_ Foo", "1"},
+      {"Foo<'static>", "0"},
+      {"&'static Foo", "0"},
+      // Only the reference's own lifetime, the last segment's arguments, and nothing inside
+      // other kinds of type.
+      {"&Foo<'a>", "0"},
+      {"a::Foo<'a>::Bar", "0"},
+      {"Foo<Item = Bar<'a>>", "0"},
+      {"Box<dyn Error + 'a>", "0"},
+      {"(Foo<'a>,)", "0"},
+      {"[Foo<'a>]", "0"},
+      {"Fn(&'a T)", "0"},
+  };
+  for (const Case& c : cases) {
+    test::Source src(c.text);
+    syntax::Cursor cursor(src.tokens);
+    syntax::Type ty = syntax::parse_type(cursor);
+    EXPECT_EQ(contains_non_static_lifetime(src.tokens, ty) ? "1" : "0", std::string(c.expected))
+        << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace fw
