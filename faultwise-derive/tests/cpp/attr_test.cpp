@@ -148,7 +148,8 @@ TEST(AttrFormatArgs, Shorthand) {
       {", .a + .b", ", a + b"},
       {", a = .0", ", a = _0"},
       {", .0 as u8", ", _0 as u8"},
-      {", &.0, !.ok, -.1, *.2", ", & _0 , ! ok , - _1 , * _2"},
+      // The operators stay joint to what followed them as written.
+      {", &.0, !.ok, -.1, *.2", ", &_0 , !ok , -_1 , *_2"},
       {", a += .0, b == .1, c -> .2", ", a += _0 , b == _1 , c -> _2"},
       {", if .0 {} else { .1 }", ", if _0 {} else { _1 }"},
       {", r#if .0", ", r#if . 0"},
