@@ -135,9 +135,9 @@ bool is_path_sep(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
          is_punct_at(ts, i + 1, end, ':');
 }
 
-// Paths read as written (`::core::fmt::Display`, `std::error::Error`): a `::` is glued to the
-// identifier before it and to the identifier after it, beside the plain joint-spacing rule.
-
+// Paths read as written (`::core::fmt::Display`, `std::error::Error`): beside the plain
+// joint-spacing rule, a `::` is glued to the identifier after it (here) and to the identifier
+// before it (in to_string, which knows what it printed last).
 bool glued_to_next(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
   const Token& t = ts[i];
   if (t.kind != TokenKind::Punct) return false;
