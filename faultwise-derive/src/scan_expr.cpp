@@ -99,6 +99,8 @@ struct Row {
 
 using S = State;
 
+// The tables: one row per line, in the order the rows are tried.
+// clang-format off
 // Start of an operand: `(a)`, `async {}`, `break 'a`, `if c {`, `let p =`, `!x`, `#[a] x`,
 // `&x`, `..`, `|x| x`, `'a: loop {}`, `1`, `a::b`.
 constexpr Row INIT[] = {
@@ -134,11 +136,16 @@ constexpr Row INIT[] = {
 
 // After a complete operand: `as T`, `..b`, `.f`, `?`, `+ b`, `= b`, `{ body }`, `(args)`, `,`.
 constexpr Row POSTFIX[] = {
-    {Word, "as", Goto, S::CAST},      {Symbol, "..=", Goto, S::INIT},
-    {Symbol, "..", Goto, S::RANGE},   {Symbol, ".", Goto, S::DOT},
-    {Symbol, "?", Goto, S::POSTFIX},  {BinaryOperator, "", Goto, S::INIT},
-    {Symbol, "=", Goto, S::INIT},     {InnerBraceBlock, "", Goto, S::IF_THEN},
-    {AnyGroup, "", Goto, S::POSTFIX}, {EndOfArgument, "", Accept},
+    {Word, "as", Goto, S::CAST},
+    {Symbol, "..=", Goto, S::INIT},
+    {Symbol, "..", Goto, S::RANGE},
+    {Symbol, ".", Goto, S::DOT},
+    {Symbol, "?", Goto, S::POSTFIX},
+    {BinaryOperator, "", Goto, S::INIT},
+    {Symbol, "=", Goto, S::INIT},
+    {InnerBraceBlock, "", Goto, S::IF_THEN},
+    {AnyGroup, "", Goto, S::POSTFIX},
+    {EndOfArgument, "", Accept},
 };
 
 // After a path expression: `!= b`, `!(...)` of a macro call, `{ body }` of a header.
@@ -151,9 +158,12 @@ constexpr Row PATH[] = {
 
 // After `..`: `..=b`, `.. ..`, `..{ body }`, the end, or the range's upper operand.
 constexpr Row RANGE[] = {
-    {Symbol, "..=", Goto, S::INIT}, {Symbol, "..", Goto, S::RANGE},
-    {Symbol, ".", Goto, S::DOT},    {InnerBraceBlock, "", Goto, S::IF_THEN},
-    {EndOfArgument, "", Accept},    {Always, "", Goto, S::INIT},
+    {Symbol, "..=", Goto, S::INIT},
+    {Symbol, "..", Goto, S::RANGE},
+    {Symbol, ".", Goto, S::DOT},
+    {InnerBraceBlock, "", Goto, S::IF_THEN},
+    {EndOfArgument, "", Accept},
+    {Always, "", Goto, S::INIT},
 };
 
 // After the `.` of `x.await`, `x.len`, `x.0`.
@@ -227,9 +237,12 @@ constexpr Row RETURN[] = {
 
 // A closure's prefix up to its parameters: `async`, `move`, the `'a, 'b>` of `for<'a, 'b>`, `|`.
 constexpr Row CLOSURE[] = {
-    {Word, "async", Goto, S::CLOSURE},    {Word, "move", Goto, S::CLOSURE},
-    {Symbol, ",", Goto, S::CLOSURE},      {Symbol, ">", Goto, S::CLOSURE},
-    {Symbol, "|", Goto, S::CLOSURE_ARGS}, {LifetimeName, "", Goto, S::CLOSURE},
+    {Word, "async", Goto, S::CLOSURE},
+    {Word, "move", Goto, S::CLOSURE},
+    {Symbol, ",", Goto, S::CLOSURE},
+    {Symbol, ">", Goto, S::CLOSURE},
+    {Symbol, "|", Goto, S::CLOSURE_ARGS},
+    {LifetimeName, "", Goto, S::CLOSURE},
 };
 
 // Inside `|a, (b, c): T|`: everything up to the closing `|`.
@@ -300,6 +313,8 @@ constexpr Row LABEL[] = {
 constexpr Row CAST[] = {
     {TypeNoBounds, "", Goto, S::POSTFIX},
 };
+
+// clang-format on
 
 struct StateTable {
   State id;
