@@ -136,8 +136,24 @@ bool is_path_sep(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
 }
 
 // Paths read as written (`::core::fmt::Display`, `std::error::Error`): beside the plain
-// joint-spacing rule, a `::` is glued to the identifier after it (here) and to the identifier
+// joint-spacing rule, a `::` is glued to the identifier after it (here) and to a path segment
 // before it (in to_string, which knows what it printed last).
+//
+// A keyword other than the path keywords starts no path: `&mut ::T`, `dyn ::Tr`, `as ::U`.
+bool is_path_segment(const Token& t) {
+  static const std::string_view KEYWORDS[] = {
+      "as",     "async", "await", "break",  "const", "continue", "dyn",    "else",   "enum",
+      "extern", "false", "fn",    "for",    "if",    "impl",     "in",     "let",    "loop",
+      "match",  "mod",   "move",  "mut",    "pub",   "ref",      "return", "static", "struct",
+      "trait",  "true",  "type",  "unsafe", "use",   "where",    "while",
+  };
+  if (t.kind != TokenKind::Ident) return false;
+  for (std::string_view k : KEYWORDS) {
+    if (t.is_keyword(k)) return false;
+  }
+  return true;
+}
+
 bool glued_to_next(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
   const Token& t = ts[i];
   if (t.kind != TokenKind::Punct) return false;
@@ -176,8 +192,8 @@ std::string to_string(const TokenStream& ts, TokenRange range) {
   };
   std::vector<Pending> pending;
   std::string out;
-  bool glue = true;          // no space before the next piece
-  bool after_ident = false;  // the last piece was an identifier
+  bool glue = true;            // no space before the next piece
+  bool after_segment = false;  // the last piece was a path segment
   auto piece = [&](bool glued) {
     if (!glue && !glued) out += ' ';
     glue = false;
@@ -192,11 +208,11 @@ std::string to_string(const TokenStream& ts, TokenRange range) {
     }
   };
   for (std::uint32_t i = range.begin; i < range.end; ++i) {
-    if (!pending.empty() && pending.back().end <= i) after_ident = false;
+    if (!pending.empty() && pending.back().end <= i) after_segment = false;
     close_until(i);
     const Token& t = ts[i];
     if (t.kind == TokenKind::Group) {
-      after_ident = false;
+      after_segment = false;
       char open = opener(t.delimiter);
       if (open) {
         piece(false);
@@ -206,9 +222,9 @@ std::string to_string(const TokenStream& ts, TokenRange range) {
       if (t.size > 1) pending.push_back({i + t.size, closer(t.delimiter)});
       continue;
     }
-    piece(after_ident && is_path_sep(ts, i, range.end));
+    piece(after_segment && is_path_sep(ts, i, range.end));
     append_leaf(out, t);
-    after_ident = t.kind == TokenKind::Ident;
+    after_segment = is_path_segment(t);
     glue = glued_to_next(ts, i, range.end);
   }
   close_until(range.end);

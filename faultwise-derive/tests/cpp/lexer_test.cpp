@@ -43,6 +43,8 @@ TEST(LexerText, CanonicalForms) {
       {"a  b\n\tc", "a b c"},
       {"::core::fmt::Display", "::core::fmt::Display"},
       {"x: ::std::T", "x : ::std::T"},
+      {"&mut ::T dyn ::Tr as ::U self::a Self::B crate::c r#mut::d",
+       "& mut ::T dyn ::Tr as ::U self::a Self::B crate::c r#mut::d"},
       {"fn f() -> u8 {}", "fn f () -> u8 {}"},
       {"match x { A => 1, }", "match x { A => 1 , }"},
       {"&'static str", "& 'static str"},
