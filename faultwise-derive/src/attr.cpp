@@ -63,13 +63,13 @@ bool is_string_literal(const Token* t) {
   return t && t->kind == TokenKind::Literal && syntax::literal_kind(*t) == LiteralKind::String;
 }
 
-bool is_rebuilt_group(const Token& t) {
+bool is_delimited_group(const Token& t) {
   return t.kind == TokenKind::Group && t.delimiter != Delimiter::None;
 }
 
 // The token at which an error about `t` points: a delimited group's opening delimiter.
 Span error_span(const Token& t) {
-  return is_rebuilt_group(t) ? t.open : t.span;
+  return is_delimited_group(t) ? t.open : t.span;
 }
 
 // Nothing, or one comma and nothing: the format string stands alone.
@@ -108,12 +108,12 @@ void read_transparent(const DeriveInput& input, Attrs& attrs, const Attribute& a
 // there can only be field shorthand. Operators match by their first character (`+=`, `&&`, `->`).
 bool starts_expression(const Token& t) {
   if (t.kind == TokenKind::Punct) {
-    static const std::string_view OPERATORS = "+&!^,/=><|%;*-";
+    constexpr std::string_view OPERATORS = "+&!^,/=><|%;*-";
     return OPERATORS.find(t.ch) != std::string_view::npos;
   }
   if (t.kind != TokenKind::Ident || t.raw) return false;
-  static const std::string_view KEYWORDS[] = {"break", "continue", "if",     "in",
-                                              "match", "mut",      "return", "while"};
+  constexpr std::string_view KEYWORDS[] = {"break", "continue", "if",     "in",
+                                           "match", "mut",      "return", "while"};
   for (std::string_view k : KEYWORDS) {
     if (t.text == k) return true;
   }
@@ -144,7 +144,7 @@ std::optional<std::uint32_t> index_piece(std::string_view piece, Span span) {
 }
 
 // `.0.1`: the float `0.1` as two tuple indices, appended as `_0 . 1`. False (nothing appended)
-// when the float is anything else, such as `1e3` or `0.1.2`.
+// when the float is anything else, such as `1e3` or `1.`.
 bool split_float_index(const Token& lit, TokenStream& out) {
   std::string_view text = lit.text;
   std::size_t dot = text.find('.');
@@ -221,7 +221,7 @@ void read_arguments(Cursor& c, bool begin_expr, TokenStream& out, unsigned depth
       continue;
     }
     begin_expr = starts_expression(next);
-    if (next.kind == TokenKind::Group) {
+    if (is_delimited_group(next)) {
       read_group(c, out, depth);
     } else {
       out.append(ts[c.bump()]);
