@@ -128,57 +128,57 @@ impl Compiler {
         Compiler { program, args }
     }
 
-    /// Compiles every group at once, one compiler per group. A group whose unity file fails is
-    /// compiled again file by file: file-local names that collide only when files share a
-    /// translation unit must not break the build, and a real error is then reported per file.
+    /// Compiles every group at once, one compiler per group. A unity file that fails is split
+    /// in two and both halves are compiled again, down to single files: file-local names that
+    /// collide only when files share a translation unit must not break the build, and a real
+    /// error is then reported against its own file.
     fn compile_all(&self, groups: &[Vec<PathBuf>], out_dir: &Path) -> Vec<PathBuf> {
-        let unity: Vec<(PathBuf, PathBuf)> = groups
-            .iter()
-            .enumerate()
-            .map(|(i, files)| {
-                (
-                    write_unity(out_dir, i, files),
-                    out_dir.join(format!("unity{i}.o")),
-                )
-            })
-            .collect();
+        let mut pending = groups.to_vec();
         let mut objects = Vec::new();
-        for ((result, object), files) in self.run_parallel(&unity).into_iter().zip(groups) {
-            if result.is_ok() {
-                objects.push(object);
-            } else {
-                println!(
-                    "cargo:warning=faultwise-derive: a unity build of {} files failed; \
-                     compiling them one by one",
-                    files.len()
-                );
-                objects.extend(self.compile_each(files, out_dir));
-            }
-        }
-        objects
-    }
-
-    fn compile_each(&self, files: &[PathBuf], out_dir: &Path) -> Vec<PathBuf> {
-        let units: Vec<(PathBuf, PathBuf)> = files
-            .iter()
-            .map(|file| (file.clone(), out_dir.join(object_name(file))))
-            .collect();
-        let mut objects = Vec::new();
-        let mut failed = false;
-        for ((result, object), (source, _)) in self.run_parallel(&units).into_iter().zip(&units) {
-            match result {
-                Ok(()) => objects.push(object),
-                Err(output) => {
-                    eprintln!("--- {} ---\n{output}", source.display());
-                    failed = true;
+        let mut errors = Vec::new();
+        let mut unity_files = 0;
+        let mut split = false;
+        while !pending.is_empty() {
+            let units: Vec<(PathBuf, PathBuf)> = pending
+                .iter()
+                .map(|files| {
+                    if let [file] = files.as_slice() {
+                        return (file.clone(), out_dir.join(object_name(file)));
+                    }
+                    unity_files += 1;
+                    let object = out_dir.join(format!("unity{unity_files}.o"));
+                    (write_unity(out_dir, unity_files, files), object)
+                })
+                .collect();
+            let mut retry = Vec::new();
+            for ((result, object), files) in self.run_parallel(&units).into_iter().zip(pending) {
+                match result {
+                    Ok(()) => objects.push(object),
+                    Err(output) if files.len() == 1 => errors.push((files[0].clone(), output)),
+                    Err(_) => {
+                        split = true;
+                        let (first, second) = files.split_at(files.len() / 2);
+                        retry.push(first.to_vec());
+                        retry.push(second.to_vec());
+                    }
                 }
             }
+            pending = retry;
         }
-        if failed {
+        for (file, output) in &errors {
+            eprintln!("--- {} ---\n{output}", file.display());
+        }
+        if !errors.is_empty() {
             fail(&format!(
                 "the C++ compiler `{}` failed on the sources above (set CXX to use another)",
                 self.program.to_string_lossy()
             ));
+        }
+        if split {
+            println!(
+                "cargo:warning=faultwise-derive: some C++ sources do not compile together in one \
+                 unity file (colliding file-local names?); they were built apart, more slowly"
+            );
         }
         objects
     }
