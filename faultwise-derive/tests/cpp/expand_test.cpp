@@ -1,0 +1,455 @@
+// Code generation: whole outputs for structs, enums and the fallback stubs, the spans that point
+// the compiler at user syntax, and the generation helpers.
+#include "expand.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib.hpp"
+#include "support.hpp"
+#include "syntax/parse.hpp"
+
+namespace fw {
+namespace {
+
+using syntax::TokenStream;
+
+// Expected output is written as Rust text and compared token by token, in canonical form. The
+// output is canonicalized once more: a punct that the generator placed before an identifier may
+// be joint, which changes its text but not its meaning. User tokens keep the spacing they had in
+// the input (`Wrap<T>,` ends in a joint `>`), so the expected texts follow it.
+std::string canon(std::string_view text) {
+  return syntax::to_string(syntax::lex(text, nullptr));
+}
+std::string expanded(std::string_view text) {
+  return canon(test::expand(text));
+}
+
+const std::string A = "#[allow(unused_qualifications)] #[automatically_derived] ";
+const std::string SOURCE_FN =
+    "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> "
+    "{ use faultwise::__private::AsDynError as _; ";
+const std::string PROVIDE_FN =
+    "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) { ";
+const std::string STRUCT_FMT =
+    "{ #[allow(clippy::used_underscore_binding)] "
+    "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { ";
+const std::string ENUM_FMT =
+    "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+    "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] ";
+const std::string STUB_FMT =
+    "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+    "::core::unreachable!() } }";
+
+struct Case {
+  const char* name;
+  const char* input;
+  std::string expected;
+};
+
+void expect_outputs(const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(expanded(c.input), canon(c.expected)) << c.name;
+}
+
+// A fragment may end in the `{` that opens a body, so that it shows a whole where clause.
+void expect_fragments(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string_view text = c.expected;
+    bool opens_body = text.back() == '{';
+    if (opens_body) text.remove_suffix(1);
+    std::string fragment = canon(text) + (opens_body ? " {" : "");
+    std::string out = expanded(c.input);
+    EXPECT_NE(out.find(fragment), std::string::npos) << c.name << "\n" << out;
+  }
+}
+
+TEST(ExpandStruct, WholeOutputs) {
+  expect_outputs({
+      {"unit struct with a plain message", R"(#[error("oops")] struct E;)",
+       A + "impl std::error::Error for E { } " + A + "impl ::core::fmt::Display for E " +
+           STRUCT_FMT +
+           "#[allow(unused_variables, deprecated)] let Self {} = self; "
+           "__formatter.write_str(\"oops\") } }"},
+      {"tuple struct with a from field", R"(#[error("read failed: {0}")]
+          struct ReadError(#[from] std::io::Error);)",
+       A + "impl std::error::Error for ReadError { " + SOURCE_FN +
+           "::core::option::Option::Some(self.0.as_dyn_error()) } } " + A +
+           "impl ::core::fmt::Display for ReadError " + STRUCT_FMT +
+           "use faultwise::__private::AsDisplay as _; "
+           "#[allow(unused_variables, deprecated)] let Self(_0) = self; "
+           "::core::write!(__formatter, \"read failed: {_0}\", _0 = _0.as_display()) } } " +
+           A +
+           "impl ::core::convert::From<std::io::Error> for ReadError { #[allow(deprecated)] "
+           "fn from(source: std::io::Error) -> Self { ReadError { 0: source, } } }"},
+      {"no display attribute: only the Error impl, an Option source",
+       "struct E { source: Option<io::Error> }",
+       A + "impl std::error::Error for E { " + SOURCE_FN +
+           "::core::option::Option::Some(self.source.as_ref()? .as_dyn_error()) } }"},
+      {"transparent", "#[error(transparent)] struct W(Box<dyn Error>);",
+       A + "impl std::error::Error for W { " + SOURCE_FN +
+           "std::error::Error::source(self.0.as_dyn_error()) } } " + A +
+           "impl ::core::fmt::Display for W " + STRUCT_FMT +
+           "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
+      {"from with a distinct backtrace",
+       R"(#[error("x")] struct E { #[from] source: io::Error, backtrace: Backtrace })",
+       A + "impl std::error::Error for E { " + SOURCE_FN +
+           "::core::option::Option::Some(self.source.as_dyn_error()) } " + PROVIDE_FN +
+           "use faultwise::__private::FaultwiseProvide as _; "
+           "self.source.faultwise_provide(request); "
+           "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } } " +
+           A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
+           "#[allow(unused_variables, deprecated)] let Self { source, backtrace } = self; "
+           "__formatter.write_str(\"x\") } } " +
+           A +
+           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] "
+           "fn from(source: io::Error) -> Self { E { source: source, backtrace: "
+           "::core::convert::From::from(std::backtrace::Backtrace::capture()), } } }"},
+      {"optional from and optional backtrace",
+       "struct E { #[from] source: Option<io::Error>, #[backtrace] trace: Option<Backtrace> }",
+       A + "impl std::error::Error for E { " + SOURCE_FN +
+           "::core::option::Option::Some(self.source.as_ref()? .as_dyn_error()) } " + PROVIDE_FN +
+           "use faultwise::__private::FaultwiseProvide as _; "
+           "if let ::core::option::Option::Some(source) = &self.source { "
+           "source.faultwise_provide(request); } "
+           "if let ::core::option::Option::Some(backtrace) = &self.trace { "
+           "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } } " +
+           A +
+           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] "
+           "fn from(source: io::Error) -> Self { E { "
+           "source: ::core::option::Option::Some(source), "
+           "trace: ::core::option::Option::Some(std::backtrace::Backtrace::capture()), } } }"},
+      {"source that is also the backtrace forwards only",
+       "struct E { #[source] #[backtrace] inner: Inner }",
+       A + "impl std::error::Error for E { " + SOURCE_FN +
+           "::core::option::Option::Some(self.inner.as_dyn_error()) } " + PROVIDE_FN +
+           "use faultwise::__private::FaultwiseProvide as _; "
+           "self.inner.faultwise_provide(request); } }"},
+      {"backtrace without a source", "struct E { backtrace: Backtrace }",
+       A + "impl std::error::Error for E { " + PROVIDE_FN +
+           "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } }"},
+      {"generic source, parameters split for the impl, own where clause kept",
+       R"(#[error("x")] struct E<'a, T: Clone = u8, const N: usize = 3> where T: Default,
+          { #[source] source: Wrap<T, N>, msg: &'a str })",
+       A +
+           "impl<'a, T: Clone, const N: usize> std::error::Error for E<'a, T, N> "
+           "where T: Default, Wrap<T, N>: std::error::Error + 'static, "
+           "Self: ::core::fmt::Debug + ::core::fmt::Display { " +
+           SOURCE_FN + "::core::option::Option::Some(self.source.as_dyn_error()) } } " + A +
+           "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for E<'a, T, N> "
+           "where T: Default, " +
+           STRUCT_FMT +
+           "#[allow(unused_variables, deprecated)] let Self { source, msg } = self; "
+           "__formatter.write_str(\"x\") } }"},
+  });
+}
+
+TEST(ExpandStruct, InferredBounds) {
+  expect_fragments({
+      {"a generic source field", R"(#[error("x")] struct E<T> { source: T })",
+       "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static, "
+       "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"lifetimes go first in the impl header", R"(#[error("x")] struct E<T, 'a>(T, &'a u8);)",
+       "impl<'a, T> std::error::Error for E<'a, T> where"},
+      {"only lifetime parameters: no Self bound", R"(#[error("x")] struct E<'a> { msg: &'a str })",
+       "impl<'a> std::error::Error for E<'a> { }"},
+      {"a generic field displayed twice, Debug before Display",
+       R"(#[error("{t} {t:?}")] struct E<T> { t: T })",
+       "impl<T> ::core::fmt::Display for E<T> "
+       "where T: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"transparent over a parameter: no 'static, and a Display bound",
+       "#[error(transparent)] struct W<T>(T);",
+       "impl<T> std::error::Error for W<T> where T: std::error::Error, "
+       "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"transparent Display bound", "#[error(transparent)] struct W<T>(T);",
+       "impl<T> ::core::fmt::Display for W<T> where T: ::core::fmt::Display {"},
+      {"the From impl keeps the own where clause only",
+       R"(#[error("x")] struct E<T> where T: Clone { #[from] source: Wrap<T> })",
+       "impl<T> ::core::convert::From<Wrap<T> > for E<T> where T: Clone {"},
+  });
+}
+
+TEST(ExpandEnum, WholeOutputs) {
+  expect_outputs({
+      {"no variants", "enum E {}",
+       A + "impl std::error::Error for E { } " + A + "impl ::core::fmt::Display for E " + ENUM_FMT +
+           "match *self { } } }"},
+      {"from, Option source, transparent and unit variants",
+       R"(enum E {
+            #[error("io")] Io(#[from] io::Error),
+            #[error("opt")] Opt { source: Option<Inner> },
+            #[error(transparent)] Other(other::Error),
+            #[error("plain")] Plain,
+          })",
+       A + "impl std::error::Error for E { " + SOURCE_FN +
+           "#[allow(deprecated)] match self { "
+           "E::Io { 0: source, .. } => ::core::option::Option::Some(source.as_dyn_error()), "
+           "E::Opt { source: source, .. } => "
+           "::core::option::Option::Some(source.as_ref()? .as_dyn_error()), "
+           "E::Other { 0: transparent } => std::error::Error::source(transparent.as_dyn_error()), "
+           "E::Plain { .. } => ::core::option::Option::None, } } } " +
+           A + "impl ::core::fmt::Display for E " + ENUM_FMT +
+           "match self { "
+           "E::Io(_0) => __formatter.write_str(\"io\"), "
+           "E::Opt { source } => __formatter.write_str(\"opt\"), "
+           "E::Other(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
+           "E::Plain {} => __formatter.write_str(\"plain\"), } } } " +
+           A +
+           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] "
+           "fn from(source: io::Error) -> Self { E::Io { 0: source, } } }"},
+      {"enum-level display reaches every variant, generic where clauses",
+       R"(#[error("x")] enum E<T> where T: Clone { A(#[from] Option<Wrap<T>>), B(T) })",
+       A +
+           "impl<T> std::error::Error for E<T> where T: Clone, "
+           "Wrap<T>: std::error::Error + 'static, "
+           "Self: ::core::fmt::Debug + ::core::fmt::Display { " +
+           SOURCE_FN +
+           "#[allow(deprecated)] match self { "
+           "E::A { 0: source, .. } => "
+           "::core::option::Option::Some(source.as_ref()? .as_dyn_error()), "
+           "E::B { .. } => ::core::option::Option::None, } } } " +
+           A + "impl<T> ::core::fmt::Display for E<T> where T: Clone " + ENUM_FMT +
+           "match self { E::A(_0) => __formatter.write_str(\"x\"), "
+           "E::B(_0) => __formatter.write_str(\"x\"), } } } " +
+           A +
+           "impl<T> ::core::convert::From<Wrap<T>> for E<T> where T: Clone { "
+           "#[allow(deprecated)] fn from(source: Wrap<T>) -> Self { "
+           "E::A { 0: ::core::option::Option::Some(source), } } }"},
+  });
+}
+
+TEST(ExpandEnum, ProvideArms) {
+  expect_fragments({
+      {"each backtrace shape",
+       R"(enum E {
+            #[error("a")] Both { #[source] inner: Inner, backtrace: Backtrace },
+            #[error("b")] Attributed { #[source] inner: Inner, #[backtrace] trace: Backtrace },
+            #[error("c")] Same { #[source] #[backtrace] inner: Option<Inner> },
+            #[error("d")] Optional { #[backtrace] trace: Option<Backtrace> },
+            #[error("e")] Nothing,
+          })",
+       PROVIDE_FN + "#[allow(deprecated)] match self { "
+                    "E::Both { backtrace: backtrace, inner: source, .. } => { "
+                    "use faultwise::__private::FaultwiseProvide as _; "
+                    "source.faultwise_provide(request); "
+                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
+                    "E::Attributed { trace: backtrace, .. } => { "
+                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
+                    "E::Same { inner: source, .. } => { "
+                    "use faultwise::__private::FaultwiseProvide as _; "
+                    "if let ::core::option::Option::Some(source) = source { "
+                    "source.faultwise_provide(request); } } "
+                    "E::Optional { trace: backtrace, .. } => { "
+                    "if let ::core::option::Option::Some(backtrace) = backtrace { "
+                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
+                    "E::Nothing { .. } => { } } }"},
+      // Found by its type, the backtrace is still the source field: binding it under both names
+      // would not compile, so it is bound once and the source is asked to provide.
+      {"a source of a backtrace type", R"(enum E { #[error("a")] V { source: Backtrace } })",
+       "E::V { source: source, .. } => { use faultwise::__private::FaultwiseProvide as _; "
+       "source.faultwise_provide(request); }"},
+  });
+}
+
+TEST(ExpandEnum, InferredBounds) {
+  expect_fragments({
+      {"generic field displayed twice", R"(enum E<T> { #[error("{t:?} {t}")] V { t: T } })",
+       "impl<T> ::core::fmt::Display for E<T> "
+       "where T: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"a generic enum whose fields do not mention T still bounds Self",
+       R"(enum E<T> { #[error("a")] A(PhantomData<u8>), #[error("b")] B(u8) })",
+       "impl<T> std::error::Error for E<T> "
+       "where Self: ::core::fmt::Debug + ::core::fmt::Display { }"},
+      {"lifetime and const parameters add no Self bound",
+       R"(enum E<'a, const N: usize> { #[error("a")] A(&'a [u8; N]) })",
+       "impl<'a, const N: usize> std::error::Error for E<'a, N> { }"},
+      {"transparent variant over a parameter", "#[error(transparent)] enum E<T> { V(T) }",
+       "impl<T> std::error::Error for E<T> where T: std::error::Error, "
+       "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"transparent variant display bound", "#[error(transparent)] enum E<T> { V(T) }",
+       "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display {"},
+  });
+}
+
+TEST(ExpandFallback, ErrorThenStubs) {
+  expect_outputs({
+      {"malformed attribute on a unit struct", "#[error] struct E;",
+       "::core::compile_error! { \"expected attribute arguments in parentheses: #[error(...)]\" "
+       "} " +
+           A + "impl std::error::Error for E where for<'workaround> E: ::core::fmt::Debug, { } " +
+           A + "impl ::core::fmt::Display for E " + STUB_FMT},
+      {"generic enum with a where clause", "enum E<T> where T: Clone { #[error] A(T) }",
+       "::core::compile_error! { \"expected attribute arguments in parentheses: #[error(...)]\" "
+       "} " +
+           A +
+           "impl<T> std::error::Error for E<T> "
+           "where T: Clone, for<'workaround> E<T> : ::core::fmt::Debug, { } " +
+           A + "impl<T> ::core::fmt::Display for E<T> where T: Clone " + STUB_FMT},
+      {"a trailing comma gives one comma before the workaround",
+       "#[from] struct E<T> where T: Clone, { t: T }",
+       "::core::compile_error! { \"not expected here; the #[from] attribute belongs on a "
+       "specific field\" } " +
+           A +
+           "impl<T> std::error::Error for E<T> "
+           "where T: Clone, for<'workaround> E<T> : ::core::fmt::Debug, { } " +
+           A + "impl<T> ::core::fmt::Display for E<T> where T: Clone, " + STUB_FMT},
+      {"a union", "union U { a: u8 }",
+       "::core::compile_error! { \"union as errors are not supported\" } " + A +
+           "impl std::error::Error for U where for<'workaround> U: ::core::fmt::Debug, { } " + A +
+           "impl ::core::fmt::Display for U " + STUB_FMT},
+      {"a model error stops before validation", "#[error] #[from] struct E;",
+       "::core::compile_error! { \"expected attribute arguments in parentheses: #[error(...)]\" "
+       "} " +
+           A + "impl std::error::Error for E where for<'workaround> E: ::core::fmt::Debug, { } " +
+           A + "impl ::core::fmt::Display for E " + STUB_FMT},
+  });
+}
+
+// ---- spans ------------------------------------------------------------------------------------
+
+// The output of an item lexed with positions, to read its spans back.
+struct Expanded {
+  test::Source src;
+  TokenStream out;
+  explicit Expanded(std::string_view text) : src(text), out(derive_error(src.tokens)) {}
+
+  // Index of the n-th (from 0) output token with this text.
+  std::uint32_t find(std::string_view text, unsigned nth = 0) const {
+    for (std::uint32_t i = 0; i < out.size(); ++i) {
+      if (out[i].text == text && nth-- == 0) return i;
+    }
+    ADD_FAILURE() << "no " << text;
+    return 0;
+  }
+
+  // Tokens [begin, begin + count) as runs that share a span: "a b@1:5 c@0:0"; a group shows as
+  // its opening delimiter.
+  std::string spans(std::uint32_t begin, std::uint32_t count) const {
+    static const char OPEN[] = {'(', '{', '[', '~'};
+    std::string runs;
+    for (std::uint32_t i = begin; i < begin + count && i < out.size(); ++i) {
+      const syntax::Token& t = out[i];
+      std::string text = t.kind == syntax::TokenKind::Group ? std::string(1, OPEN[int(t.delimiter)])
+                         : t.kind == syntax::TokenKind::Punct ? std::string(1, t.ch)
+                                                              : t.text;
+      bool same_run = i != begin && out[i - 1].span == t.span;
+      if (i != begin) runs += same_run ? " " : "@" + src.at(out[i - 1].span) + " ";
+      runs += text;
+    }
+    return runs + "@" + src.at(out[begin + count - 1].span);
+  }
+};
+
+// The column of the first occurrence of `needle` in one-line `text`, as "1:column".
+std::string at(std::string_view text, std::string_view needle) {
+  return "1:" + std::to_string(text.find(needle) + 1);
+}
+
+TEST(ExpandSpans, TransparentStructForwardsOnTheKeyword) {
+  const char* text = "#[error(transparent)] struct W { inner: Box<dyn Error> }";
+  Expanded e(text);
+  std::uint32_t body = e.find("AsDynError") + 4;  // after `AsDynError as _ ;`
+  std::string t = at(text, "transparent");
+  EXPECT_EQ(e.spans(body, 17), "std : : error : : Error : : source ( self .@" + t + " inner@" +
+                                   at(text, "inner") + " . as_dyn_error (@" + t);
+}
+
+TEST(ExpandSpans, OptionSourceOnMemberAndSourceSpans) {
+  const char* text = "struct E { #[source] cause: Option<io::Error> }";
+  Expanded e(text);
+  std::uint32_t body = e.find("AsDynError") + 4;
+  EXPECT_EQ(e.spans(body, 23), ": : core : : option : : Option : : Some (@0:0 self .@" +
+                                   at(text, "source") + " cause . as_ref ( ?@" + at(text, "cause") +
+                                   " . as_dyn_error (@" + at(text, "source"));
+}
+
+TEST(ExpandSpans, EnumArms) {
+  const char* text =
+      "enum E { #[error(transparent)] T(Inner), "
+      "#[error(\"b\")] B { #[from] cause: Option<Inner>, backtrace: Backtrace } }";
+  Expanded e(text);
+  std::string cause = at(text, "cause");
+  // The pattern stays on the call site, the forwarding expression sits on the keyword.
+  std::uint32_t arm = e.find("transparent");
+  EXPECT_EQ(e.spans(arm - 1, 19),
+            ": transparent = >@0:0 std : : error : : Error : : source ( transparent . "
+            "as_dyn_error (@" +
+                at(text, "transparent"));
+  // `. as_ref ( ) ?` on the member, `. as_dyn_error ( )` on the attribute's `from`.
+  std::uint32_t some = e.find("Some");
+  EXPECT_EQ(e.spans(some + 2, 8),
+            "source@0:0 . as_ref ( ?@" + cause + " . as_dyn_error (@" + at(text, "from"));
+  // Forwarding `provide` to an optional source: everything on the member but the matched
+  // `source` and `request`.
+  std::uint32_t if_let = e.find("if");
+  EXPECT_EQ(e.spans(if_let, 25), "if let : : core : : option : : Option : : Some ( source =@" +
+                                     cause + " source@0:0 { source . faultwise_provide (@" + cause +
+                                     " request@0:0 ;@" + cause);
+}
+
+// ---- helpers ----------------------------------------------------------------------------------
+
+struct ParsedType {
+  syntax::DeriveInput input;
+  explicit ParsedType(const std::string& ty)
+      : input(syntax::parse_derive_input(syntax::lex("struct S { f: " + ty + " }", nullptr))) {}
+  const syntax::Type& type() const { return input.fields.list.at(0).ty; }
+};
+
+TEST(ExpandHelpers, OptionTypes) {
+  struct {
+    const char* ty;
+    const char* unoptional;  // null: not an Option
+  } cases[] = {
+      {"Option<String>", "String"}, {"std::option::Option<&'a T>", "&'a T"},
+      {"my::Option<T>", "T"},       {"<X as Tr>::Option<T>", "T"},
+      {"Option", nullptr},          {"Option<'a, T>", nullptr},
+      {"Option<'a>", nullptr},      {"Option<3>", nullptr},
+      {"&Option<T>", nullptr},      {"Box<Option<T>>", nullptr},
+      {"MyOption<T>", nullptr},     {"Option::<T>", "T"},
+      {"(Option<T>)", nullptr},
+  };
+  for (const auto& c : cases) {
+    ParsedType p(c.ty);
+    const TokenStream& ts = p.input.tokens;
+    EXPECT_EQ(type_is_option(ts, p.type()), c.unoptional != nullptr) << c.ty;
+    EXPECT_EQ(syntax::to_string(unoptional_type(ts, p.type())),
+              canon(c.unoptional != nullptr ? c.unoptional : c.ty))
+        << c.ty;
+  }
+}
+
+TEST(ExpandHelpers, RenderTraitAndDisplay) {
+  TokenStream pointer;
+  render_trait(pointer, Trait::Pointer);
+  EXPECT_EQ(syntax::to_string(pointer), canon("::core::fmt::Pointer"));
+
+  Display d;
+  d.fmt = syntax::lex(R"("{x}")", nullptr)[0];
+  d.needs_write_macro = true;
+  TokenStream write;
+  render_display(write, d);
+  EXPECT_EQ(syntax::to_string(write), canon(R"(::core::write!(__formatter, "{x}"))"));
+
+  d.args = syntax::lex(", x = 1", nullptr);
+  TokenStream with_args;
+  render_display(with_args, d);
+  EXPECT_EQ(syntax::to_string(with_args), canon(R"(::core::write!(__formatter, "{x}", x = 1))"));
+
+  d.needs_write_macro = false;  // args are then ignored
+  TokenStream write_str;
+  render_display(write_str, d);
+  EXPECT_EQ(syntax::to_string(write_str), canon(R"(__formatter.write_str("{x}"))"));
+}
+
+TEST(ExpandHelpers, FieldsPatternOfTwoPositionalFields) {
+  syntax::DeriveInput input = syntax::parse_derive_input(syntax::lex("struct S(A, B);", nullptr));
+  Input model = Input::from_syntax(input);
+  EXPECT_EQ(syntax::to_string(fields_pat(model.struct_->fields)), canon("(_0, _1)"));
+}
+
+}  // namespace
+}  // namespace fw
