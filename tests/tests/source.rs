@@ -102,8 +102,8 @@ struct Middle {
     source: Root,
 }
 
-fn chain(err: &dyn std::error::Error) -> Vec<String> {
-    std::iter::successors(Some(err), |e| e.source())
+fn chain(err: &(dyn std::error::Error + 'static)) -> Vec<String> {
+    std::iter::successors(Some(err), |e| (*e).source())
         .map(ToString::to_string)
         .collect()
 }

@@ -2,7 +2,6 @@
 //! structs, on variants and from the enum down to its variants.
 
 use faultwise::Error;
-use std::error::Error as _;
 
 #[derive(Error, Debug)]
 #[error("root")]
@@ -28,8 +27,8 @@ struct NamedWrapper {
 #[error(transparent)]
 struct Opaque(Box<dyn std::error::Error + Send + Sync>);
 
-fn chain(err: &dyn std::error::Error) -> Vec<String> {
-    std::iter::successors(Some(err), |e| e.source())
+fn chain(err: &(dyn std::error::Error + 'static)) -> Vec<String> {
+    std::iter::successors(Some(err), |e| (*e).source())
         .map(ToString::to_string)
         .collect()
 }

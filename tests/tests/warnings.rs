@@ -67,7 +67,7 @@ mod items {
 
     #[derive(Error, Debug)]
     #[error(transparent)]
-    pub(crate) struct Transparent(Box<dyn std::error::Error + Send + Sync>);
+    pub(crate) struct Transparent(pub(crate) Box<dyn std::error::Error + Send + Sync>);
 
     #[derive(Error, Debug)]
     #[error(transparent)]
