@@ -23,4 +23,5 @@ cargo test --workspace
 # With RUSTC_BOOTSTRAP the runtime crate's build script turns the provide support on.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise
-cargo clippy -p faultwise-tests --tests -- -D warnings -D clippy::all -D clippy::pedantic
+# --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.
+cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all -D clippy::pedantic

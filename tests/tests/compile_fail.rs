@@ -30,12 +30,11 @@ fn ui() {
         .min(cases.len());
     thread::scope(|scope| {
         for _ in 0..workers {
-            scope.spawn(|| loop {
-                let Some(case) = cases.get(next.fetch_add(1, Ordering::Relaxed)) else {
-                    break;
-                };
-                if let Err(report) = check(case, &ui_dir, &deps, &rlib, bless) {
-                    failures.lock().unwrap().push(report);
+            scope.spawn(|| {
+                while let Some(case) = cases.get(next.fetch_add(1, Ordering::Relaxed)) {
+                    if let Err(report) = check(case, &ui_dir, &deps, &rlib, bless) {
+                        failures.lock().unwrap().push(report);
+                    }
                 }
             });
         }
@@ -81,8 +80,10 @@ fn newest_rlib(deps: &Path, prefix: &str) -> PathBuf {
         })
         .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
         .max()
-        .map(|(_, path)| path)
-        .unwrap_or_else(|| panic!("no {prefix}*.rlib in {}", deps.display()))
+        .map_or_else(
+            || panic!("no {prefix}*.rlib in {}", deps.display()),
+            |(_, path)| path,
+        )
 }
 
 fn edition(source: &str) -> &str {
