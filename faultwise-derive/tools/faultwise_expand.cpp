@@ -176,12 +176,13 @@ struct Reporter {
 
 // Reports every `::core::compile_error! { "message" }` in an output at its start span.
 void report_compile_errors(const TokenStream& out, Reporter& reporter) {
-  for (std::uint32_t i = 0; i + 5 < out.size(); ++i) {
+  // `::` `core` `::` `compile_error` `!` `{` is eight tokens from the first colon to the literal.
+  for (std::uint32_t i = 0; i + 8 < out.size(); ++i) {
     if (!out[i].is_punct(':') || !out[i + 2].is_keyword("core") ||
-        !out[i + 4].is_keyword("compile_error") || !out[i + 5].is_punct('!'))
+        !out[i + 5].is_keyword("compile_error") || !out[i + 6].is_punct('!'))
       continue;
-    std::uint32_t body = i + 6;
-    if (body + 1 >= out.size() || !out[body].is_group(Delimiter::Brace)) continue;
+    std::uint32_t body = i + 7;
+    if (!out[body].is_group(Delimiter::Brace)) continue;
     const Token& literal = out[body + 1];
     std::optional<std::string> text = fw::syntax::string_value(literal);
     reporter.report(out[i].span, text ? *text : literal.text);
