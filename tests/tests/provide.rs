@@ -67,12 +67,13 @@ struct Both<S: std::error::Error + 'static> {
     backtrace: Backtrace,
 }
 
-// An explicit `#[backtrace]` on its own field means the source is not asked.
+// On a struct the source is asked first even when the backtrace field carries `#[backtrace]`
+// (an enum variant in that shape offers only its own, see `Variants::OwnOnly`).
 #[derive(Error, Debug)]
-#[error("own only")]
-struct OwnOnly {
+#[error("attributed beside a source")]
+struct AttributedBeside<S: std::error::Error + 'static> {
     #[source]
-    inner: WithBacktrace,
+    inner: S,
     #[backtrace]
     backtrace: Backtrace,
 }
@@ -98,7 +99,9 @@ fn sources_provide_their_backtraces() {
     let err = Both { inner: Plain, backtrace: Backtrace::capture() };
     assert!(provides(&err, &err.backtrace));
 
-    let err = OwnOnly { inner: with_backtrace(), backtrace: Backtrace::capture() };
+    let err = AttributedBeside { inner: with_backtrace(), backtrace: Backtrace::capture() };
+    assert!(provides(&err, &err.inner.backtrace));
+    let err = AttributedBeside { inner: Plain, backtrace: Backtrace::capture() };
     assert!(provides(&err, &err.backtrace));
 
     assert!(provided(&OptionalSource { source: None }).is_none());
