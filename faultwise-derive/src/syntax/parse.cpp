@@ -12,8 +12,8 @@
 // `->` of `Fn(A) -> B` is taken whole before any `>` is looked for.
 //
 // Depth. Adversarial input may nest types a thousand deep, and the plug-in shares the compiler's
-// stack. Every rule that can recur into itself (types, bounds, generic arguments that stand for
-// types) counts its nesting through Nest and stops with "type nested too deeply" beyond
+// stack. Every recursion passes through a type, an angle-bracketed list or a parenthesized bound,
+// and each of those counts one level through Nest, stopping with "type nested too deeply" beyond
 // MAX_DEPTH. Lookahead never recurs, and no rule re-parses what it has parsed, so the work stays
 // linear in the input.
 #include "parse.hpp"
@@ -207,8 +207,13 @@ class Parser {
     std::uint32_t begin = c.pos();
     if (c.is_group(Delimiter::None) && holds_visibility(c.peek_index())) {
       c.bump();
-    } else if (eat_keyword("pub")) {
-      if (c.is_group(Delimiter::Parenthesis) && is_restriction(c.peek_index())) c.bump();
+    } else if (eat_keyword("pub") && c.is_group(Delimiter::Parenthesis) &&
+               is_restriction(c.peek_index())) {
+      Parser in = inside(c.bump());
+      if (in.eat_keyword("in")) {
+        in.mod_path();
+        in.expect_end();
+      }
     }
     return since(begin);
   }
@@ -254,6 +259,7 @@ class Parser {
 
   // <'a: 'b, #[attr] T: Tr + 'a = u8, const N: usize = 3>
   std::vector<GenericParam> generic_params() {
+    Nest nest(*this);
     c.expect_punct('<');
     std::vector<GenericParam> params;
     while (!c.is_punct('>')) {
@@ -367,12 +373,12 @@ class Parser {
 
   // 'a  |  ?Sized  |  for<'a> Fn(&'a u8) -> u8  |  (Tr)  |  ~const Tr  |  use<'a, T>
   void bound() {
-    Nest nest(*this);
     if (c.is_lifetime()) {
       lifetime();
       return;
     }
     if (c.is_group(Delimiter::Parenthesis)) {
+      Nest nest(*this);
       Parser in = inside(c.bump());
       in.bound();
       in.expect_end();
@@ -623,6 +629,7 @@ class Parser {
 
   // The arguments after `<`, through the closing `>`.
   std::vector<GenericArgument> angle_args() {
+    Nest nest(*this);
     std::vector<GenericArgument> args;
     while (!c.is_punct('>')) {
       args.push_back(generic_argument());
@@ -669,7 +676,6 @@ class Parser {
   // An argument that starts with a name: a binding or constraint on that name, or a type whose
   // path starts with it. The first segment is parsed once and then reused for the type.
   void binding_or_type(GenericArgument& a, std::uint32_t begin) {
-    Nest nest(*this);
     PathSegment first = type_segment();
     if (first.args_kind != PathSegment::Args::Parenthesized && at_eq()) {
       c.bump();
