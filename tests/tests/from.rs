@@ -30,7 +30,7 @@ fn question_mark_converts_through_from() {
 
 #[test]
 fn option_from_field_stores_some() {
-    let err = MaybeIo::from(std::io::Error::new(std::io::ErrorKind::Other, "gone"));
+    let err = MaybeIo::from(std::io::Error::other("gone"));
     assert_eq!(err.source.as_ref().unwrap().to_string(), "gone");
     assert_eq!(err.source().unwrap().to_string(), "gone");
 }

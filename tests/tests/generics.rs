@@ -59,7 +59,7 @@ fn bounds_follow_what_the_fields_are_used_for() {
     assert_eq!(Shown { t: local.as_str() }.to_string(), "\"local\" / local");
 
     assert_error::<Wrapped<std::io::Error>>();
-    let io = std::io::Error::new(std::io::ErrorKind::Other, "disk");
+    let io = std::io::Error::other("disk");
     let wrapped = Wrapped { inner: io };
     assert_eq!(wrapped.to_string(), "wrapped disk");
     assert!(wrapped.source().unwrap().is::<std::io::Error>());

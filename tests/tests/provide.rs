@@ -2,6 +2,9 @@
 //! forwarding to a source that has its own, and backtraces captured by `From`.
 #![cfg(feature = "nightly")]
 #![feature(error_generic_member_access)]
+// The provide methods are generated code like any other: they must pass strict lints too.
+#![deny(warnings, unused_qualifications, unused_lifetimes, single_use_lifetimes)]
+#![deny(clippy::all, clippy::pedantic)]
 
 use faultwise::Error;
 use std::backtrace::Backtrace;

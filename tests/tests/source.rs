@@ -76,7 +76,7 @@ fn option_sources_give_none_and_some() {
 fn boxed_sources_are_the_inner_error() {
     let boxed = Boxed(Box::new(Root));
     assert!(boxed.source().unwrap().downcast_ref::<Root>().is_some());
-    let io = std::io::Error::new(std::io::ErrorKind::Other, "disk");
+    let io = std::io::Error::other("disk");
     let plain = PlainBoxed { source: Box::new(io) };
     let inner = plain.source().unwrap();
     assert_eq!(inner.to_string(), "disk");

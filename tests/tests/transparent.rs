@@ -65,7 +65,7 @@ enum AllForward {
 fn transparent_variants_forward_display_and_source() {
     assert_eq!(chain(&Mixed::Own), ["own message"]);
     assert_eq!(chain(&Mixed::Forward(Inner { source: Root })), ["inner text", "root"]);
-    let io = std::io::Error::new(std::io::ErrorKind::Other, "io text");
+    let io = std::io::Error::other("io text");
     assert_eq!(chain(&Mixed::from(io)), ["io text"]);
     assert_eq!(chain(&AllForward::First(Inner { source: Root })), ["inner text", "root"]);
     assert_eq!(chain(&AllForward::Second { root: Root }), ["root"]);

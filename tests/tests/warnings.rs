@@ -144,7 +144,6 @@ mod items {
     }
 
     #[derive(Error, Debug)]
-    #[allow(clippy::empty_enum)]
     pub(crate) enum Never {}
 
     #[derive(Error, Debug)]
