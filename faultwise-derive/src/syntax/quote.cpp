@@ -40,6 +40,11 @@ Template::Template(std::string_view text) {
     bool hole = t.is_punct('#') && i + 1 < lexed.size() && lexed[i + 1].kind == TokenKind::Ident &&
                 (open.empty() || i + 1 < open.back().end);
     if (hole) {
+      // The lexer saw the punct before a hole joined to its `#`; what really follows it is the
+      // hole's stream, so `From<#from>` must not glue `<` to a from-type that starts with `<`.
+      if (!tokens_.empty() && tokens_.tokens.back().kind == TokenKind::Punct) {
+        tokens_.tokens.back().spacing = Spacing::Alone;
+      }
       std::string_view name = lexed[++i].text;
       std::uint32_t number = 0;
       while (number < names.size() && names[number] != name) ++number;
