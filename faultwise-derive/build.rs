@@ -20,6 +20,8 @@ fn main() {
         println!("cargo:rerun-if-env-changed={var}");
     }
     let src = PathBuf::from(env_var("CARGO_MANIFEST_DIR")).join("src");
+    // A directory is scanned whole, so new and removed sources count as changes too.
+    println!("cargo:rerun-if-changed={}", src.display());
     let out_dir = PathBuf::from(env_var("OUT_DIR"));
     let mut sources = Vec::new();
     collect_sources(&src, &mut sources);
@@ -52,7 +54,7 @@ fn fail(message: &str) -> ! {
     std::process::exit(1)
 }
 
-/// Every .cpp under `dir` (the sources), watching headers and sources for changes.
+/// Every .cpp under `dir`, with its size.
 fn collect_sources(dir: &Path, sources: &mut Vec<(PathBuf, u64)>) {
     let entries =
         fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
@@ -66,13 +68,8 @@ fn collect_sources(dir: &Path, sources: &mut Vec<(PathBuf, u64)>) {
             collect_sources(&path, sources);
             continue;
         }
-        match path.extension().and_then(|e| e.to_str()) {
-            Some("cpp") => {
-                println!("cargo:rerun-if-changed={}", path.display());
-                sources.push((path, meta.len()));
-            }
-            Some("hpp") => println!("cargo:rerun-if-changed={}", path.display()),
-            _ => {}
+        if path.extension().and_then(|e| e.to_str()) == Some("cpp") {
+            sources.push((path, meta.len()));
         }
     }
 }
@@ -128,57 +125,33 @@ impl Compiler {
         Compiler { program, args }
     }
 
-    /// Compiles every group at once, one compiler per group. A unity file that fails is split
-    /// in two and both halves are compiled again, down to single files: file-local names that
-    /// collide only when files share a translation unit must not break the build, and a real
-    /// error is then reported against its own file.
+    /// Compiles every group at once, one compiler per group. The sources share translation
+    /// units, so their file-local names must not collide; our own CI builds this way too.
     fn compile_all(&self, groups: &[Vec<PathBuf>], out_dir: &Path) -> Vec<PathBuf> {
-        let mut pending = groups.to_vec();
+        let units: Vec<(PathBuf, PathBuf)> = groups
+            .iter()
+            .enumerate()
+            .map(|(i, files)| {
+                let object = out_dir.join(format!("unity{i}.o"));
+                (write_unity(out_dir, i, files), object)
+            })
+            .collect();
+        let mut failed = false;
         let mut objects = Vec::new();
-        let mut errors = Vec::new();
-        let mut unity_files = 0;
-        let mut split = false;
-        while !pending.is_empty() {
-            let units: Vec<(PathBuf, PathBuf)> = pending
-                .iter()
-                .map(|files| {
-                    if let [file] = files.as_slice() {
-                        return (file.clone(), out_dir.join(object_name(file)));
-                    }
-                    unity_files += 1;
-                    let object = out_dir.join(format!("unity{unity_files}.o"));
-                    (write_unity(out_dir, unity_files, files), object)
-                })
-                .collect();
-            let mut retry = Vec::new();
-            for ((result, object), files) in self.run_parallel(&units).into_iter().zip(pending) {
-                match result {
-                    Ok(()) => objects.push(object),
-                    Err(output) if files.len() == 1 => errors.push((files[0].clone(), output)),
-                    Err(_) => {
-                        split = true;
-                        let (first, second) = files.split_at(files.len() / 2);
-                        retry.push(first.to_vec());
-                        retry.push(second.to_vec());
-                    }
+        for (result, object) in self.run_parallel(&units) {
+            match result {
+                Ok(()) => objects.push(object),
+                Err(output) => {
+                    eprintln!("{output}");
+                    failed = true;
                 }
             }
-            pending = retry;
         }
-        for (file, output) in &errors {
-            eprintln!("--- {} ---\n{output}", file.display());
-        }
-        if !errors.is_empty() {
+        if failed {
             fail(&format!(
                 "the C++ compiler `{}` failed on the sources above (set CXX to use another)",
                 self.program.to_string_lossy()
             ));
-        }
-        if split {
-            println!(
-                "cargo:warning=faultwise-derive: some C++ sources do not compile together in one \
-                 unity file (colliding file-local names?); they were built apart, more slowly"
-            );
         }
         objects
     }
@@ -238,21 +211,6 @@ fn opt_flag() -> &'static str {
         Ok("s" | "z") => "-Os",
         _ => "-O0",
     }
-}
-
-/// `src/syntax/lexer.cpp` -> `syntax_lexer.o`, so files of the same name in different
-/// directories do not overwrite each other's object.
-fn object_name(file: &Path) -> String {
-    let parent = file
-        .parent()
-        .and_then(Path::file_name)
-        .map(|p| p.to_string_lossy().into_owned())
-        .unwrap_or_default();
-    let stem = file
-        .file_stem()
-        .map(|s| s.to_string_lossy().into_owned())
-        .unwrap_or_default();
-    format!("{parent}_{stem}.o")
 }
 
 fn write_unity(out_dir: &Path, index: usize, files: &[PathBuf]) -> PathBuf {

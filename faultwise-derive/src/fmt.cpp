@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "scan_expr.hpp"
+#include "syntax/chars.hpp"
 #include "syntax/literal.hpp"
 #include "syntax/parse.hpp"
 
@@ -32,6 +33,8 @@ namespace {
 
 using syntax::Cursor;
 using syntax::Delimiter;
+using syntax::is_ascii_digit;
+using syntax::is_ascii_letter;
 using syntax::Spacing;
 using syntax::TokenKind;
 using syntax::TokenRange;
@@ -54,12 +57,6 @@ Trait trait_of_spec(std::string_view spec) {
   return Trait::Display;
 }
 
-bool is_ascii_digit(char ch) {
-  return ch >= '0' && ch <= '9';
-}
-bool is_ascii_letter(char ch) {
-  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-}
 bool is_ident_char(char ch) {
   return is_ascii_letter(ch) || is_ascii_digit(ch) || ch == '_';
 }

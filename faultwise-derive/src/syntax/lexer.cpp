@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "chars.hpp"
 #include "error.hpp"
 #include "literal.hpp"
 
@@ -22,18 +23,12 @@ Span SourceMap::add(Position p) {
 
 namespace {
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_ascii_alpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 // Non-ASCII bytes are taken as identifier characters: Unicode identifiers pass through whole.
 bool is_ident_start(char c) {
-  return is_ascii_alpha(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  return is_ascii_letter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 bool is_ident_continue(char c) {
-  return is_ident_start(c) || is_digit(c);
+  return is_ident_start(c) || is_ascii_digit(c);
 }
 bool is_whitespace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -55,7 +50,7 @@ std::size_t utf8_length(char c) {
   return 1;
 }
 
-struct OpenGroup {
+struct LexedGroup {
   std::uint32_t handle;
   char closer;
   std::size_t offset;
@@ -180,7 +175,7 @@ class Lexer {
     if (c == ')' || c == ']' || c == '}') return close_delimiter();
     if (c == '"') return literal_from(pos_, quoted_end(pos_, '"', "unterminated string literal"));
     if (c == '\'') return quote_or_lifetime();
-    if (is_digit(c)) return literal_from(pos_, number_end(pos_));
+    if (is_ascii_digit(c)) return literal_from(pos_, number_end(pos_));
     if (is_ident_start(c)) return word();
     if (is_punct_char(c)) return punct();
     fail(pos_, "unknown start of token");
@@ -248,19 +243,19 @@ class Lexer {
       while (is_ident_continue(at(i))) ++i;
       return i;
     }
-    while (is_digit(at(i)) || at(i) == '_') ++i;
+    while (is_ascii_digit(at(i)) || at(i) == '_') ++i;
     if (at(i) == '.' && at(i + 1) != '.' && !is_ident_start(at(i + 1))) {
       ++i;
-      if (!is_digit(at(i))) return i;
-      while (is_digit(at(i)) || at(i) == '_') ++i;
+      if (!is_ascii_digit(at(i))) return i;
+      while (is_ascii_digit(at(i)) || at(i) == '_') ++i;
     }
     if (at(i) == 'e' || at(i) == 'E') {
       std::size_t j = i + 1;
       if (at(j) == '+' || at(j) == '-') ++j;
       while (at(j) == '_') ++j;
-      if (is_digit(at(j))) {
+      if (is_ascii_digit(at(j))) {
         i = j;
-        while (is_digit(at(i)) || at(i) == '_') ++i;
+        while (is_ascii_digit(at(i)) || at(i) == '_') ++i;
       }
     }
     return suffix_end(i);
@@ -327,7 +322,7 @@ class Lexer {
   Span span_;
   std::size_t pos_ = 0;
   std::vector<std::size_t> line_starts_;
-  std::vector<OpenGroup> open_;
+  std::vector<LexedGroup> open_;
   TokenStream out_;
 };
 

@@ -1,13 +1,11 @@
 // Values of literal tokens, read from their text as written.
 #include "literal.hpp"
 
+#include "chars.hpp"
+
 namespace fw::syntax {
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
@@ -25,7 +23,7 @@ unsigned digit_value(char c) {
 bool is_float_text(std::string_view t) {
   if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'o' || t[1] == 'b')) return false;
   std::size_t i = 0;
-  while (i < t.size() && (is_digit(t[i]) || t[i] == '_')) ++i;
+  while (i < t.size() && (is_ascii_digit(t[i]) || t[i] == '_')) ++i;
   std::string_view rest = t.substr(i);
   if (rest.empty()) return false;
   if (rest[0] == '.') return true;
@@ -33,7 +31,7 @@ bool is_float_text(std::string_view t) {
     std::size_t j = 1;
     if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) ++j;
     while (j < rest.size() && rest[j] == '_') ++j;
-    if (j < rest.size() && is_digit(rest[j])) return true;
+    if (j < rest.size() && is_ascii_digit(rest[j])) return true;
   }
   return rest == "f32" || rest == "f64";
 }
@@ -230,7 +228,7 @@ std::optional<std::uint32_t> parse_u32(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) {
-    if (!is_digit(c)) return std::nullopt;
+    if (!is_ascii_digit(c)) return std::nullopt;
     value = value * 10 + static_cast<unsigned>(c - '0');
     if (value > UINT32_MAX) return std::nullopt;
   }
