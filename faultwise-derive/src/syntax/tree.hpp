@@ -63,7 +63,7 @@ struct Type {
   Kind kind = Kind::Path;
   TokenRange range;
   bool has_qself = false;  // Path: written with a `<X as Tr>::` prefix
-  Path path;               // Path: the path after any qualified-self prefix
+  Path path;               // Path: the path after any qualified-self prefix; Macro: its path
   std::optional<std::uint32_t> lifetime;  // Reference: index of the lifetime's identifier
 };
 
