@@ -36,6 +36,38 @@ struct Padded {
 #[error("literal {{}} and {{{0}}}")]
 struct Braces(u8);
 
+/// Doc comments are attributes too; they must not disturb the helper attributes beside them.
+#[derive(Error, Debug)]
+#[error("tab\t{0}\n\"quoted\" \u{e9}t\u{e9} {{{1}}} \\")]
+struct Escapes(
+    /// The first field.
+    u8,
+    &'static str,
+);
+
+#[derive(Error, Debug)]
+#[error(r#"raw "{0}" \d {{x}}"#)]
+struct RawLiteral(u8);
+
+#[derive(Error, Debug)]
+#[error("line \
+         joined \x41 {0}")]
+struct Continued(u8);
+
+#[derive(Error, Debug)]
+#[error("naïve {mot} — fin ✓")]
+struct NonAscii {
+    mot: &'static str,
+}
+
+#[test]
+fn literals_keep_their_value_when_rebuilt() {
+    assert_eq!(Escapes(1, "b").to_string(), "tab\t1\n\"quoted\" été {b} \\");
+    assert_eq!(RawLiteral(2).to_string(), "raw \"2\" \\d {x}");
+    assert_eq!(Continued(3).to_string(), "line joined A 3");
+    assert_eq!(NonAscii { mot: "café" }.to_string(), "naïve café — fin ✓");
+}
+
 #[test]
 fn structs_show_their_fields() {
     let cases: [(&dyn std::error::Error, &str); 6] = [
@@ -107,8 +139,18 @@ enum Own {
     Unit,
     #[error("tuple {0} and {1:?}")]
     Tuple(u8, &'static str),
-    #[error("named {id:#x} {}", .label.to_uppercase())]
+    /// Documented variant.
+    #[error("named {id:#x} {} {kind}", .label.to_uppercase(), kind = self.kind())]
     Named { id: u32, label: String },
+}
+
+impl Own {
+    fn kind(&self) -> &'static str {
+        match self {
+            Own::Named { .. } => "named",
+            _ => "other",
+        }
+    }
 }
 
 #[test]
@@ -116,7 +158,7 @@ fn enum_variants_use_their_own_display() {
     assert_eq!(Own::Unit.to_string(), "unit variant");
     assert_eq!(Own::Tuple(1, "t").to_string(), "tuple 1 and \"t\"");
     let named = Own::Named { id: 255, label: "abc".into() };
-    assert_eq!(named.to_string(), "named 0xff ABC");
+    assert_eq!(named.to_string(), "named 0xff ABC named");
 }
 
 // Each variant that has no format of its own expands the enum's format against its own fields:

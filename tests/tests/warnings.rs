@@ -170,6 +170,56 @@ mod items {
     }
 }
 
+/// Names of the user's that shadow `core` and the prelude: generated code must not resolve to them.
+#[deny(warnings)]
+mod shadowing {
+    use faultwise::Error;
+
+    mod core {}
+    #[allow(dead_code)]
+    type Result<T = ()> = std::result::Result<T, ()>;
+    #[allow(dead_code)]
+    struct Option;
+    #[allow(dead_code)]
+    struct Some;
+    #[allow(dead_code)]
+    struct None;
+    #[allow(dead_code)]
+    trait Display {}
+    #[allow(dead_code)]
+    trait Formatter {}
+
+    #[derive(Error, Debug)]
+    pub(crate) enum Shadowed {
+        #[error("io {0}")]
+        Io(#[from] std::io::Error),
+        #[error("maybe")]
+        Maybe {
+            source: std::option::Option<std::fmt::Error>,
+        },
+        #[error(transparent)]
+        Other(Box<dyn std::error::Error + Send + Sync>),
+    }
+
+    #[derive(Error, Debug)]
+    #[error("{0:?}")]
+    pub(crate) struct ShadowedStruct(#[source] pub(crate) std::option::Option<std::fmt::Error>);
+}
+
+#[test]
+fn generated_code_ignores_shadowing_names() {
+    use shadowing::{Shadowed, ShadowedStruct};
+    use std::error::Error as _;
+    let io = Shadowed::from(std::io::Error::other("disk"));
+    assert_eq!(io.to_string(), "io disk");
+    assert!(io.source().is_some());
+    let maybe = Shadowed::Maybe { source: Some(std::fmt::Error) };
+    assert!(maybe.source().is_some());
+    assert_eq!(Shadowed::Other("boxed".into()).to_string(), "boxed");
+    assert!(ShadowedStruct(None).source().is_none());
+    assert_eq!(ShadowedStruct(None).to_string(), "None");
+}
+
 #[test]
 fn generated_code_passes_strict_lints() {
     use items::{
