@@ -153,6 +153,30 @@ impl Own {
     }
 }
 
+#[derive(Error, Debug)]
+enum WithDiscriminants {
+    #[error("first")]
+    First = 1,
+    #[error("second")]
+    Second = 5,
+}
+
+#[derive(Error, Debug)]
+#[error("empty braces")]
+struct EmptyBraces {}
+
+#[derive(Error, Debug)]
+#[error("empty parens")]
+struct EmptyParens();
+
+#[test]
+fn empty_bodies_and_discriminants() {
+    assert_eq!(WithDiscriminants::Second.to_string(), "second");
+    assert_eq!(WithDiscriminants::First as u8, 1);
+    assert_eq!(EmptyBraces {}.to_string(), "empty braces");
+    assert_eq!(EmptyParens().to_string(), "empty parens");
+}
+
 #[test]
 fn enum_variants_use_their_own_display() {
     assert_eq!(Own::Unit.to_string(), "unit variant");

@@ -146,6 +146,26 @@ impl<T: Clone> Kept<T> {
     }
 }
 
+// Defaults belong to the type's declaration only; the impl headers must leave them out.
+#[derive(Error, Debug)]
+#[error("defaulted {0}")]
+struct Defaulted<T = std::io::Error>(#[source] T);
+
+#[derive(Error, Debug)]
+#[error("bounded {0}")]
+struct Bounded<'a, 'b: 'a, T: fmt::Display + 'a>(&'a &'b str, std::marker::PhantomData<T>);
+
+#[test]
+fn parameter_defaults_and_bounds_carry_over() {
+    let err: Defaulted = Defaulted(std::io::Error::other("x"));
+    assert_eq!(err.to_string(), "defaulted x");
+    assert!(err.source().is_some());
+    assert_error::<Defaulted<std::fmt::Error>>();
+    let text = "s";
+    assert_eq!(Bounded::<u8>(&text, std::marker::PhantomData).to_string(), "bounded s");
+    assert_error::<Bounded<'_, '_, u8>>();
+}
+
 #[test]
 fn lifetimes_const_generics_and_where_clauses() {
     let owned = String::from("parse error");

@@ -32,6 +32,16 @@ struct PositionalMarked(u8, #[source] Root);
 #[error("no source")]
 struct NoSource(Root);
 
+// The compiler expands `cfg_attr` and drops `cfg`-disabled fields before the derive sees them.
+#[derive(Error, Debug)]
+#[error("configured")]
+struct Configured {
+    #[cfg_attr(all(), source)]
+    cause: Root,
+    #[cfg(any())]
+    gone: u8,
+}
+
 #[derive(Error, Debug)]
 #[error("maybe")]
 struct Maybe {
@@ -64,6 +74,7 @@ fn source_is_the_marked_or_implicit_field() {
     assert_eq!(source_text(&Implicit { detail: 0, source: Root }).as_deref(), Some("root cause"));
     assert_eq!(source_text(&PositionalMarked(1, Root)).as_deref(), Some("root cause"));
     assert_eq!(source_text(&NoSource(Root)), None);
+    assert_eq!(source_text(&Configured { cause: Root }).as_deref(), Some("root cause"));
 }
 
 #[test]
