@@ -104,15 +104,16 @@ impl WithArgs {
 struct Positional(i32, i32);
 
 #[derive(Error, Debug)]
-#[error("nested {}", (.0).1)]
-struct NestedTuple((u8, u8));
+#[error("nested {} {} {}, raw {}", (.0).1, .0.0, .1.len(), .2.r#type)]
+struct NestedTuple((u8, u8), String, RawField);
 
 #[test]
 fn explicit_arguments_and_field_shorthand() {
     let err = WithArgs { msg: "bad", items: vec![9, 8] };
     assert_eq!(err.to_string(), "E200: bad (2 items, first 9)");
     assert_eq!(Positional(2, 3).to_string(), "2 then 3, sum 5");
-    assert_eq!(NestedTuple((1, 2)).to_string(), "nested 2");
+    let nested = NestedTuple((1, 2), "abc".into(), RawField { r#type: "t" });
+    assert_eq!(nested.to_string(), "nested 2 1 3, raw t");
 }
 
 #[derive(Error, Debug)]
