@@ -275,6 +275,11 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
     throw Error(ts[attr.args].span, "expected parentheses: #[error(...)]");
   }
   Cursor c = Cursor::inside(ts, attr.args);
+  // A format string handed on by a declarative macro (`#[error($msg)]` with `$msg:literal`)
+  // arrives wrapped in an invisible group; it is the format string all the same.
+  Cursor through = c;
+  through.enter_invisible();
+  if (is_string_literal(through.peek())) c = through;
   const Token* first = c.peek();
   if (is_string_literal(first)) {
     read_display(input, attrs, attr, c);

@@ -31,6 +31,21 @@ error_enum!(Generated {
     Format(std::fmt::Error) => "format",
 });
 
+macro_rules! message_error {
+    ($name:ident, $msg:literal) => {
+        #[derive(Error, Debug)]
+        #[error($msg)]
+        struct $name(u16);
+    };
+}
+
+message_error!(Coded, "failed with code {0}");
+
+#[test]
+fn a_literal_fragment_is_the_format_string() {
+    assert_eq!(Coded(7).to_string(), "failed with code 7");
+}
+
 #[test]
 fn macro_fragments_reach_the_derive() {
     let err = ViaMacro::from(std::io::Error::other("disk"));

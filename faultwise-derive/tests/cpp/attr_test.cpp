@@ -239,5 +239,18 @@ TEST(AttrFormatArgs, DeepNestingFailsWithoutExhaustingTheStack) {
   }
 }
 
+// A declarative macro's `$msg:literal` reaches the derive inside an invisible group.
+TEST(AttrGet, FormatStringInsideAnInvisibleGroup) {
+  test::Source src(R"(#[error(["x {0}"], .0)] struct S(u8);)");
+  for (syntax::Token& t : src.tokens.tokens) {
+    if (t.is_group(Delimiter::Bracket) && t.size == 2) t.delimiter = Delimiter::None;
+  }
+  syntax::DeriveInput input = syntax::parse_derive_input(src.tokens);
+  Attrs a = get(input, input.attrs);
+  ASSERT_TRUE(a.display);
+  EXPECT_EQ(a.display->fmt.text, R"("x {0}")");
+  EXPECT_EQ(syntax::to_string(a.display->args), ", _0");
+}
+
 }  // namespace
 }  // namespace fw
