@@ -19,6 +19,16 @@ cpp_tests() {
 cpp_tests target/cpp-debug
 cpp_tests target/cpp-sanitize -DFAULTWISE_SANITIZE=ON
 
+# A brief run of each fuzz target, where clang can link libFuzzer; scripts/fuzz.sh runs longer.
+if command -v clang++ >/dev/null &&
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+  clang++ -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
+  scripts/fuzz.sh fuzz_entry 20
+  scripts/fuzz.sh fuzz_derive 20
+else
+  echo "clang with libFuzzer not found: fuzz targets skipped"
+fi
+
 cargo test --workspace
 # With RUSTC_BOOTSTRAP the runtime crate's build script turns the provide support on.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly

@@ -1,0 +1,25 @@
+// What the compiler-facing side needs of an output buffer before it can rebuild tokens from it.
+// The fuzz targets hold every status-0 output to this: a buffer that breaks one of these rules
+// would make the bridge panic (or the compiler reject a token), which is a crash of rustc.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "syntax/token.hpp"
+
+namespace fw::fuzz {
+
+// Null when `out` is a well-formed output stream for `input`: known tags and delimiters, group
+// child counts that are met exactly, no trailing bytes, references to existing input leaves,
+// only spans that the input carried (or the call site), new punctuation the compiler can make,
+// new identifiers and literals it accepts, and UTF-8 text when the input's text was UTF-8.
+// Otherwise what is wrong.
+const char* check_output(const syntax::TokenStream& input, const std::uint8_t* out,
+                         std::size_t len);
+
+// Aborts with the reason when check_output finds a fault, so that libFuzzer keeps the input.
+void require_valid_output(const syntax::TokenStream& input, const std::uint8_t* out,
+                          std::size_t len);
+
+}  // namespace fw::fuzz
