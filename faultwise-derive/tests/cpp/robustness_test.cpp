@@ -1,0 +1,196 @@
+// Deep and large items through the whole derive. The plug-in shares the compiler's stack and runs
+// on every build, so hostile or generated input must either expand or be refused with a compile
+// error at the token where a nesting limit was crossed: never a stack overflow, never an abort.
+// Sizes are far beyond real code (the compiler's own parser gives up on a few thousand nested
+// parentheses, so these run here rather than end to end); the sanitizer build runs them too.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib.hpp"
+#include "support.hpp"
+#include "syntax/lexer.hpp"
+#include "syntax/token.hpp"
+
+namespace fw {
+namespace {
+
+using syntax::Delimiter;
+using syntax::Token;
+using syntax::TokenKind;
+using syntax::TokenStream;
+
+std::string repeat(std::string_view piece, std::size_t n) {
+  std::string out;
+  out.reserve(piece.size() * n);
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// Where the 257th level of a one-line nest starts: after `prefix`, 256 levels of `width` bytes.
+std::string level_257(std::string_view prefix, std::size_t width) {
+  return "1:" + std::to_string(prefix.size() + 256 * width + 1);
+}
+
+// The derive's output for lexed text, with the compile errors in it read back as
+// "start-end: message" (the path of `compile_error!` carries the start, its literal the end).
+struct Expansion {
+  test::Source src;
+  TokenStream out;
+  std::string text;
+  explicit Expansion(std::string_view input)
+      : src(input), out(derive_error(src.tokens)), text(syntax::to_string(out)) {}
+
+  std::vector<std::string> errors() const {
+    std::vector<std::string> found;
+    for (std::uint32_t i = 0; i + 3 < out.size(); ++i) {
+      if (out[i].kind != TokenKind::Ident || out[i].text != "compile_error") continue;
+      const Token& body = out[i + 2];  // after `!`
+      if (!body.is_group(Delimiter::Brace) || body.size != 2) continue;
+      const Token& message = out[i + 3];
+      found.push_back(src.at(out[i - 4].span) + "-" + src.at(message.span) + ": " + message.text);
+    }
+    return found;
+  }
+
+  std::size_t count(std::string_view needle) const {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + needle.size())) {
+      ++n;
+    }
+    return n;
+  }
+};
+
+// ---- depth -------------------------------------------------------------------------------------
+
+struct DeepCase {
+  const char* name;
+  std::string input;
+  std::string error;  // "start-end: message", or empty when the item expands
+};
+
+void expect_deep(const std::vector<DeepCase>& cases) {
+  for (const DeepCase& c : cases) {
+    Expansion e(c.input);
+    std::vector<std::string> errors = e.errors();
+    std::string got = errors.empty() ? "" : errors[0];
+    EXPECT_EQ(got, c.error) << c.name << ": " << e.text.substr(0, 200);
+    EXPECT_LE(errors.size(), 1u) << c.name;
+  }
+}
+
+std::string point(const std::string& at, std::string_view message) {
+  return at + "-" + at + ": " + std::string(message);
+}
+
+// Every limit admits 256 levels: the group or type that opens the 257th is where the error points.
+TEST(RobustDeep, NestingIsRefusedAtTheLevelThatCrossesTheLimit) {
+  const std::string ARGS = "#[error(\"x\", ";
+  const std::string FIELD = "#[error(\"x\")] struct E { a: ";
+  const std::string args = ARGS + repeat("([{", 3334) + "1" + repeat("}])", 3334) + ")] struct E;";
+  const std::string option = FIELD + repeat("Option<", 1000) + "u8" + repeat(">", 1000) + " }";
+  const std::string refs = FIELD + repeat("&", 1000) + "u8 }";
+  const std::string parens = FIELD + repeat("(", 1000) + "u8" + repeat(")", 1000) + " }";
+  const std::string FROM = "#[error(\"x\")] struct E(#[from] ";
+  const std::string from = FROM + repeat("Vec<", 1000) + "u8" + repeat(">", 1000) + ");";
+  const char* ARGS_DEEP = "format arguments nested too deeply";
+  const char* TYPE_DEEP = "type nested too deeply";
+  expect_deep({
+      {"arguments 10,000 groups deep", args, point(level_257(ARGS, 1), ARGS_DEEP)},
+      {"Option 1,000 deep", option, point(level_257(FIELD, 7), TYPE_DEEP)},
+      {"references 1,000 deep", refs, point(level_257(FIELD, 1), TYPE_DEEP)},
+      {"parentheses 1,000 deep", parens, point(level_257(FIELD, 1), TYPE_DEEP)},
+      {"from type 1,000 deep", from, point(level_257(FROM, 4), TYPE_DEEP)},
+  });
+}
+
+// Just inside the limits the deep syntax is copied through whole.
+TEST(RobustDeep, NestingWithinTheLimitExpandsWithTheTokensIntact) {
+  std::string args = repeat("(", 256) + "1" + repeat(")", 256);
+  Expansion in_args("#[error(\"{}\", " + args + ")] struct E;");
+  EXPECT_TRUE(in_args.errors().empty()) << in_args.text.substr(0, 200);
+  EXPECT_EQ(in_args.count(syntax::to_string(syntax::lex(args, nullptr))), 1u);
+
+  std::string ty = repeat("Vec<", 255) + "u8" + repeat(">", 255);
+  Expansion from("#[error(\"x\")] struct E(#[from] " + ty + ");");
+  EXPECT_TRUE(from.errors().empty()) << from.text.substr(0, 200);
+  // The From impl names the type twice: as the trait argument and as the parameter's type.
+  EXPECT_EQ(from.count(syntax::to_string(syntax::lex(ty, nullptr))), 2u);
+}
+
+// ---- size --------------------------------------------------------------------------------------
+
+TEST(RobustLarge, EnumOfTenThousandVariantsEachWithADisplay) {
+  std::string text = "enum E {";
+  for (int i = 0; i < 10000; ++i) {
+    std::string n = std::to_string(i);
+    text += "#[error(\"v" + n + " {0}\")] V" + n + "(u8),";
+  }
+  Expansion e(text + "}");
+  EXPECT_TRUE(e.errors().empty());
+  EXPECT_EQ(e.count("=> ::core::write ! ( __formatter , \"v"), 10000u);
+  EXPECT_EQ(e.count("E::V9999 ( _0 ) => ::core::write ! ( __formatter , \"v9999 {_0}\""), 1u);
+}
+
+TEST(RobustLarge, EnumOfTenThousandFromVariants) {
+  std::string text = "enum E {";
+  for (int i = 0; i < 10000; ++i) {
+    std::string n = std::to_string(i);
+    text += "#[error(\"v\")] V" + n + "(#[from] T" + n + "),";
+  }
+  Expansion e(text + "}");
+  EXPECT_TRUE(e.errors().empty());
+  EXPECT_EQ(e.count("impl ::core::convert::From < "), 10000u);
+  EXPECT_EQ(e.count("fn from ( source : T9999 ) -> Self { E::V9999 { 0 : source , } }"), 1u);
+}
+
+TEST(RobustLarge, StructsOfTenThousandFields) {
+  std::string named = "#[error(\"{f9999}\")] struct E {";
+  std::string tuple = "#[error(\"{9999}\")] struct E(";
+  for (int i = 0; i < 10000; ++i) {
+    named += "f" + std::to_string(i) + ": u8,";
+    tuple += "u8,";
+  }
+  Expansion n(named + "}");
+  EXPECT_TRUE(n.errors().empty());
+  EXPECT_EQ(n.count(" f9998 , f9999 } = self ; ::core::write ! ( __formatter , \"{f9999}\" , "
+                    "f9999 = f9999 . as_display () )"),
+            1u);
+  Expansion t(tuple + ");");
+  EXPECT_TRUE(t.errors().empty());
+  EXPECT_EQ(t.count(" _9998 , _9999 ) = self ; ::core::write ! ( __formatter , \"{_9999}\" , "
+                    "_9999 = _9999 . as_display () )"),
+            1u);
+}
+
+TEST(RobustLarge, TenThousandFormatArguments) {
+  std::string args;
+  for (int i = 0; i < 10000; ++i) args += i % 2 ? ", .0" : ", a + 1";
+  Expansion e("#[error(\"" + repeat("{}", 10000) + "\"" + args + ")] struct E(u8);");
+  EXPECT_TRUE(e.errors().empty());
+  EXPECT_EQ(e.count("\"" + repeat("{}", 10000) + "\"" + repeat(" , a + 1 , _0", 5000) + " )"), 1u);
+}
+
+// A megabyte of format string: the shorthand rewrite is one pass, and a named argument is bound
+// once however often it is used.
+TEST(RobustLarge, MegabyteFormatStrings) {
+  const std::size_t N = 1 << 17;  // pieces of 8 bytes
+  Expansion plain("#[error(\"" + repeat("abcdefgh", N) + "\")] struct E;");
+  EXPECT_EQ(plain.count("__formatter . write_str ( \"" + repeat("abcdefgh", N) + "\" )"), 1u);
+
+  Expansion holes("#[error(\"" + repeat("ab{0}{x}", N) + "\")] struct E(u8);");
+  EXPECT_EQ(holes.count("\"" + repeat("ab{_0}{x}", N) + "\" , _0 = _0 . as_display () , x = x )"),
+            1u);
+
+  // Not a format string the compiler accepts; it is handed on unchanged for it to reject.
+  Expansion open("#[error(\"" + repeat("{", 8 * N) + "\")] struct E;");
+  EXPECT_EQ(open.count("write ! ( __formatter , \"" + repeat("{", 8 * N) + "\" )"), 1u);
+}
+
+}  // namespace
+}  // namespace fw
