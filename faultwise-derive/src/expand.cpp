@@ -606,7 +606,7 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e) {
 
   TokenStream out;
   emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *e.generics), error_body);
-  out.append_all(display_impl);
+  out.append_all(std::move(display_impl));
   for (const Variant& v : e.variants) {
     TokenStream variant = single(v.ident);
     TokenStream constructor;

@@ -15,6 +15,9 @@ namespace fw::syntax {
 
 namespace {
 
+// The deepest nesting of groups a template may have; emission keeps its open groups on the stack.
+constexpr std::size_t MAX_DEPTH = 16;
+
 struct OpenGroup {
   std::uint32_t handle;  // the group in the stream being written
   std::uint32_t end;     // the index in the stream being read where its tree ends
@@ -54,6 +57,7 @@ Template::Template(std::string_view text) {
       continue;
     }
     if (t.kind == TokenKind::Group) {
+      if (open.size() == MAX_DEPTH) throw InternalError{};
       open.push_back({tokens_.open_group(t.delimiter), i + t.size});
     } else {
       tokens_.append(t);
@@ -67,22 +71,32 @@ Template::Template(std::string_view text) {
 void Template::emit(TokenStream& out, std::initializer_list<const TokenStream*> holes,
                     Span span) const {
   if (holes.size() != holes_) throw InternalError{};
-  std::vector<OpenGroup> open;
+  // Room for the whole emission at once: growing the destination token by token would relocate
+  // every token already written each time it fills up.
+  std::size_t added = tokens_.size();
   for (std::uint32_t i = 0; i < tokens_.size(); ++i) {
-    close_groups(out, open, i);
+    if (!hole_[i]) continue;
+    const TokenStream* fill = holes.begin()[hole_[i] - 1];
+    if (!fill) throw InternalError{};
+    added += fill->size();
+  }
+  out.reserve_more(added);
+  // Templates nest a handful of groups; the bound is checked once, when the template is built.
+  OpenGroup open[MAX_DEPTH];
+  std::uint32_t depth = 0;
+  for (std::uint32_t i = 0; i < tokens_.size(); ++i) {
+    while (depth > 0 && open[depth - 1].end <= i) out.close_group(open[--depth].handle);
     const Token& t = tokens_[i];
     if (hole_[i]) {
-      const TokenStream* fill = holes.begin()[hole_[i] - 1];
-      if (!fill) throw InternalError{};
-      out.append_all(*fill);
+      out.append_all(*holes.begin()[hole_[i] - 1]);
     } else if (t.kind == TokenKind::Group) {
-      open.push_back({out.open_group(t.delimiter, span), i + t.size});
+      open[depth++] = {out.open_group(t.delimiter, span), i + t.size};
     } else {
       out.append(t);
       out.tokens.back().span = span;
     }
   }
-  close_groups(out, open, tokens_.size());
+  while (depth > 0) out.close_group(open[--depth].handle);
 }
 
 }  // namespace fw::syntax

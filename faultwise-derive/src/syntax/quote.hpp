@@ -7,7 +7,7 @@
 // A template is lexed once (a function-local static, so the cache is built once and then only
 // read, whatever thread expands). `#name` is a hole; holes are filled by distinct name, in the
 // order their names first appear, so a name written twice takes the same stream twice. `#[` is
-// an ordinary `#` followed by a bracket group.
+// an ordinary `#` followed by a bracket group. A template nests at most 16 groups.
 #pragma once
 
 #include <initializer_list>

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fw::syntax {
@@ -31,15 +32,15 @@ enum class LiteralForm : std::uint8_t { Written, String, Integer };
 
 struct Token {
   TokenKind kind = TokenKind::Punct;
-  Delimiter delimiter = Delimiter::None;      // groups
-  Spacing spacing = Spacing::Alone;           // puncts
-  LiteralForm form = LiteralForm::Written;    // literals
-  bool raw = false;                           // idents written with `r#`
-  char ch = 0;                                // puncts
-  std::uint32_t size = 1;                     // tokens in this tree, itself included
-  Span span = CALL_SITE;                      // groups: the whole group
-  Span open = CALL_SITE, close = CALL_SITE;   // groups: the delimiters
-  std::uint32_t origin = NO_ORIGIN;           // the input leaf this token is an unchanged copy of
+  Delimiter delimiter = Delimiter::None;     // groups
+  Spacing spacing = Spacing::Alone;          // puncts
+  LiteralForm form = LiteralForm::Written;   // literals
+  bool raw = false;                          // idents written with `r#`
+  char ch = 0;                               // puncts
+  std::uint32_t size = 1;                    // tokens in this tree, itself included
+  Span span = CALL_SITE;                     // groups: the whole group
+  Span open = CALL_SITE, close = CALL_SITE;  // groups: the delimiters
+  std::uint32_t origin = NO_ORIGIN;          // the input leaf this token is an unchanged copy of
   // Idents: the name without `r#`. Written literals: the text as written. String literals: the
   // value (unescaped). Integer literals: the decimal digits.
   std::string text;
@@ -81,9 +82,15 @@ class TokenStream {
 
   // Copies. Origins are kept, so unchanged input tokens travel back to the compiler by reference.
   void append(const Token& leaf) { tokens.push_back(leaf); }
+  void append(Token&& leaf) { tokens.push_back(std::move(leaf)); }
   void append_tree(const TokenStream& from, std::uint32_t index);
   void append_range(const TokenStream& from, TokenRange range);
   void append_all(const TokenStream& from);
+  // Takes the tokens of a stream that is not needed any more: a move, not a copy of each text.
+  void append_all(TokenStream&& from);
+  // Room for `n` more tokens, at least doubling the capacity when it grows, so that many small
+  // reservations stay linear and the tokens already here are relocated rarely.
+  void reserve_more(std::size_t n);
 
   // Index of the top-level tree after the one at i.
   std::uint32_t next(std::uint32_t i) const { return i + tokens[i].size; }
