@@ -41,7 +41,11 @@ enum Wrapped {
 fn main() {
     errors::check();
 
-    let words = Words { async: 1, try: 2, dyn: 3 };
+    let words = Words {
+        async: 1,
+        try: 2,
+        dyn: 3,
+    };
     assert_eq!(words.to_string(), "async 1, try 2, dyn 3");
     let wrapped = Wrapped::from(words);
     assert_eq!(wrapped.to_string(), "async 1, try 2, dyn 3");

@@ -23,7 +23,11 @@ enum RawEnum {
 fn main() {
     errors::check();
 
-    let raw = Raw { r#type: 1, r#try: 2, r#async: 3 };
+    let raw = Raw {
+        r#type: 1,
+        r#try: 2,
+        r#async: 3,
+    };
     assert_eq!(raw.to_string(), "type 1, try 2, async 3");
     assert_eq!(RawEnum::Dyn { r#dyn: "d" }.to_string(), "dyn d");
 }

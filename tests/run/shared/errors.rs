@@ -75,18 +75,23 @@ fn read_error() -> ReadError {
     }
 }
 
+const BAD_NUMBER: [&str; 2] = [
+    "bad number: invalid digit found in string",
+    "invalid digit found in string",
+];
+
 pub fn check() {
     let read = read_error();
     assert_eq!(
         chain(&read),
-        ["cannot read \"app.toml\" (attempt 2): no such file", "no such file"]
+        [
+            "cannot read \"app.toml\" (attempt 2): no such file",
+            "no such file"
+        ]
     );
 
     let bad = parse_number("x1").unwrap_err();
-    assert_eq!(
-        chain(&bad),
-        ["bad number: invalid digit found in string", "invalid digit found in string"]
-    );
+    assert_eq!(chain(&bad), BAD_NUMBER);
 
     let config = AppError::from(read_error());
     assert_eq!(chain(&config).len(), 3);
@@ -94,26 +99,32 @@ pub fn check() {
 
     // Transparent: the inner error's text, and its source rather than the inner error itself.
     let number = load("x1").unwrap_err();
-    assert_eq!(
-        chain(&number),
-        ["bad number: invalid digit found in string", "invalid digit found in string"]
-    );
+    assert_eq!(chain(&number), BAD_NUMBER);
     assert_eq!(load("42").unwrap(), 42);
 
     let limit = AppError::Limit { limit: 3, got: 5 };
     assert_eq!(chain(&limit), ["limit 3 exceeded by 2"]);
     assert!(AppError::Maybe { source: None }.source().is_none());
     let cause = Some(io::Error::new(io::ErrorKind::Other, "cause"));
-    assert_eq!(chain(&AppError::Maybe { source: cause }), ["optional cause", "cause"]);
+    assert_eq!(
+        chain(&AppError::Maybe { source: cause }),
+        ["optional cause", "cause"]
+    );
 
-    let context = Context { action: "loading", inner: limit };
+    let context = Context {
+        action: "loading",
+        inner: limit,
+    };
     assert_eq!(
         chain(&context),
-        ["while loading: limit 3 exceeded by 2", "limit 3 exceeded by 2"]
+        [
+            "while loading: limit 3 exceeded by 2",
+            "limit 3 exceeded by 2"
+        ]
     );
 
     let left: Either<BadNumber, u8> = Either::Left(bad);
-    assert_eq!(chain(&left), ["bad number: invalid digit found in string", "invalid digit found in string"]);
+    assert_eq!(chain(&left), BAD_NUMBER);
     let right: Either<BadNumber, &str> = Either::Right("r");
     assert_eq!(chain(&right), ["right: \"r\""]);
 }
