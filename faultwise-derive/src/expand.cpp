@@ -600,13 +600,11 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e) {
     }
     emit_provide_method(error_body, match_self(arms));
   }
-  TokenStream display_impl;
-  if (has_display(e)) emit_enum_display_impl(display_impl, ts, e, h);
   insert_self_bounds(error_bounds, *e.generics);
 
   TokenStream out;
   emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *e.generics), error_body);
-  out.append_all(std::move(display_impl));
+  if (has_display(e)) emit_enum_display_impl(out, ts, e, h);
   for (const Variant& v : e.variants) {
     TokenStream variant = single(v.ident);
     TokenStream constructor;

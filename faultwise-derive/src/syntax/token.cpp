@@ -98,8 +98,7 @@ void TokenStream::append_all(TokenStream&& from) {
 
 void TokenStream::reserve_more(std::size_t n) {
   std::size_t needed = tokens.size() + n;
-  if (needed <= tokens.capacity()) return;
-  tokens.reserve(needed > 2 * tokens.capacity() ? needed : 2 * tokens.capacity());
+  if (needed > tokens.capacity()) tokens.reserve(2 * needed);
 }
 
 std::uint32_t TokenStream::count_trees(TokenRange range) const {

@@ -88,8 +88,8 @@ class TokenStream {
   void append_all(const TokenStream& from);
   // Takes the tokens of a stream that is not needed any more: a move, not a copy of each text.
   void append_all(TokenStream&& from);
-  // Room for `n` more tokens, at least doubling the capacity when it grows, so that many small
-  // reservations stay linear and the tokens already here are relocated rarely.
+  // Room for `n` more tokens. It grows to twice what is needed, so that a run of emissions into
+  // one stream relocates the tokens already there rarely (relocating a token moves its text).
   void reserve_more(std::size_t n);
 
   // Index of the top-level tree after the one at i.
