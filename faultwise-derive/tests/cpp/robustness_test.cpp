@@ -123,6 +123,52 @@ TEST(RobustDeep, NestingWithinTheLimitExpandsWithTheTokensIntact) {
   EXPECT_EQ(from.count(syntax::to_string(syntax::lex(ty, nullptr))), 2u);
 }
 
+// `text` with its identifier HOLE replaced by `inner` inside `n` nested invisible groups, as a
+// declarative macro hands on a fragment that it received from another.
+TokenStream with_invisible_nest(std::string_view text, std::string_view inner, std::uint32_t n) {
+  TokenStream ts = syntax::lex(text, nullptr);
+  TokenStream fragment = syntax::lex(inner, nullptr);
+  std::uint32_t hole = 0;
+  while (!ts[hole].is_keyword("HOLE")) ++hole;
+  for (std::uint32_t i = 0; i < hole; ++i) {
+    if (ts[i].kind == TokenKind::Group && i + ts[i].size > hole)
+      ts.tokens[i].size += n + fragment.size() - 1;
+  }
+  std::vector<Token> nest(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    nest[i].kind = TokenKind::Group;
+    nest[i].delimiter = Delimiter::None;
+    nest[i].size = n - i + fragment.size();
+  }
+  nest.insert(nest.end(), fragment.tokens.begin(), fragment.tokens.end());
+  ts.tokens.erase(ts.tokens.begin() + hole);
+  ts.tokens.insert(ts.tokens.begin() + hole, nest.begin(), nest.end());
+  return ts;
+}
+
+TEST(RobustDeep, FragmentsTenThousandInvisibleGroupsDeep) {
+  const std::uint32_t N = 10000;
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* fragment;
+    const char* output;  // a piece of the canonical output
+  };
+  const Case CASES[] = {
+      {"format string", "#[error(HOLE, 1)] struct E(u8);", "\"x {0}\"",
+       "::core::write ! ( __formatter , \"x {_0}\" , 1 , _0 = _0 . as_display () )"},
+      // A fragment in the arguments is opaque to the shorthand and copied through whole.
+      {"format argument", "#[error(\"{}\", HOLE)] struct E(u8);", ".0 + 1",
+       "::core::write ! ( __formatter , \"{}\" , . 0 + 1 )"},
+      {"field type", "#[error(\"x\")] struct E { a: HOLE }", "u8",
+       "::core::compile_error ! { \"type nested too deeply\" }"},
+  };
+  for (const Case& c : CASES) {
+    std::string out = syntax::to_string(derive_error(with_invisible_nest(c.text, c.fragment, N)));
+    EXPECT_NE(out.find(c.output), std::string::npos) << c.name << ": " << out.substr(0, 300);
+  }
+}
+
 // ---- size --------------------------------------------------------------------------------------
 
 TEST(RobustLarge, EnumOfTenThousandVariantsEachWithADisplay) {
