@@ -5,11 +5,13 @@
 //! A case may start with `// edition: 2018` to pick its edition (2021 otherwise). Run with
 //! `FAULTWISE_BLESS=1` to write the `.stderr` files from what rustc prints.
 
+mod common;
+
+use common::Artifacts;
 use std::env;
 use std::fmt::Write as _;
 use std::fs;
-use std::path::{Path, PathBuf};
-use std::process::Command;
+use std::path::Path;
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Mutex;
 use std::thread;
@@ -17,10 +19,8 @@ use std::thread;
 #[test]
 fn ui() {
     let ui_dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("ui");
-    let cases = cases(&ui_dir);
-    assert!(!cases.is_empty(), "no cases in {}", ui_dir.display());
-    let deps = deps_dir();
-    let rlib = newest_rlib(&deps, "libfaultwise-");
+    let cases = common::cases(&ui_dir);
+    let artifacts = Artifacts::find();
     let bless = env::var_os("FAULTWISE_BLESS").is_some_and(|v| v == "1");
 
     let failures = Mutex::new(Vec::new());
@@ -32,7 +32,7 @@ fn ui() {
         for _ in 0..workers {
             scope.spawn(|| {
                 while let Some(case) = cases.get(next.fetch_add(1, Ordering::Relaxed)) {
-                    if let Err(report) = check(case, &ui_dir, &deps, &rlib, bless) {
+                    if let Err(report) = check(case, &ui_dir, &artifacts, bless) {
                         failures.lock().unwrap().push(report);
                     }
                 }
@@ -50,68 +50,17 @@ fn ui() {
     );
 }
 
-fn cases(ui_dir: &Path) -> Vec<PathBuf> {
-    let mut cases: Vec<PathBuf> = fs::read_dir(ui_dir)
-        .unwrap_or_else(|e| panic!("cannot read {}: {e}", ui_dir.display()))
-        .map(|entry| entry.expect("a readable directory entry").path())
-        .filter(|path| path.extension().is_some_and(|e| e == "rs"))
-        .collect();
-    cases.sort();
-    cases
-}
-
-/// Where cargo put this test's dependencies: beside the test executable.
-fn deps_dir() -> PathBuf {
-    let exe = env::current_exe().expect("the path of the test executable");
-    exe.parent()
-        .expect("the test executable is in a directory")
-        .to_path_buf()
-}
-
-/// The most recently built `prefix*.rlib`: stale builds of other configurations may sit beside it.
-fn newest_rlib(deps: &Path, prefix: &str) -> PathBuf {
-    fs::read_dir(deps)
-        .unwrap_or_else(|e| panic!("cannot read {}: {e}", deps.display()))
-        .filter_map(Result::ok)
-        .filter(|entry| {
-            let name = entry.file_name();
-            let name = name.to_string_lossy();
-            name.starts_with(prefix) && name.ends_with(".rlib")
-        })
-        .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
-        .max()
-        .map_or_else(
-            || panic!("no {prefix}*.rlib in {}", deps.display()),
-            |(_, path)| path,
-        )
-}
-
-fn edition(source: &str) -> &str {
-    source
-        .lines()
-        .next()
-        .and_then(|line| line.strip_prefix("// edition:"))
-        .map_or("2021", str::trim)
-}
-
 /// Compiles one case; an error is the report of how it went wrong.
-fn check(case: &Path, ui_dir: &Path, deps: &Path, rlib: &Path, bless: bool) -> Result<(), String> {
+fn check(case: &Path, ui_dir: &Path, artifacts: &Artifacts, bless: bool) -> Result<(), String> {
     let name = case.file_stem().unwrap().to_string_lossy().into_owned();
     let source = fs::read_to_string(case).map_err(|e| format!("{name}: cannot read: {e}"))?;
     let out = env::temp_dir().join(format!("faultwise-ui-{}-{name}.rmeta", std::process::id()));
-    let output = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
-        .args(["--edition", edition(&source)])
-        .args(["--crate-type", "lib", "--emit=metadata"])
-        .args(["--error-format=human", "--color=never"])
-        .arg("--crate-name")
+    let output = artifacts
+        .rustc(case, &source)
+        .args(["--crate-type", "lib", "--emit=metadata", "--crate-name"])
         .arg(name.replace('-', "_"))
-        .arg("-L")
-        .arg(format!("dependency={}", deps.display()))
-        .arg("--extern")
-        .arg(format!("faultwise={}", rlib.display()))
         .arg("-o")
         .arg(&out)
-        .arg(case)
         .output()
         .map_err(|e| format!("{name}: cannot run rustc: {e}"))?;
     let _ = fs::remove_file(&out);

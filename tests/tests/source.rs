@@ -69,7 +69,7 @@ fn source_is_the_marked_or_implicit_field() {
     let cause = marked.source().expect("a source");
     assert!(std::ptr::eq(
         cause.downcast_ref::<Root>().unwrap(),
-        &marked.cause
+        std::ptr::from_ref(&marked.cause)
     ));
     assert_eq!(source_text(&Implicit { detail: 0, source: Root }).as_deref(), Some("root cause"));
     assert_eq!(source_text(&PositionalMarked(1, Root)).as_deref(), Some("root cause"));
