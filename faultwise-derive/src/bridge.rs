@@ -188,7 +188,7 @@ impl Flattened {
 
     /// The token stream of an output buffer; nothing if the buffer is malformed.
     fn rebuild(&self, buf: &[u8]) -> Option<TokenStream> {
-        let mut reader = Reader { buf };
+        let mut reader = Reader { buf, at: 0 };
         let mut top = Vec::new();
         let mut stack: Vec<Open> = Vec::new();
         loop {
@@ -198,12 +198,15 @@ impl Flattened {
                 group.set_span(open.span);
                 push(&mut stack, &mut top, TokenTree::Group(group));
             }
-            if reader.buf.is_empty() {
+            if reader.at_end() {
                 break;
             }
-            let tree = match reader.u8()? {
+            let at = reader.claim(1)?;
+            let tag = reader.byte(at);
+            let tree = match tag {
                 GROUP => {
-                    let delimiter = match reader.u8()? {
+                    let at = reader.claim(17)?;
+                    let delimiter = match reader.byte(at) {
                         0 => Delimiter::Parenthesis,
                         1 => Delimiter::Brace,
                         2 => Delimiter::Bracket,
@@ -212,22 +215,19 @@ impl Flattened {
                     };
                     // Only the whole span can be set on a new group; the compiler derives the
                     // delimiters' spans from it.
-                    let span = self.span_at(reader.u32()?)?;
-                    reader.u32()?;
-                    reader.u32()?;
                     stack.push(Open {
                         delimiter,
-                        span,
-                        remaining: reader.u32()?,
+                        span: self.span_at(reader.word(at + 1))?,
+                        remaining: reader.word(at + 13),
                         trees: Vec::new(),
                     });
                     continue;
                 }
                 IDENT => {
-                    let raw = reader.u8()?;
-                    let span = self.span_at(reader.u32()?)?;
-                    let name = reader.text()?;
-                    match raw {
+                    let at = reader.claim(9)?;
+                    let span = self.span_at(reader.word(at + 1))?;
+                    let name = reader.text(at + 5)?;
+                    match reader.byte(at) {
                         0 => Ident::new(name, span),
                         1 => Ident::new_raw(name, span),
                         _ => return None,
@@ -235,20 +235,20 @@ impl Flattened {
                     .into()
                 }
                 PUNCT => {
-                    let ch = char::from(reader.u8()?);
-                    let spacing = match reader.u8()? {
+                    let at = reader.claim(6)?;
+                    let spacing = match reader.byte(at + 1) {
                         0 => Spacing::Alone,
                         1 => Spacing::Joint,
                         _ => return None,
                     };
-                    let span = self.span_at(reader.u32()?)?;
-                    let mut punct = Punct::new(ch, spacing);
-                    punct.set_span(span);
+                    let mut punct = Punct::new(char::from(reader.byte(at)), spacing);
+                    punct.set_span(self.span_at(reader.word(at + 2))?);
                     punct.into()
                 }
-                tag @ (LITERAL | STRING | INTEGER) => {
-                    let span = self.span_at(reader.u32()?)?;
-                    let text = reader.text()?;
+                LITERAL | STRING | INTEGER => {
+                    let at = reader.claim(8)?;
+                    let span = self.span_at(reader.word(at))?;
+                    let text = reader.text(at + 4)?;
                     let mut literal = match tag {
                         STRING => Literal::string(text),
                         INTEGER => Literal::u128_unsuffixed(text.parse().ok()?),
@@ -257,7 +257,14 @@ impl Flattened {
                     literal.set_span(span);
                     literal.into()
                 }
-                REF => self.leaves.get(reader.u32()? as usize)?.clone(),
+                REF => {
+                    let at = reader.claim(4)?;
+                    let leaf = reader.word(at) as usize;
+                    if leaf >= self.leaves.len() {
+                        return None;
+                    }
+                    self.leaves[leaf].clone()
+                }
                 _ => return None,
             };
             push(&mut stack, &mut top, tree);
@@ -269,7 +276,12 @@ impl Flattened {
     }
 
     fn span_at(&self, index: u32) -> Option<Span> {
-        self.spans.get(index as usize).copied()
+        let index = index as usize;
+        if index < self.spans.len() {
+            Some(self.spans[index])
+        } else {
+            None
+        }
     }
 }
 
@@ -291,30 +303,42 @@ fn push(stack: &mut [Open], top: &mut Vec<TokenTree>, tree: TokenTree) {
     }
 }
 
+/// Reads output records. The plug-in is built without optimisation, where slice helpers cost
+/// several calls per byte, so each record claims its fixed part once and its fields are then
+/// read by plain indexing.
 struct Reader<'a> {
     buf: &'a [u8],
+    at: usize,
 }
 
 impl<'a> Reader<'a> {
-    fn take(&mut self, n: usize) -> Option<&'a [u8]> {
-        if self.buf.len() < n {
+    fn at_end(&self) -> bool {
+        self.at >= self.buf.len()
+    }
+
+    /// Takes the next `n` bytes; returns where they start.
+    fn claim(&mut self, n: usize) -> Option<usize> {
+        let start = self.at;
+        if self.buf.len() - start < n {
             return None;
         }
-        let (head, rest) = self.buf.split_at(n);
-        self.buf = rest;
-        Some(head)
+        self.at = start + n;
+        Some(start)
     }
 
-    fn u8(&mut self) -> Option<u8> {
-        Some(self.take(1)?[0])
+    fn byte(&self, at: usize) -> u8 {
+        self.buf[at]
     }
 
-    fn u32(&mut self) -> Option<u32> {
-        Some(u32::from_le_bytes(self.take(4)?.try_into().ok()?))
+    fn word(&self, at: usize) -> u32 {
+        let b = self.buf;
+        b[at] as u32 | (b[at + 1] as u32) << 8 | (b[at + 2] as u32) << 16 | (b[at + 3] as u32) << 24
     }
 
-    fn text(&mut self) -> Option<&'a str> {
-        let len = self.u32()? as usize;
-        std::str::from_utf8(self.take(len)?).ok()
+    /// The text whose length is the word at `at`: takes its bytes.
+    fn text(&mut self, at: usize) -> Option<&'a str> {
+        let len = self.word(at) as usize;
+        let start = self.claim(len)?;
+        std::str::from_utf8(&self.buf[start..start + len]).ok()
     }
 }

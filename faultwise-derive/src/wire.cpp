@@ -3,6 +3,7 @@
 // rather than by recursion, because inputs may nest groups thousands of levels deep.
 #include "wire.hpp"
 
+#include <cstring>
 #include <string_view>
 
 #include "syntax/error.hpp"
@@ -108,15 +109,33 @@ void close_finished(TokenStream& ts, std::vector<OpenGroup>& open) {
   }
 }
 
-void put_u8(std::vector<std::uint8_t>& out, std::uint8_t v) {
-  out.push_back(v);
+// The encoder sizes the whole output first and then writes through a pointer: growing a vector
+// record by record costs more, in an unoptimised build, than everything else it does.
+std::size_t record_size(const Token& t) {
+  if (t.kind == TokenKind::Group) return 18;
+  if (t.origin != syntax::NO_ORIGIN) return 5;
+  switch (t.kind) {
+    case TokenKind::Ident:
+      return 10 + t.text.size();
+    case TokenKind::Punct:
+      return 7;
+    default:
+      return 9 + t.text.size();
+  }
 }
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+
+std::uint8_t* put_u8(std::uint8_t* p, std::uint8_t v) {
+  *p = v;
+  return p + 1;
 }
-void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
-  put_u32(out, static_cast<std::uint32_t>(text.size()));
-  out.insert(out.end(), text.begin(), text.end());
+std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) *p++ = static_cast<std::uint8_t>(v >> shift);
+  return p;
+}
+std::uint8_t* put_text(std::uint8_t* p, std::string_view text) {
+  p = put_u32(p, static_cast<std::uint32_t>(text.size()));
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
 // Direct children of the group at i. A size that overruns the stream or its group is a bug of
@@ -133,36 +152,31 @@ std::uint32_t child_count(const TokenStream& ts, std::uint32_t i) {
   return count;
 }
 
-void encode_leaf(std::vector<std::uint8_t>& out, const Token& t) {
-  if (t.origin != syntax::NO_ORIGIN) {
-    put_u8(out, REF);
-    put_u32(out, t.origin);
-    return;
-  }
+std::uint8_t* encode_leaf(std::uint8_t* p, const Token& t) {
+  if (t.origin != syntax::NO_ORIGIN) return put_u32(put_u8(p, REF), t.origin);
   switch (t.kind) {
     case TokenKind::Ident:
-      put_u8(out, IDENT);
-      put_u8(out, t.raw ? 1 : 0);
-      put_u32(out, t.span);
-      put_text(out, t.text);
-      return;
+      p = put_u8(put_u8(p, IDENT), t.raw ? 1 : 0);
+      return put_text(put_u32(p, t.span), t.text);
     case TokenKind::Punct:
-      put_u8(out, PUNCT);
-      put_u8(out, static_cast<std::uint8_t>(t.ch));
-      put_u8(out, t.spacing == syntax::Spacing::Joint ? 1 : 0);
-      put_u32(out, t.span);
-      return;
+      p = put_u8(put_u8(p, PUNCT), static_cast<std::uint8_t>(t.ch));
+      return put_u32(put_u8(p, t.spacing == syntax::Spacing::Joint ? 1 : 0), t.span);
     case TokenKind::Literal: {
       static constexpr std::uint8_t LITERAL_TAGS[] = {LITERAL, STRING, INTEGER};
-      put_u8(out, LITERAL_TAGS[static_cast<int>(t.form)]);
-      put_u32(out, t.span);
-      put_text(out, t.text);
-      return;
+      p = put_u8(p, LITERAL_TAGS[static_cast<int>(t.form)]);
+      return put_text(put_u32(p, t.span), t.text);
     }
     case TokenKind::Group:
       break;
   }
   throw syntax::InternalError{};
+}
+
+std::uint8_t* encode_group(std::uint8_t* p, const TokenStream& ts, std::uint32_t i) {
+  const Token& t = ts[i];
+  p = put_u8(put_u8(p, GROUP), static_cast<std::uint8_t>(t.delimiter));
+  p = put_u32(put_u32(put_u32(p, t.span), t.open), t.close);
+  return put_u32(p, child_count(ts, i));
 }
 
 }  // namespace
@@ -171,6 +185,8 @@ std::optional<TokenStream> decode_input(const std::uint8_t* data, std::size_t le
   if (data == nullptr && len != 0) return std::nullopt;
   Reader r(data, len);
   TokenStream ts;
+  // The shortest record is 7 bytes, so this is room for every token at once.
+  ts.tokens.reserve(len / 7);
   std::vector<OpenGroup> open;
   std::uint32_t leaves = 0;
   while (!r.at_end()) {
@@ -196,20 +212,12 @@ std::optional<TokenStream> decode_input(const std::uint8_t* data, std::size_t le
 }
 
 std::vector<std::uint8_t> encode_output(const TokenStream& ts) {
-  std::vector<std::uint8_t> out;
-  out.reserve(ts.tokens.size() * 12);
+  std::size_t size = 0;
+  for (const Token& t : ts.tokens) size += record_size(t);
+  std::vector<std::uint8_t> out(size);
+  std::uint8_t* p = out.data();
   for (std::uint32_t i = 0; i < ts.size(); ++i) {
-    const Token& t = ts[i];
-    if (t.kind != TokenKind::Group) {
-      encode_leaf(out, t);
-      continue;
-    }
-    put_u8(out, GROUP);
-    put_u8(out, static_cast<std::uint8_t>(t.delimiter));
-    put_u32(out, t.span);
-    put_u32(out, t.open);
-    put_u32(out, t.close);
-    put_u32(out, child_count(ts, i));
+    p = ts[i].kind == TokenKind::Group ? encode_group(p, ts, i) : encode_leaf(p, ts[i]);
   }
   return out;
 }
