@@ -4,8 +4,6 @@
 // owed: a group's closer is printed when the walk reaches the index where its tree ends.
 #include "token.hpp"
 
-#include <iterator>
-
 #include "literal.hpp"
 
 namespace fw::syntax {
@@ -83,17 +81,6 @@ void TokenStream::append_range(const TokenStream& from, TokenRange range) {
 
 void TokenStream::append_all(const TokenStream& from) {
   tokens.insert(tokens.end(), from.tokens.begin(), from.tokens.end());
-}
-
-void TokenStream::append_all(TokenStream&& from) {
-  if (tokens.empty()) {
-    tokens = std::move(from.tokens);
-  } else {
-    reserve_more(from.tokens.size());
-    tokens.insert(tokens.end(), std::make_move_iterator(from.tokens.begin()),
-                  std::make_move_iterator(from.tokens.end()));
-  }
-  from.tokens.clear();
 }
 
 void TokenStream::reserve_more(std::size_t n) {

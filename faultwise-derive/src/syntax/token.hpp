@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace fw::syntax {
@@ -82,12 +81,9 @@ class TokenStream {
 
   // Copies. Origins are kept, so unchanged input tokens travel back to the compiler by reference.
   void append(const Token& leaf) { tokens.push_back(leaf); }
-  void append(Token&& leaf) { tokens.push_back(std::move(leaf)); }
   void append_tree(const TokenStream& from, std::uint32_t index);
   void append_range(const TokenStream& from, TokenRange range);
   void append_all(const TokenStream& from);
-  // Takes the tokens of a stream that is not needed any more: a move, not a copy of each text.
-  void append_all(TokenStream&& from);
   // Room for `n` more tokens. It grows to twice what is needed, so that a run of emissions into
   // one stream relocates the tokens already there rarely (relocating a token moves its text).
   void reserve_more(std::size_t n);
