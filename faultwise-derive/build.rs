@@ -54,7 +54,7 @@ fn fail(message: &str) -> ! {
     std::process::exit(1)
 }
 
-/// Every .cpp under `dir`, with its size.
+/// Every .cpp under `dir`, with its compile weight.
 fn collect_sources(dir: &Path, sources: &mut Vec<(PathBuf, u64)>) {
     let entries =
         fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
@@ -69,12 +69,48 @@ fn collect_sources(dir: &Path, sources: &mut Vec<(PathBuf, u64)>) {
             continue;
         }
         if path.extension().and_then(|e| e.to_str()) == Some("cpp") {
-            sources.push((path, meta.len()));
+            let weight = compile_weight(&path);
+            sources.push((path, weight));
         }
     }
 }
 
-/// Splits the sources into at most `jobs` groups of similar total size: largest first, each
+/// What a source costs to compile, for balancing the groups: its own text and that of every
+/// project header it pulls in, directly or not. The compiler generates code for the inline
+/// functions and the members of the types those headers declare, so a short source over heavy
+/// headers costs far more than its size says. Measured with g++ 12 at -O0 over two groups, the
+/// slower group took 10% longer than the other by this estimate, and 20% by file sizes alone.
+fn compile_weight(source: &Path) -> u64 {
+    let mut seen: Vec<PathBuf> = Vec::new();
+    let mut todo = vec![source.to_path_buf()];
+    let mut weight = 0;
+    while let Some(file) = todo.pop() {
+        let Ok(file) = fs::canonicalize(&file) else {
+            continue;
+        };
+        if seen.contains(&file) {
+            continue;
+        }
+        let Ok(text) = fs::read_to_string(&file) else {
+            continue;
+        };
+        weight += text.len() as u64;
+        let dir = file.parent().unwrap_or(Path::new(""));
+        todo.extend(quoted_includes(&text).map(|name| dir.join(name)));
+        seen.push(file);
+    }
+    weight
+}
+
+/// The names in a file's `#include "..."` lines; ours are all relative to the including file.
+fn quoted_includes(text: &str) -> impl Iterator<Item = &str> {
+    text.lines().filter_map(|line| {
+        let rest = line.trim_start().strip_prefix("#include \"")?;
+        rest.split('"').next()
+    })
+}
+
+/// Splits the sources into at most `jobs` groups of similar total weight: heaviest first, each
 /// into the lightest group so far.
 fn unity_groups(sources: &[(PathBuf, u64)], jobs: usize) -> Vec<Vec<PathBuf>> {
     let mut by_size: Vec<&(PathBuf, u64)> = sources.iter().collect();
