@@ -213,9 +213,11 @@ pub mod __private {
     as_dyn_error_for_trait_objects!(
         dyn Error + 'a,
         dyn Error + Send + 'a,
+        dyn Error + Sync + 'a,
         dyn Error + Send + Sync + 'a,
         dyn Error + UnwindSafe + 'a,
         dyn Error + Send + UnwindSafe + 'a,
+        dyn Error + Sync + UnwindSafe + 'a,
         dyn Error + Send + Sync + UnwindSafe + 'a,
     );
 

@@ -111,6 +111,30 @@ fn as_dyn_error_accepts_every_source_receiver() {
     assert!(sources(&empty)[1].is_none() && sources(&empty)[3].is_none());
 }
 
+// A trait object implements Error whatever auto traits it carries, yet only an impl for its exact
+// type lets a boxed field reach `as_dyn_error`: every mix of Send, Sync and UnwindSafe.
+#[test]
+fn as_dyn_error_accepts_boxed_objects_with_any_auto_traits() {
+    use faultwise::__private::AsDynError as _;
+    use std::panic::UnwindSafe;
+    macro_rules! each_object {
+        ($($object:ty),*) => {$(
+            let boxed: Box<$object> = Box::new(Leaf);
+            assert!(boxed.as_dyn_error().is::<Leaf>(), "{}", stringify!($object));
+        )*};
+    }
+    each_object!(
+        dyn Error,
+        dyn Error + Send,
+        dyn Error + Sync,
+        dyn Error + Send + Sync,
+        dyn Error + UnwindSafe,
+        dyn Error + Send + UnwindSafe,
+        dyn Error + Sync + UnwindSafe,
+        dyn Error + Send + Sync + UnwindSafe
+    );
+}
+
 #[test]
 fn as_dyn_error_forwards_a_transparent_source() {
     use faultwise::__private::AsDynError as _;
