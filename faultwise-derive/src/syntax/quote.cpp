@@ -6,8 +6,6 @@
 // tree ends, so holes at any depth splice in their streams and every group gets its true size.
 #include "quote.hpp"
 
-#include <string>
-
 #include "error.hpp"
 #include "lexer.hpp"
 
