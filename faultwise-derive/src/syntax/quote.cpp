@@ -69,28 +69,34 @@ Template::Template(std::string_view text) {
 void Template::emit(TokenStream& out, std::initializer_list<const TokenStream*> holes,
                     Span span) const {
   if (holes.size() != holes_) throw InternalError{};
+  // Plain pointers rather than container calls: this loop runs for every generated token, and
+  // the plug-in is usually built without optimisation.
+  const Token* tokens = tokens_.tokens.data();
+  const std::uint32_t* hole = hole_.data();
+  const TokenStream* const* fills = holes.begin();
+  const std::uint32_t n = tokens_.size();
   // Room for the whole emission at once: growing the destination token by token would relocate
   // every token already written each time it fills up.
-  std::size_t added = tokens_.size();
-  for (std::uint32_t i = 0; i < tokens_.size(); ++i) {
-    if (!hole_[i]) continue;
-    const TokenStream* fill = holes.begin()[hole_[i] - 1];
-    if (!fill) throw InternalError{};
-    added += fill->size();
+  std::size_t added = n;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (!hole[i]) continue;
+    // A stream cannot fill a hole of its own emission: its tokens would move while being read.
+    if (!fills[hole[i] - 1] || fills[hole[i] - 1] == &out) throw InternalError{};
+    added += fills[hole[i] - 1]->size();
   }
   out.reserve_more(added);
   // Templates nest a handful of groups; the bound is checked once, when the template is built.
   OpenGroup open[MAX_DEPTH];
   std::uint32_t depth = 0;
-  for (std::uint32_t i = 0; i < tokens_.size(); ++i) {
+  for (std::uint32_t i = 0; i < n; ++i) {
     while (depth > 0 && open[depth - 1].end <= i) out.close_group(open[--depth].handle);
-    const Token& t = tokens_[i];
-    if (hole_[i]) {
-      out.append_all(*holes.begin()[hole_[i] - 1]);
+    const Token& t = tokens[i];
+    if (hole[i]) {
+      out.append_all(*fills[hole[i] - 1]);
     } else if (t.kind == TokenKind::Group) {
       open[depth++] = {out.open_group(t.delimiter, span), i + t.size};
     } else {
-      out.append(t);
+      out.tokens.push_back(t);
       out.tokens.back().span = span;
     }
   }

@@ -4,14 +4,19 @@
 // owed: a group's closer is printed when the walk reaches the index where its tree ends.
 #include "token.hpp"
 
+#include <string>
+#include <utility>
+
 #include "literal.hpp"
 
 namespace fw::syntax {
 
 namespace {
 
-Token leaf(TokenKind kind, Span span) {
-  Token t;
+// Builds each new token in place: a token made aside and then moved in costs a move and a
+// destruction of its text, which an unoptimised build does not elide.
+Token& new_leaf(std::vector<Token>& tokens, TokenKind kind, Span span) {
+  Token& t = tokens.emplace_back();
   t.kind = kind;
   t.span = span;
   return t;
@@ -20,17 +25,16 @@ Token leaf(TokenKind kind, Span span) {
 }  // namespace
 
 void TokenStream::ident(std::string_view name, Span span, bool raw) {
-  Token t = leaf(TokenKind::Ident, span);
-  t.text = std::string(name);
+  std::string text(name);  // first: `name` may view a token of this stream, which may move
+  Token& t = new_leaf(tokens, TokenKind::Ident, span);
+  t.text = std::move(text);
   t.raw = raw;
-  tokens.push_back(std::move(t));
 }
 
 void TokenStream::punct(char c, Spacing spacing, Span span) {
-  Token t = leaf(TokenKind::Punct, span);
+  Token& t = new_leaf(tokens, TokenKind::Punct, span);
   t.ch = c;
   t.spacing = spacing;
-  tokens.push_back(std::move(t));
 }
 
 void TokenStream::op(std::string_view op, Span span) {
@@ -45,25 +49,23 @@ void TokenStream::lifetime(std::string_view name, Span span) {
 }
 
 void TokenStream::string_literal(std::string_view value, Span span) {
-  Token t = leaf(TokenKind::Literal, span);
+  std::string text(value);  // first, as in ident()
+  Token& t = new_leaf(tokens, TokenKind::Literal, span);
   t.form = LiteralForm::String;
-  t.text = std::string(value);
-  tokens.push_back(std::move(t));
+  t.text = std::move(text);
 }
 
 void TokenStream::integer_literal(std::uint64_t value, Span span) {
-  Token t = leaf(TokenKind::Literal, span);
+  Token& t = new_leaf(tokens, TokenKind::Literal, span);
   t.form = LiteralForm::Integer;
   t.text = std::to_string(value);
-  tokens.push_back(std::move(t));
 }
 
 std::uint32_t TokenStream::open_group(Delimiter d, Span span) {
-  Token t = leaf(TokenKind::Group, span);
+  Token& t = new_leaf(tokens, TokenKind::Group, span);
   t.delimiter = d;
   t.open = span;
   t.close = span;
-  tokens.push_back(std::move(t));
   return size() - 1;
 }
 
