@@ -390,6 +390,22 @@ TEST(ExpandSpans, EnumArms) {
                                      " request@0:0 ;@" + cause);
 }
 
+// The stubs are the derive's own code: only the name, the generics and the predicates point back
+// at the user's item, so an error inside a stub is never blamed on tokens the user did not write.
+TEST(ExpandSpans, FallbackStubsOnTheCallSiteButForTheItemsOwnTokens) {
+  //                  1   5   9   13  17  21  25  29  33  37
+  const char* text = "#[error] struct E<T: Clone> where T: Copy { a: T }";
+  Expanded e(text);
+  EXPECT_EQ(e.spans(e.find("impl"), 44),
+            "impl <@0:0 T@1:19 :@1:20 Clone@1:22 > std : : error : : Error for@0:0 E@1:17 <@0:0 "
+            "T@1:19 > where@0:0 T@1:35 :@1:36 Copy@1:38 , for < ' workaround >@0:0 E@1:17 <@0:0 "
+            "T@1:19 > : : : core : : fmt : : Debug , {@0:0");
+  // The Display stub interpolates the item's where clause whole, its `where` included.
+  EXPECT_EQ(e.spans(e.find("impl", 1), 25),
+            "impl <@0:0 T@1:19 :@1:20 Clone@1:22 > : : core : : fmt : : Display for@0:0 E@1:17 "
+            "<@0:0 T@1:19 >@0:0 where@1:29 T@1:35 :@1:36 Copy@1:38 {@0:0");
+}
+
 // ---- helpers ----------------------------------------------------------------------------------
 
 struct ParsedType {
