@@ -129,8 +129,11 @@ std::uint8_t* put_u8(std::uint8_t* p, std::uint8_t v) {
   return p + 1;
 }
 std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) *p++ = static_cast<std::uint8_t>(v >> shift);
-  return p;
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+  return p + 4;
 }
 std::uint8_t* put_text(std::uint8_t* p, std::string_view text) {
   p = put_u32(p, static_cast<std::uint32_t>(text.size()));
@@ -212,12 +215,14 @@ std::optional<TokenStream> decode_input(const std::uint8_t* data, std::size_t le
 }
 
 std::vector<std::uint8_t> encode_output(const TokenStream& ts) {
+  const Token* tokens = ts.tokens.data();
+  const std::uint32_t n = ts.size();
   std::size_t size = 0;
-  for (const Token& t : ts.tokens) size += record_size(t);
+  for (std::uint32_t i = 0; i < n; ++i) size += record_size(tokens[i]);
   std::vector<std::uint8_t> out(size);
   std::uint8_t* p = out.data();
-  for (std::uint32_t i = 0; i < ts.size(); ++i) {
-    p = ts[i].kind == TokenKind::Group ? encode_group(p, ts, i) : encode_leaf(p, ts[i]);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    p = tokens[i].kind == TokenKind::Group ? encode_group(p, ts, i) : encode_leaf(p, tokens[i]);
   }
   return out;
 }
