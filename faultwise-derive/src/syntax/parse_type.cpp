@@ -197,11 +197,13 @@ Type::Kind Parser::tuple_contents() {
 Type Parser::qualified_path_type(bool plus, std::uint32_t begin) {
   c.expect_punct('<');
   type(false);
-  if (eat_keyword("as")) type_path();
+  // `<X as Tr<T>>::Y` names `Tr<T>::Y` on the self type `X`: the trait's segments lead the path,
+  // so that a walk over its segments sees `T`, while the self type stays outside it.
+  Path p;
+  if (eat_keyword("as")) p = type_path();
   c.expect_punct('>');
   c.expect_punct_seq("::");
   std::uint32_t path_begin = c.pos();
-  Path p;
   p.segments.push_back(type_segment());
   Type t = path_type_after(begin, type_path_rest(std::move(p), path_begin), plus);
   t.has_qself = true;

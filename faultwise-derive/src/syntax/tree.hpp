@@ -63,26 +63,27 @@ struct Type {
   Kind kind = Kind::Path;
   TokenRange range;
   bool has_qself = false;  // Path: written with a `<X as Tr>::` prefix
-  Path path;               // Path: the path after any qualified-self prefix; Macro: its path
+  Path path;  // Path: the segments, a qualified path's trait first (`<X as Tr>::Y` is Tr::Y);
+              // Macro: its path
   std::optional<std::uint32_t> lifetime;  // Reference: index of the lifetime's identifier
 };
 
 // An outer attribute `# [ path args ]`.
 struct Attribute {
   enum class Meta : std::uint8_t { Path, List, NameValue };
-  TokenRange range;            // from the `#` through the bracket group
-  std::uint32_t bracket = 0;   // index of the bracket group
+  TokenRange range;           // from the `#` through the bracket group
+  std::uint32_t bracket = 0;  // index of the bracket group
   Path path;
   Meta meta = Meta::Path;
-  std::uint32_t args = 0;      // List: index of the delimited group; NameValue: index of the `=`
+  std::uint32_t args = 0;  // List: index of the delimited group; NameValue: index of the `=`
 };
 
 struct GenericParam {
   enum class Kind : std::uint8_t { Lifetime, Type, Const };
   Kind kind = Kind::Type;
-  TokenRange range;         // the whole parameter, attributes and default included
-  TokenRange declaration;   // attributes, name and bounds: the parameter without its default
-  std::uint32_t name = 0;   // index of the name identifier (for a lifetime, the one after `'`)
+  TokenRange range;        // the whole parameter, attributes and default included
+  TokenRange declaration;  // attributes, name and bounds: the parameter without its default
+  std::uint32_t name = 0;  // index of the name identifier (for a lifetime, the one after `'`)
 };
 
 struct WherePredicate {

@@ -39,6 +39,7 @@ TEST(GenericsScope, Intersects) {
       {"Result<u8, T>", true},
       {"a::b::C<T>", true},
       {"<X as Tr>::Y<T>", true},
+      {"<X as Tr<T>>::Y", true},
       {"Foo<'a, T>", true},
       {"U", false},
       {"&T", false},
