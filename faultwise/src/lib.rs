@@ -61,8 +61,8 @@
 //! `display()` form by a plain `{path}`.
 //!
 //! An enum either gives every variant an `#[error(...)]` or `#[error(transparent)]` attribute,
-//! or none of them, in which case you write the `Display` impl yourself. An attribute on the enum itself is the display of
-//! every variant that has none.
+//! or none of them, in which case you write the `Display` impl yourself. An attribute on the
+//! enum itself is the display of every variant that has none.
 //!
 //! # Sources: `#[source]`, `#[from]` and the `source` field
 //!
