@@ -20,15 +20,6 @@ struct Item {
   explicit Item(std::string_view text) : src(text), input(syntax::parse_derive_input(src.tokens)) {}
 };
 
-std::string located_all(const test::Source& src, const syntax::Error& e) {
-  std::string out;
-  for (const syntax::Message& m : e.messages()) {
-    if (!out.empty()) out += '\n';
-    out += test::located(src, m);
-  }
-  return out;
-}
-
 // The item's helper attributes in a compact form, or the located error.
 std::string item_attrs(std::string_view text) {
   Item item(text);
@@ -47,7 +38,7 @@ std::string item_attrs(std::string_view text) {
     if (a.from) add("from");
     return out;
   } catch (const syntax::Error& e) {
-    return located_all(item.src, e);
+    return test::located(item.src, e);
   }
 }
 
@@ -127,7 +118,7 @@ std::string args(std::string_view text) {
   try {
     return syntax::to_string(parse_token_expr(c, false));
   } catch (const syntax::Error& e) {
-    return located_all(src, e);
+    return test::located(src, e);
   }
 }
 

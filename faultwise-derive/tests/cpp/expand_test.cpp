@@ -18,13 +18,12 @@ namespace {
 
 using syntax::TokenStream;
 
+using test::canon;
+
 // Expected output is written as Rust text and compared token by token, in canonical form. The
-// output is canonicalized once more: a punct that the generator placed before an identifier may
-// be joint, which changes its text but not its meaning. User tokens keep the spacing they had in
-// the input (`Wrap<T>,` ends in a joint `>`), so the expected texts follow it.
-std::string canon(std::string_view text) {
-  return syntax::to_string(syntax::lex(text, nullptr));
-}
+// output is canonicalized once more: spacing is not meaning, and user tokens keep the spacing
+// they had in the input (`Wrap<T>,` ends in a joint `>`), so comparing through the lexer lets
+// the expected texts be written as plain Rust.
 std::string expanded(std::string_view text) {
   return canon(test::expand(text));
 }

@@ -15,9 +15,7 @@ namespace {
 
 using syntax::TokenStream;
 
-std::string canon(std::string_view text) {
-  return syntax::to_string(syntax::lex(text, nullptr));
-}
+using test::canon;
 
 syntax::DeriveInput parse(std::string_view text) {
   return syntax::parse_derive_input(syntax::lex(text, nullptr));

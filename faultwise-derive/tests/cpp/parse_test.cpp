@@ -22,10 +22,7 @@ std::string text(const DeriveInput& d, TokenRange r) {
   return to_string(d.tokens, r);
 }
 
-// The canonical text of Rust text, so that expectations can be written as Rust.
-std::string canon(std::string_view text) {
-  return to_string(lex(text, nullptr));
-}
+using test::canon;
 
 std::string dump(const TokenStream& ts, const Type& t);
 

@@ -25,6 +25,10 @@ std::string located(const Source& src, const syntax::Error& e) {
   return out;
 }
 
+std::string canon(std::string_view text) {
+  return syntax::to_string(syntax::lex(text, nullptr));
+}
+
 std::string expand(std::string_view text) {
   return syntax::to_string(fw::derive_error(syntax::lex(text, nullptr)));
 }

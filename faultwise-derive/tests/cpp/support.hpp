@@ -24,6 +24,9 @@ std::string located(const Source& src, const syntax::Message& m);
 // Every message of the error, one per line.
 std::string located(const Source& src, const syntax::Error& e);
 
+// The canonical text of Rust text, so that expectations can be written as Rust.
+std::string canon(std::string_view text);
+
 // The canonical text of what `fw::derive_error` gives for `text`.
 std::string expand(std::string_view text);
 
