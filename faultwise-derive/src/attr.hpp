@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
+#include "sorted_set.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/tree.hpp"
 
@@ -40,7 +40,7 @@ struct Display {
   TokenStream args;  // tokens after the literal, shorthand rewritten; begins with its comma
   bool needs_write_macro = false;
   bool needs_as_display = false;
-  std::set<std::pair<std::uint32_t, Trait>> trait_uses;  // (field position, trait)
+  SortedSet<std::pair<std::uint32_t, Trait>> trait_uses;  // (field position, trait)
 };
 
 // One `#[error(transparent)]`.

@@ -13,7 +13,6 @@
 #include "expand.hpp"
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -29,7 +28,7 @@ using syntax::Template;
 
 namespace {
 
-using DisplayUses = std::set<std::pair<std::uint32_t, Trait>>;
+using DisplayUses = SortedSet<std::pair<std::uint32_t, Trait>>;
 
 // The item's generics split for an impl header, and its name.
 struct ImplHeader {
@@ -141,7 +140,11 @@ void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts,
 }
 
 const DisplayUses& transparent_display_uses() {
-  static const DisplayUses USES{{0, Trait::Display}};
+  static const DisplayUses USES = [] {
+    DisplayUses uses;
+    uses.insert({0, Trait::Display});
+    return uses;
+  }();
   return USES;
 }
 
@@ -495,7 +498,7 @@ const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax
   if (last.args_kind != syntax::PathSegment::Args::Angle || last.args.size() != 1) return nullptr;
   const syntax::GenericArgument& arg = last.args.front();
   if (arg.kind != syntax::GenericArgument::Kind::Type) return nullptr;
-  return arg.type.get();
+  return arg.type.empty() ? nullptr : &arg.type[0];
 }
 
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty) {

@@ -18,10 +18,10 @@
 #include "fmt.hpp"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "scan_expr.hpp"
 #include "syntax/chars.hpp"
@@ -90,26 +90,29 @@ void take_named_arg(Cursor& c, FmtArguments& out) {
 
 // Field positions by member: named members by identifier text, positional ones by index.
 struct PositionTable {
-  std::map<std::string, std::uint32_t> named;
-  std::map<std::uint32_t, std::uint32_t> positional;
+  SortedSet<std::pair<std::string, std::uint32_t>> named;
+  SortedSet<std::pair<std::uint32_t, std::uint32_t>> positional;
 
   explicit PositionTable(const std::vector<Field>& fields) {
     for (std::uint32_t p = 0; p < fields.size(); ++p) {
       const Member& m = fields[p].member;
       if (m.named()) {
-        named.emplace(ident_text(*m.ident), p);
+        named.insert({ident_text(*m.ident), p});
       } else {
-        positional.emplace(m.index, p);
+        positional.insert({m.index, p});
       }
     }
   }
+  // A repeated member keeps its first position, the smallest of its entries.
   std::optional<std::uint32_t> of_name(const std::string& text) const {
-    auto it = named.find(text);
-    return it == named.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
+    auto it = named.lower_bound({text, 0});
+    if (it == named.end() || it->first != text) return std::nullopt;
+    return it->second;
   }
   std::optional<std::uint32_t> of_index(std::uint32_t index) const {
-    auto it = positional.find(index);
-    return it == positional.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
+    auto it = positional.lower_bound({index, 0});
+    if (it == positional.end() || it->first != index) return std::nullopt;
+    return it->second;
   }
 };
 
@@ -240,7 +243,7 @@ class Expansion {
   bool collect_use(std::uint32_t position) {
     std::size_t close = closes_.at_or_after(rest_);
     if (close == std::string_view::npos) return false;
-    uses_.emplace(position, trait_of_spec(value_.substr(rest_, close - rest_)));
+    uses_.insert({position, trait_of_spec(value_.substr(rest_, close - rest_))});
     return true;
   }
 
@@ -249,7 +252,7 @@ class Expansion {
     const Token& value = p.value;
     std::string arg = value.raw ? "r_" + value.text : value.text;
     text_.append(arg);
-    if (!bound_.insert(arg).second) return;
+    if (!bound_.insert(arg)) return;
     if (!comma_) args_.punct(',', Spacing::Alone, span_);
     args_.ident(arg, span_);
     args_.punct('=', Spacing::Alone, span_);
@@ -267,10 +270,10 @@ class Expansion {
   std::string_view value_;
   PositionTable positions_;
   CloseBraceFinder closes_;
-  std::set<std::string> bound_;
+  SortedSet<std::string> bound_;
   TokenStream args_;
   bool comma_;
-  std::set<std::pair<std::uint32_t, Trait>> uses_;
+  SortedSet<std::pair<std::uint32_t, Trait>> uses_;
   bool as_display_ = false;
   std::size_t rest_ = 0;
   std::string text_;

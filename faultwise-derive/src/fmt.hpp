@@ -3,18 +3,18 @@
 #pragma once
 
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ast.hpp"
+#include "sorted_set.hpp"
 
 namespace fw {
 
 // The names that explicit `name = value` arguments bind (raw identifiers keep their `r#`).
 struct FmtArguments {
-  std::set<std::string> explicit_names;
+  SortedSet<std::string> explicit_names;
 };
 
 // Never fails: tries the argument-by-argument reading, then a token-pattern fallback, then gives

@@ -39,24 +39,31 @@ void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found) {
   if (ty.kind != syntax::Type::Kind::Path) return;
   if (is_bare_ident_path(ty)) {
     const Token& ident = (*scope.ts_)[ty.path.segments[0].ident];
-    if (scope.param_names_.count(ident.text) != 0) found = true;
+    if (scope.param_names_.contains(ident.text)) found = true;
   }
   for (const syntax::PathSegment& segment : ty.path.segments) {
     if (segment.args_kind != syntax::PathSegment::Args::Angle) continue;
     for (const syntax::GenericArgument& arg : segment.args) {
-      if (arg.kind == syntax::GenericArgument::Kind::Type && arg.type) {
-        crawl(scope, *arg.type, found);
+      if (arg.kind == syntax::GenericArgument::Kind::Type && !arg.type.empty()) {
+        crawl(scope, arg.type[0], found);
       }
     }
   }
 }
 
 void InferredBounds::insert(TokenStream ty, TokenStream bound) {
-  auto [it, is_new_type] = bounds_by_type_.try_emplace(syntax::to_string(ty));
-  // On a repeat the first insertion's tokens (and spans) are the ones emitted.
-  if (is_new_type) type_order_.push_back(std::move(ty));
-  Entry& entry = it->second;
-  if (entry.seen.insert(syntax::to_string(bound)).second) entry.bounds.push_back(std::move(bound));
+  std::string key = syntax::to_string(ty);
+  auto it = entry_of_type_.lower_bound({key, 0});
+  std::uint32_t index = 0;
+  if (it != entry_of_type_.end() && it->first == key) {
+    index = it->second;  // on a repeat the first insertion's tokens (and spans) are emitted
+  } else {
+    index = static_cast<std::uint32_t>(entries_.size());
+    entry_of_type_.insert({std::move(key), index});
+    entries_.push_back(Entry{std::move(ty), {}, {}});
+  }
+  Entry& entry = entries_[index];
+  if (entry.seen.insert(syntax::to_string(bound))) entry.bounds.push_back(std::move(bound));
 }
 
 void InferredBounds::insert(TokenStream ty, Trait bound) {
@@ -80,7 +87,7 @@ TokenStream InferredBounds::augment_where_clause(const syntax::TokenStream& ts,
   const std::optional<syntax::WhereClause>& own = generics.where_clause;
   bool has_own_predicates = own && !own->predicates.empty();
   TokenStream out;
-  if (!has_own_predicates && type_order_.empty()) return out;
+  if (!has_own_predicates && entries_.empty()) return out;
 
   if (own) {
     out.append_tree(ts, own->where_token);
@@ -89,12 +96,11 @@ TokenStream InferredBounds::augment_where_clause(const syntax::TokenStream& ts,
     out.ident("where");
   }
   bool ends_in_comma = !has_own_predicates || own->trailing_comma;
-  for (const TokenStream& ty : type_order_) {
+  for (const Entry& entry : entries_) {
     if (!ends_in_comma) out.punct(',');
     ends_in_comma = false;
-    out.append_all(ty);
+    out.append_all(entry.ty);
     out.punct(':');
-    const Entry& entry = bounds_by_type_.at(syntax::to_string(ty));
     for (std::size_t i = 0; i < entry.bounds.size(); ++i) {
       if (i != 0) out.punct('+');
       out.append_all(entry.bounds[i]);

@@ -2,12 +2,13 @@
 // generated impls add for them.
 #pragma once
 
-#include <map>
-#include <set>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attr.hpp"
+#include "sorted_set.hpp"
 
 namespace fw {
 
@@ -21,7 +22,7 @@ class ParamsInScope {
  private:
   friend void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
   const syntax::TokenStream* ts_;
-  std::set<std::string> param_names_;
+  SortedSet<std::string> param_names_;
 };
 
 void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
@@ -39,11 +40,12 @@ class InferredBounds {
 
  private:
   struct Entry {
-    std::set<std::string> seen;
+    TokenStream ty;
+    SortedSet<std::string> seen;  // the canonical texts of `bounds`
     std::vector<TokenStream> bounds;
   };
-  std::map<std::string, Entry> bounds_by_type_;
-  std::vector<TokenStream> type_order_;
+  std::vector<Entry> entries_;                                      // in order of first insertion
+  SortedSet<std::pair<std::string, std::uint32_t>> entry_of_type_;  // (canonical text, index)
 };
 
 }  // namespace fw

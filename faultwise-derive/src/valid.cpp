@@ -3,10 +3,10 @@
 // then transparency, then the attributes across a field list, then each field.
 #include "valid.hpp"
 
-#include <set>
 #include <string>
 
 #include "prop.hpp"
+#include "sorted_set.hpp"
 
 namespace fw {
 
@@ -136,11 +136,11 @@ void validate(const TokenStream& ts, const Variant& v) {
 // Two `From` impls for the same type would conflict. Types compare by their tokens as written,
 // so `io::Error` and `std::io::Error` count as different.
 void check_distinct_from_types(const TokenStream& ts, const Enum& e) {
-  std::set<std::string> seen;
+  SortedSet<std::string> seen;
   for (const Variant& v : e.variants) {
     const Field* from = from_field(v.fields);
     if (!from) continue;
-    if (!seen.insert(syntax::to_string(ts, from->ty->range)).second) {
+    if (!seen.insert(syntax::to_string(ts, from->ty->range))) {
       throw spanning(ts, from->original->range,
                      "cannot derive From because another variant has the same source type");
     }
@@ -181,7 +181,8 @@ bool contains_non_static_lifetime(const syntax::TokenStream& ts, const syntax::T
   for (const syntax::GenericArgument& arg : last.args) {
     using ArgKind = syntax::GenericArgument::Kind;
     if (arg.kind == ArgKind::Lifetime && !is_static(ts, arg.lifetime)) return true;
-    if (arg.kind == ArgKind::Type && arg.type && contains_non_static_lifetime(ts, *arg.type)) {
+    if (arg.kind == ArgKind::Type && !arg.type.empty() &&
+        contains_non_static_lifetime(ts, arg.type[0])) {
       return true;
     }
   }

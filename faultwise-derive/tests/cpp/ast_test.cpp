@@ -105,14 +105,14 @@ TEST(AstModel, EachVariantRewritesItsOwnCopyOfTheEnumsDisplay) {
   for (const Variant& v : in.enum_->variants) {
     const Display& own = *v.attrs.display;
     EXPECT_EQ(own.original, shared.original) << v.ident.text;
-    EXPECT_EQ(own.trait_uses.count({0, Trait::Display}), 1u) << v.ident.text;
+    EXPECT_TRUE(own.trait_uses.contains({0, Trait::Display})) << v.ident.text;
   }
 }
 
 TEST(AstModel, StructDisplayIsRewrittenAgainstItsFields) {
   Item item("#[error(\"{0}\")] struct S(A);");
   Input in = Input::from_syntax(item.input);
-  EXPECT_EQ(in.struct_->attrs.display->trait_uses.count({0, Trait::Display}), 1u);
+  EXPECT_TRUE(in.struct_->attrs.display->trait_uses.contains({0, Trait::Display}));
   EXPECT_EQ(in.struct_->ident.text, "S");
 }
 
