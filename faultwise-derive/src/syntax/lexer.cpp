@@ -7,7 +7,6 @@
 // nested input cannot exhaust the C++ stack.
 #include "lexer.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "chars.hpp"
@@ -82,9 +81,19 @@ class Lexer {
 
   Span span_at(std::size_t offset) const {
     if (!map_) return span_;
-    auto line = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset);
-    std::size_t start = line == line_starts_.begin() ? 0 : *(line - 1);
-    auto number = static_cast<std::uint32_t>(line - line_starts_.begin()) + 1;
+    // Binary search: how many of the later lines start at or before the offset.
+    std::size_t low = 0;
+    std::size_t high = line_starts_.size();
+    while (low < high) {
+      std::size_t mid = low + (high - low) / 2;
+      if (line_starts_[mid] <= offset) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    std::size_t start = low == 0 ? 0 : line_starts_[low - 1];
+    auto number = static_cast<std::uint32_t>(low) + 1;
     return map_->add({number, static_cast<std::uint32_t>(offset - start) + 1});
   }
 

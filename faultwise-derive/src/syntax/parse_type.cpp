@@ -1,6 +1,5 @@
 // Types, bounds, paths and generic arguments: the rules of the parser that recur, and so count
 // their nesting (see parser.hpp).
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -316,7 +315,7 @@ GenericArgument Parser::generic_argument() {
   } else if (is_segment_start()) {
     binding_or_type(a, begin);
   } else {
-    a.type = std::make_unique<Type>(type(true));
+    a.type.push_back(type(true));
   }
   a.range = since(begin);
   return a;
@@ -325,7 +324,7 @@ GenericArgument Parser::generic_argument() {
 void Parser::invisible_argument(GenericArgument& a) {
   Cursor start = c;
   try {
-    a.type = std::make_unique<Type>(type(true));
+    a.type.push_back(type(true));
   } catch (const Error&) {
     c = start;
     c.bump();
@@ -342,7 +341,7 @@ void Parser::binding_or_type(GenericArgument& a, std::uint32_t begin) {
       const_value();
     } else {
       a.kind = GenericArgument::Kind::AssocType;
-      a.type = std::make_unique<Type>(type(true));
+      a.type.push_back(type(true));
     }
     return;
   }
@@ -354,8 +353,7 @@ void Parser::binding_or_type(GenericArgument& a, std::uint32_t begin) {
   }
   Path p;
   p.segments.push_back(std::move(first));
-  a.type =
-      std::make_unique<Type>(path_type_after(begin, type_path_rest(std::move(p), begin), true));
+  a.type.push_back(path_type_after(begin, type_path_rest(std::move(p), begin), true));
 }
 
 void Parser::const_value() {

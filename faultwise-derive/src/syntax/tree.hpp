@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,7 +25,9 @@ struct GenericArgument {
   Kind kind = Kind::Type;
   TokenRange range;
   std::uint32_t lifetime = 0;  // Lifetime: index of the identifier after the `'`
-  std::unique_ptr<Type> type;  // Type: the argument; AssocType: the bound type
+  // Type: the argument; AssocType: the bound type. Zero or one element: a vector holds the
+  // recursive node as well as a pointer would, without another standard header.
+  std::vector<Type> type;
 };
 
 struct PathSegment {

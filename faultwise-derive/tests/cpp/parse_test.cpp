@@ -33,11 +33,11 @@ std::string dump_arg(const TokenStream& ts, const GenericArgument& a) {
     case GenericArgument::Kind::Lifetime:
       return "'" + ts[a.lifetime].text;
     case GenericArgument::Kind::Type:
-      return dump(ts, *a.type);
+      return dump(ts, a.type[0]);
     case GenericArgument::Kind::Const:
       return "const " + to_string(ts, a.range);
     case GenericArgument::Kind::AssocType:
-      return name + "=" + dump(ts, *a.type);
+      return name + "=" + dump(ts, a.type[0]);
     case GenericArgument::Kind::AssocConst:
       return name + "=const";
     case GenericArgument::Kind::Constraint:
