@@ -88,7 +88,8 @@ void take_named_arg(Cursor& c, FmtArguments& out) {
   c.bump();
 }
 
-// Field positions by member: named members by identifier text, positional ones by index.
+// Field positions by member: named members by identifier text, positional ones by index. The
+// entries are (member, position) pairs, so a member written twice is found at its first position.
 struct PositionTable {
   SortedSet<std::pair<std::string, std::uint32_t>> named;
   SortedSet<std::pair<std::uint32_t, std::uint32_t>> positional;
@@ -103,7 +104,6 @@ struct PositionTable {
       }
     }
   }
-  // A repeated member keeps its first position, the smallest of its entries.
   std::optional<std::uint32_t> of_name(const std::string& text) const {
     auto it = named.lower_bound({text, 0});
     if (it == named.end() || it->first != text) return std::nullopt;
