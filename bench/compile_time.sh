@@ -4,12 +4,16 @@
 # in this one run, cold and after a touch, with the same job count; the figures are ratios
 # (1.0 is the limit: the derive cannot beat hand-written code).
 #
-#   bash bench/compile_time.sh [N...]      (default: 50 500; JOBS=2)
+#   bash bench/compile_time.sh [N...]      (default: 50 500; JOBS=2, REPEAT=3)
+#
+# Each figure is the fastest of REPEAT runs, the derived and the hand-written crate taking turns,
+# so that a passing load on the machine does not land on one side only.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${BENCH_DIR:-$root/target/bench}
 jobs=${JOBS:-2}
+repeat=${REPEAT:-3}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(50 500)
 
@@ -124,6 +128,7 @@ seconds() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
 
 cold_build() { (cd "$1" && cargo clean -q && seconds cargo build -q -j "$jobs"); }
 touch_check() {
@@ -135,10 +140,14 @@ printf '%-6s %-22s %10s %10s %8s\n' N figure derived_s hand_s ratio
 for n in "${sizes[@]}"; do
   make_crate "$work/derived-$n" "bench_derived_$n" "$n" derived
   make_crate "$work/hand-$n" "bench_hand_$n" "$n" hand
-  d=$(cold_build "$work/derived-$n")
-  h=$(cold_build "$work/hand-$n")
-  printf '%-6s %-22s %10s %10s %8s\n' "$n" "cold cargo build" "$d" "$h" "$(ratio "$d" "$h")"
-  d=$(touch_check "$work/derived-$n")
-  h=$(touch_check "$work/hand-$n")
-  printf '%-6s %-22s %10s %10s %8s\n' "$n" "check after touch" "$d" "$h" "$(ratio "$d" "$h")"
+  for figure in cold_build touch_check; do
+    d=999999 h=999999
+    for ((r = 0; r < repeat; r++)); do
+      d=$(min "$d" "$("$figure" "$work/derived-$n")")
+      h=$(min "$h" "$("$figure" "$work/hand-$n")")
+    done
+    name="cold cargo build"
+    [ "$figure" = touch_check ] && name="check after touch"
+    printf '%-6s %-22s %10s %10s %8s\n' "$n" "$name" "$d" "$h" "$(ratio "$d" "$h")"
+  done
 done
