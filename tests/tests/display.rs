@@ -50,8 +50,10 @@ struct Escapes(
 struct RawLiteral(u8);
 
 #[derive(Error, Debug)]
-#[error("line \
-         joined \x41 {0}")]
+#[error(
+    "line \
+         joined \x41 {0}"
+)]
 struct Continued(u8);
 
 #[derive(Error, Debug)]
@@ -74,7 +76,10 @@ fn structs_show_their_fields() {
         (&Unit, "unit failure"),
         (&Tuple(255, "x"), "code 255, hex ff, debug \"x\""),
         (
-            &Named { name: "load".into(), count: 3 },
+            &Named {
+                name: "load".into(),
+                count: 3,
+            },
             "load failed with \"load\" at 3",
         ),
         (&RawField { r#type: "enum" }, "type is enum"),
@@ -109,7 +114,10 @@ struct NestedTuple((u8, u8), String, RawField);
 
 #[test]
 fn explicit_arguments_and_field_shorthand() {
-    let err = WithArgs { msg: "bad", items: vec![9, 8] };
+    let err = WithArgs {
+        msg: "bad",
+        items: vec![9, 8],
+    };
     assert_eq!(err.to_string(), "E200: bad (2 items, first 9)");
     assert_eq!(Positional(2, 3).to_string(), "2 then 3, sum 5");
     let nested = NestedTuple((1, 2), "abc".into(), RawField { r#type: "t" });
@@ -128,7 +136,9 @@ struct ReadPath(&'static Path);
 
 #[test]
 fn paths_display_without_calling_display() {
-    let err = OpenPath { path: PathBuf::from("/tmp/some file") };
+    let err = OpenPath {
+        path: PathBuf::from("/tmp/some file"),
+    };
     assert_eq!(err.to_string(), "cannot open /tmp/some file");
     let err = ReadPath(Path::new("a/b"));
     assert_eq!(err.to_string(), "cannot read a/b, then \"a/b\"");
@@ -182,7 +192,10 @@ fn empty_bodies_and_discriminants() {
 fn enum_variants_use_their_own_display() {
     assert_eq!(Own::Unit.to_string(), "unit variant");
     assert_eq!(Own::Tuple(1, "t").to_string(), "tuple 1 and \"t\"");
-    let named = Own::Named { id: 255, label: "abc".into() };
+    let named = Own::Named {
+        id: 255,
+        label: "abc".into(),
+    };
     assert_eq!(named.to_string(), "named 0xff ABC named");
 }
 
@@ -191,10 +204,18 @@ fn enum_variants_use_their_own_display() {
 #[derive(Error, Debug)]
 #[error("failed with {code}")]
 enum Inherited {
-    Small { code: u8 },
-    Text { code: &'static str, extra: bool },
+    Small {
+        code: u8,
+    },
+    Text {
+        code: &'static str,
+        extra: bool,
+    },
     #[error("own format, extra {extra}")]
-    Own { code: u8, extra: bool },
+    Own {
+        code: u8,
+        extra: bool,
+    },
 }
 
 #[derive(Error, Debug)]
@@ -208,11 +229,19 @@ enum InheritedTuple {
 fn enum_level_display_reaches_variants() {
     assert_eq!(Inherited::Small { code: 7 }.to_string(), "failed with 7");
     assert_eq!(
-        Inherited::Text { code: "x", extra: true }.to_string(),
+        Inherited::Text {
+            code: "x",
+            extra: true
+        }
+        .to_string(),
         "failed with x"
     );
     assert_eq!(
-        Inherited::Own { code: 1, extra: false }.to_string(),
+        Inherited::Own {
+            code: 1,
+            extra: false
+        }
+        .to_string(),
         "own format, extra false"
     );
     assert_eq!(InheritedTuple::One(3).to_string(), "positional 3");

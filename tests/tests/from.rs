@@ -52,7 +52,10 @@ enum Load {
 
 fn load(bytes: &[u8]) -> Result<i32, Load> {
     if bytes.is_empty() {
-        Err(std::io::Error::new(std::io::ErrorKind::UnexpectedEof, "empty"))?;
+        Err(std::io::Error::new(
+            std::io::ErrorKind::UnexpectedEof,
+            "empty",
+        ))?;
     }
     let text = std::str::from_utf8(bytes)?;
     Ok(text.parse()?)

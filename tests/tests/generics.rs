@@ -65,8 +65,14 @@ fn bounds_follow_what_the_fields_are_used_for() {
     assert!(wrapped.source().unwrap().is::<std::io::Error>());
 
     assert_error::<Optional<std::fmt::Error>>();
-    assert!(Optional::<std::fmt::Error> { source: None }.source().is_none());
-    assert!(Optional { source: Some(std::fmt::Error) }.source().is_some());
+    assert!(Optional::<std::fmt::Error> { source: None }
+        .source()
+        .is_none());
+    assert!(Optional {
+        source: Some(std::fmt::Error)
+    }
+    .source()
+    .is_some());
 
     assert_error::<Forward<Borrowed<'_>>>();
     let text = String::from("text");
@@ -87,7 +93,10 @@ enum Either<A, B> {
 fn generic_enums_bound_each_use() {
     // `A` is only displayed, so a plain integer will do; `B` is the source.
     assert_error::<Either<i32, std::io::Error>>();
-    assert_eq!(Either::<i32, std::fmt::Error>::Left(4).to_string(), "left 4");
+    assert_eq!(
+        Either::<i32, std::fmt::Error>::Left(4).to_string(),
+        "left 4"
+    );
     let right: Either<i32, std::fmt::Error> = std::fmt::Error.into();
     assert_eq!(right.to_string(), "right");
     assert!(right.source().unwrap().is::<std::fmt::Error>());
@@ -162,14 +171,20 @@ fn parameter_defaults_and_bounds_carry_over() {
     assert!(err.source().is_some());
     assert_error::<Defaulted<std::fmt::Error>>();
     let text = "s";
-    assert_eq!(Bounded::<u8>(&text, std::marker::PhantomData).to_string(), "bounded s");
+    assert_eq!(
+        Bounded::<u8>(&text, std::marker::PhantomData).to_string(),
+        "bounded s"
+    );
     assert_error::<Bounded<'_, '_, u8>>();
 }
 
 #[test]
 fn lifetimes_const_generics_and_where_clauses() {
     let owned = String::from("parse error");
-    let located = Located { msg: &owned, line: 3 };
+    let located = Located {
+        msg: &owned,
+        line: 3,
+    };
     assert_eq!(located.to_string(), "parse error (at 3)");
     assert_error::<Located<'_>>();
 
@@ -184,7 +199,13 @@ fn lifetimes_const_generics_and_where_clauses() {
 
     let text = String::from("b");
     assert_eq!(KeptEnum::<String, 1>::One("v".into()).to_string(), "one v");
-    assert_eq!(KeptEnum::<String, 1>::Borrowed(&text).to_string(), "borrowed b");
-    assert_eq!(KeptEnum::<String, 2>::Many([1, 2]).to_string(), "many [1, 2]");
+    assert_eq!(
+        KeptEnum::<String, 1>::Borrowed(&text).to_string(),
+        "borrowed b"
+    );
+    assert_eq!(
+        KeptEnum::<String, 2>::Many([1, 2]).to_string(),
+        "many [1, 2]"
+    );
     assert_error::<KeptEnum<'_, String, 2>>();
 }

@@ -3,7 +3,12 @@
 #![cfg(feature = "nightly")]
 #![feature(error_generic_member_access)]
 // The provide methods are generated code like any other: they must pass strict lints too.
-#![deny(warnings, unused_qualifications, unused_lifetimes, single_use_lifetimes)]
+#![deny(
+    warnings,
+    unused_qualifications,
+    unused_lifetimes,
+    single_use_lifetimes
+)]
 #![deny(clippy::all, clippy::pedantic)]
 
 use faultwise::Error;
@@ -33,7 +38,9 @@ struct MaybeBacktrace(#[backtrace] Option<Backtrace>);
 struct Plain;
 
 fn with_backtrace() -> WithBacktrace {
-    WithBacktrace { backtrace: Backtrace::capture() }
+    WithBacktrace {
+        backtrace: Backtrace::capture(),
+    }
 }
 
 #[test]
@@ -90,25 +97,43 @@ struct OptionalSource {
 
 #[test]
 fn sources_provide_their_backtraces() {
-    let err = Forwarded { inner: with_backtrace() };
+    let err = Forwarded {
+        inner: with_backtrace(),
+    };
     assert!(provides(&err, &err.inner.backtrace));
 
-    let err = ForwardedBox { source: Box::new(with_backtrace()) };
+    let err = ForwardedBox {
+        source: Box::new(with_backtrace()),
+    };
     let inner = err.source.downcast_ref::<WithBacktrace>().unwrap();
     assert!(provides(&err, &inner.backtrace));
 
-    let err = Both { inner: with_backtrace(), backtrace: Backtrace::capture() };
+    let err = Both {
+        inner: with_backtrace(),
+        backtrace: Backtrace::capture(),
+    };
     assert!(provides(&err, &err.inner.backtrace));
-    let err = Both { inner: Plain, backtrace: Backtrace::capture() };
+    let err = Both {
+        inner: Plain,
+        backtrace: Backtrace::capture(),
+    };
     assert!(provides(&err, &err.backtrace));
 
-    let err = AttributedBeside { inner: with_backtrace(), backtrace: Backtrace::capture() };
+    let err = AttributedBeside {
+        inner: with_backtrace(),
+        backtrace: Backtrace::capture(),
+    };
     assert!(provides(&err, &err.inner.backtrace));
-    let err = AttributedBeside { inner: Plain, backtrace: Backtrace::capture() };
+    let err = AttributedBeside {
+        inner: Plain,
+        backtrace: Backtrace::capture(),
+    };
     assert!(provides(&err, &err.backtrace));
 
     assert!(provided(&OptionalSource { source: None }).is_none());
-    let err = OptionalSource { source: Some(with_backtrace()) };
+    let err = OptionalSource {
+        source: Some(with_backtrace()),
+    };
     assert!(provides(&err, &err.source.as_ref().unwrap().backtrace));
 }
 
@@ -133,7 +158,11 @@ enum Variants {
         backtrace: Backtrace,
     },
     #[error("forward")]
-    Forward(#[from] #[backtrace] WithBacktrace),
+    Forward(
+        #[from]
+        #[backtrace]
+        WithBacktrace,
+    ),
     #[error("both")]
     Both {
         #[source]
@@ -163,24 +192,41 @@ fn from_captures_a_backtrace() {
     assert!(provides(&err, err.1.as_ref().expect("captured by From")));
 
     let err = Variants::from(io_error());
-    let Variants::Io { backtrace, .. } = &err else { panic!("not Io") };
+    let Variants::Io { backtrace, .. } = &err else {
+        panic!("not Io")
+    };
     assert!(provides(&err, backtrace));
 }
 
 #[test]
 fn enum_variants_provide_like_structs() {
     let err = Variants::from(with_backtrace());
-    let Variants::Forward(inner) = &err else { panic!("not Forward") };
+    let Variants::Forward(inner) = &err else {
+        panic!("not Forward")
+    };
     assert!(provides(&err, &inner.backtrace));
 
-    let err = Variants::Both { inner: with_backtrace(), backtrace: Backtrace::capture() };
-    let Variants::Both { inner, .. } = &err else { unreachable!() };
+    let err = Variants::Both {
+        inner: with_backtrace(),
+        backtrace: Backtrace::capture(),
+    };
+    let Variants::Both { inner, .. } = &err else {
+        unreachable!()
+    };
     assert!(provides(&err, &inner.backtrace));
 
-    let err = Variants::OwnOnly { inner: with_backtrace(), backtrace: None };
+    let err = Variants::OwnOnly {
+        inner: with_backtrace(),
+        backtrace: None,
+    };
     assert!(provided(&err).is_none());
-    let err = Variants::OwnOnly { inner: with_backtrace(), backtrace: Some(Backtrace::capture()) };
-    let Variants::OwnOnly { backtrace, .. } = &err else { unreachable!() };
+    let err = Variants::OwnOnly {
+        inner: with_backtrace(),
+        backtrace: Some(Backtrace::capture()),
+    };
+    let Variants::OwnOnly { backtrace, .. } = &err else {
+        unreachable!()
+    };
     assert!(provides(&err, backtrace.as_ref().unwrap()));
 
     assert!(provided(&Variants::Nothing).is_none());

@@ -65,22 +65,41 @@ fn source_text(err: &dyn std::error::Error) -> Option<String> {
 
 #[test]
 fn source_is_the_marked_or_implicit_field() {
-    let marked = Marked { cause: Root, source: Root };
+    let marked = Marked {
+        cause: Root,
+        source: Root,
+    };
     let cause = marked.source().expect("a source");
     assert!(std::ptr::eq(
         cause.downcast_ref::<Root>().unwrap(),
         std::ptr::from_ref(&marked.cause)
     ));
-    assert_eq!(source_text(&Implicit { detail: 0, source: Root }).as_deref(), Some("root cause"));
-    assert_eq!(source_text(&PositionalMarked(1, Root)).as_deref(), Some("root cause"));
+    assert_eq!(
+        source_text(&Implicit {
+            detail: 0,
+            source: Root
+        })
+        .as_deref(),
+        Some("root cause")
+    );
+    assert_eq!(
+        source_text(&PositionalMarked(1, Root)).as_deref(),
+        Some("root cause")
+    );
     assert_eq!(source_text(&NoSource(Root)), None);
-    assert_eq!(source_text(&Configured { cause: Root }).as_deref(), Some("root cause"));
+    assert_eq!(
+        source_text(&Configured { cause: Root }).as_deref(),
+        Some("root cause")
+    );
 }
 
 #[test]
 fn option_sources_give_none_and_some() {
     assert!(Maybe { cause: None }.source().is_none());
-    assert_eq!(source_text(&Maybe { cause: Some(Root) }).as_deref(), Some("root cause"));
+    assert_eq!(
+        source_text(&Maybe { cause: Some(Root) }).as_deref(),
+        Some("root cause")
+    );
 }
 
 #[test]
@@ -88,7 +107,9 @@ fn boxed_sources_are_the_inner_error() {
     let boxed = Boxed(Box::new(Root));
     assert!(boxed.source().unwrap().downcast_ref::<Root>().is_some());
     let io = std::io::Error::other("disk");
-    let plain = PlainBoxed { source: Box::new(io) };
+    let plain = PlainBoxed {
+        source: Box::new(io),
+    };
     let inner = plain.source().unwrap();
     assert_eq!(inner.to_string(), "disk");
     assert!(inner.is::<std::io::Error>());
@@ -121,7 +142,9 @@ fn chain(err: &(dyn std::error::Error + 'static)) -> Vec<String> {
 
 #[test]
 fn chains_walk_through_every_layer() {
-    let top = Layer::Read { cause: Middle { source: Root } };
+    let top = Layer::Read {
+        cause: Middle { source: Root },
+    };
     assert_eq!(chain(&top), ["read failed", "middle layer", "root cause"]);
     assert_eq!(chain(&Layer::Leaf), ["leaf"]);
     assert_eq!(chain(&Layer::Maybe(None)), ["maybe"]);

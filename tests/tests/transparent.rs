@@ -36,9 +36,20 @@ fn chain(err: &(dyn std::error::Error + 'static)) -> Vec<String> {
 #[test]
 fn transparent_structs_forward_display_and_source() {
     // The inner error itself is skipped: its message stands in for the wrapper's.
-    assert_eq!(chain(&Wrapper(Inner { source: Root })), ["inner text", "root"]);
-    assert_eq!(chain(&NamedWrapper { inner: Inner { source: Root } }), ["inner text", "root"]);
-    assert_eq!(chain(&Opaque(Box::new(Inner { source: Root }))), ["inner text", "root"]);
+    assert_eq!(
+        chain(&Wrapper(Inner { source: Root })),
+        ["inner text", "root"]
+    );
+    assert_eq!(
+        chain(&NamedWrapper {
+            inner: Inner { source: Root }
+        }),
+        ["inner text", "root"]
+    );
+    assert_eq!(
+        chain(&Opaque(Box::new(Inner { source: Root }))),
+        ["inner text", "root"]
+    );
     assert_eq!(chain(&Opaque("just text".into())), ["just text"]);
 }
 
@@ -56,7 +67,9 @@ enum Mixed {
 #[error(transparent)]
 enum AllForward {
     First(Inner),
-    Second { root: Root },
+    Second {
+        root: Root,
+    },
     #[error("not forwarded {0}")]
     Third(u8),
 }
@@ -64,10 +77,16 @@ enum AllForward {
 #[test]
 fn transparent_variants_forward_display_and_source() {
     assert_eq!(chain(&Mixed::Own), ["own message"]);
-    assert_eq!(chain(&Mixed::Forward(Inner { source: Root })), ["inner text", "root"]);
+    assert_eq!(
+        chain(&Mixed::Forward(Inner { source: Root })),
+        ["inner text", "root"]
+    );
     let io = std::io::Error::other("io text");
     assert_eq!(chain(&Mixed::from(io)), ["io text"]);
-    assert_eq!(chain(&AllForward::First(Inner { source: Root })), ["inner text", "root"]);
+    assert_eq!(
+        chain(&AllForward::First(Inner { source: Root })),
+        ["inner text", "root"]
+    );
     assert_eq!(chain(&AllForward::Second { root: Root }), ["root"]);
     assert_eq!(chain(&AllForward::Third(1)), ["not forwarded 1"]);
 }

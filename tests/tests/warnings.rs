@@ -213,7 +213,9 @@ fn generated_code_ignores_shadowing_names() {
     let io = Shadowed::from(std::io::Error::other("disk"));
     assert_eq!(io.to_string(), "io disk");
     assert!(io.source().is_some());
-    let maybe = Shadowed::Maybe { source: Some(std::fmt::Error) };
+    let maybe = Shadowed::Maybe {
+        source: Some(std::fmt::Error),
+    };
     assert!(maybe.source().is_some());
     assert_eq!(Shadowed::Other("boxed".into()).to_string(), "boxed");
     assert!(ShadowedStruct(None).source().is_none());
@@ -232,15 +234,26 @@ fn generated_code_passes_strict_lints() {
     let texts = [
         Unit.to_string(),
         Tuple(10, "t".into()).to_string(),
-        Named { name: "ab".into(), r#type: 1 }.to_string(),
+        Named {
+            name: "ab".into(),
+            r#type: 1,
+        }
+        .to_string(),
         Sources { marked: io() }.to_string(),
         Implicit { source: None }.to_string(),
         From::from(io()).to_string(),
         OptionalFrom::from(std::fmt::Error).to_string(),
         Transparent("boxed".into()).to_string(),
         TransparentGeneric { inner: io() }.to_string(),
-        OwnDisplay { source: std::fmt::Error }.to_string(),
-        Generic { value: 1, cause: std::fmt::Error }.to_string(),
+        OwnDisplay {
+            source: std::fmt::Error,
+        }
+        .to_string(),
+        Generic {
+            value: 1,
+            cause: std::fmt::Error,
+        }
+        .to_string(),
         Borrowed { msg: "b" }.to_string(),
         Array([0; 2]).to_string(),
         Kinds::Unit.to_string(),
@@ -248,7 +261,10 @@ fn generated_code_passes_strict_lints() {
         Kinds::Named { code: -1 }.to_string(),
         Kinds::Forward(io()).to_string(),
         Kinds::from(std::fmt::Error).to_string(),
-        Kinds::Source { cause: "x".parse::<u8>().unwrap_err() }.to_string(),
+        Kinds::Source {
+            cause: "x".parse::<u8>().unwrap_err(),
+        }
+        .to_string(),
         Kinds::Optional { source: None }.to_string(),
         EnumLevel::First(1).to_string(),
         EnumLevel::Second.to_string(),
@@ -292,5 +308,7 @@ fn generated_code_passes_strict_lints() {
         "inner",
     ];
     assert_eq!(texts, expected);
-    assert!(Option::<items::Never>::None.map(|never| never.to_string()).is_none());
+    assert!(Option::<items::Never>::None
+        .map(|never| never.to_string())
+        .is_none());
 }

@@ -42,11 +42,11 @@ class Cursor {
   // Lookahead. Puncts honour spacing: in `punct_seq("::")` every char but the last must be joint.
   bool is_punct(char c) const;
   bool is_punct_seq(std::string_view chars) const;
-  bool is_keyword(std::string_view text) const;    // a non-raw ident with this text
-  bool is_ident() const;                           // any ident, keywords included
+  bool is_keyword(std::string_view text) const;  // a non-raw ident with this text
+  bool is_ident() const;                         // any ident, keywords included
   bool is_group(Delimiter d) const;
   bool is_literal() const;
-  bool is_lifetime() const;                        // `'` joint to an ident
+  bool is_lifetime() const;  // `'` joint to an ident
 
   // Consumers that fail with an Error at the next token ("expected ...").
   std::uint32_t expect_punct(char c);
