@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The whole test suite: the C++ unit tests (plain, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer), the workspace's Rust tests with the compile-fail cases and doc
-# tests, the programs that need the compiler's unstable error-provide support, and clippy on the
-# end-to-end programs. C++ build directories live under target/ so a clone stays clean.
+# The whole test suite: formatting, the C++ unit tests (plain, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer), a short run of each fuzz target, the workspace's Rust tests with
+# the compile-fail cases, the per-edition programs and doc tests, the programs that need the
+# compiler's unstable error-provide support, and clippy on the end-to-end programs. C++ build
+# directories live under target/ so a clone stays clean.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -15,6 +16,15 @@ cpp_tests() {
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
+
+# Formatting is part of the code: clang-format for C++, rustfmt for Rust.
+if command -v clang-format >/dev/null; then
+  find faultwise-derive/{src,tests,tools,bench,fuzz} \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
+else
+  echo "clang-format not found: C++ formatting not checked"
+fi
+cargo fmt --all -- --check
 
 cpp_tests target/cpp-debug
 cpp_tests target/cpp-sanitize -DFAULTWISE_SANITIZE=ON
