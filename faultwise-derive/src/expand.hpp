@@ -14,7 +14,11 @@ TokenStream try_expand(const syntax::DeriveInput& input);
 // The compile errors of `error`, then stub Error and Display impls for the item.
 TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error);
 
+// The impls of a validated struct: Error; Display when it has a display attribute or is
+// transparent; From when a field is marked `#[from]`. Cannot fail.
 TokenStream impl_struct(const syntax::DeriveInput& input, Struct s);
+// The impls of a validated enum: Error, Display when the enum displays, one From per variant
+// with a `#[from]` field. Cannot fail.
 TokenStream impl_enum(const syntax::DeriveInput& input, Enum e);
 
 // Pieces shared by the struct and enum generators. `ts` is the stream the model's types index.

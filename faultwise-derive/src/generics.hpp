@@ -20,7 +20,8 @@ class ParamsInScope {
   bool intersects(const syntax::Type& ty) const;
 
  private:
-  friend void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
+  friend // Sets `found` when `ty` mentions a parameter of `scope`; never clears it.
+void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
   const syntax::TokenStream* ts_;
   SortedSet<std::string> param_names_;
 };
