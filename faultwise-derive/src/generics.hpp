@@ -20,12 +20,12 @@ class ParamsInScope {
   bool intersects(const syntax::Type& ty) const;
 
  private:
-  friend // Sets `found` when `ty` mentions a parameter of `scope`; never clears it.
-void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
+  friend void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
   const syntax::TokenStream* ts_;
   SortedSet<std::string> param_names_;
 };
 
+// Sets `found` when `ty` mentions a parameter of `scope`; never clears it.
 void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
 
 // Collects (type, bound) pairs for one impl, keyed by the canonical text of the type, and
