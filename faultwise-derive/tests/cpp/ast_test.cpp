@@ -13,11 +13,7 @@
 namespace fw {
 namespace {
 
-struct Item {
-  test::Source src;
-  syntax::DeriveInput input;
-  explicit Item(std::string_view text) : src(text), input(syntax::parse_derive_input(src.tokens)) {}
-};
+using test::Item;
 
 // `[display@L:C transparent@L:C] member@L:C ...`: where the governing attributes stand (a
 // display by its `#`, a transparent by its keyword), then each member at its member span.

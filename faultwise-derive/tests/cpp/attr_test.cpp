@@ -14,11 +14,7 @@ namespace {
 
 using syntax::Delimiter;
 
-struct Item {
-  test::Source src;
-  syntax::DeriveInput input;
-  explicit Item(std::string_view text) : src(text), input(syntax::parse_derive_input(src.tokens)) {}
-};
+using test::Item;
 
 // The item's helper attributes in a compact form, or the located error.
 std::string item_attrs(std::string_view text) {

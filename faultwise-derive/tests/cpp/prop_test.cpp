@@ -13,14 +13,10 @@
 namespace fw {
 namespace {
 
-struct Item {
-  test::Source src;
-  syntax::DeriveInput input;
+// A parsed item with its model.
+struct Item : test::Item {
   Input model;
-  explicit Item(std::string_view text)
-      : src(text),
-        input(syntax::parse_derive_input(src.tokens)),
-        model(Input::from_syntax(input)) {}
+  explicit Item(std::string_view text) : test::Item(text), model(Input::from_syntax(input)) {}
   const TokenStream& ts() const { return input.tokens; }
 };
 

@@ -2,10 +2,13 @@
 #include "support.hpp"
 
 #include "lib.hpp"
+#include "syntax/parse.hpp"
 
 namespace fw::test {
 
 Source::Source(std::string_view text) : tokens(syntax::lex(text, &map)) {}
+
+Item::Item(std::string_view text) : src(text), input(syntax::parse_derive_input(src.tokens)) {}
 
 std::string Source::at(syntax::Span span) const {
   syntax::SourceMap::Position p = map.at(span);

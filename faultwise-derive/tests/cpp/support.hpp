@@ -7,6 +7,7 @@
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/token.hpp"
+#include "syntax/tree.hpp"
 
 namespace fw::test {
 
@@ -17,6 +18,13 @@ struct Source {
   explicit Source(std::string_view text);
   // "line:column" of a span.
   std::string at(syntax::Span span) const;
+};
+
+// Lexed text parsed as a derive input; the input's spans resolve through `src`.
+struct Item {
+  Source src;
+  syntax::DeriveInput input;
+  explicit Item(std::string_view text);
 };
 
 // One message of an error as "start_line:start_col-end_line:end_col: text".
