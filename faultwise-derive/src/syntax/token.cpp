@@ -43,11 +43,6 @@ void TokenStream::op(std::string_view op, Span span) {
   }
 }
 
-void TokenStream::lifetime(std::string_view name, Span span) {
-  punct('\'', Spacing::Joint, span);
-  ident(name, span);
-}
-
 void TokenStream::string_literal(std::string_view value, Span span) {
   std::string text(value);  // first, as in ident()
   Token& t = new_leaf(tokens, TokenKind::Literal, span);

@@ -71,8 +71,6 @@ class TokenStream {
   void punct(char c, Spacing spacing = Spacing::Alone, Span span = CALL_SITE);
   // Appends each character of `op` as a punct, all but the last joint (`::`, `->`, `=>`).
   void op(std::string_view op, Span span = CALL_SITE);
-  // A lifetime `'name`: a joint `'` and an identifier.
-  void lifetime(std::string_view name, Span span = CALL_SITE);
   void string_literal(std::string_view value, Span span = CALL_SITE);
   void integer_literal(std::uint64_t value, Span span = CALL_SITE);
   // Opens a group whose contents are appended next; returns the handle for close_group.

@@ -12,7 +12,8 @@ TEST(TokenStream, BuildersMakeNewTokensAndCloseGroupsWithTheirSize) {
   ts.op("::", 3);
   ts.ident("x", 3, true);
   std::uint32_t g = ts.open_group(Delimiter::Parenthesis, 4);
-  ts.lifetime("a");
+  ts.punct('\'', Spacing::Joint);  // a lifetime is a joint `'` and an identifier
+  ts.ident("a");
   std::uint32_t inner = ts.open_group(Delimiter::Bracket);
   ts.close_group(inner);
   ts.string_literal("q\"\n");
