@@ -2,8 +2,9 @@
 # The whole test suite: formatting, the C++ unit tests (plain, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer), a short run of each fuzz target, the workspace's Rust tests with
 # the compile-fail cases, the per-edition programs and doc tests, the programs that need the
-# compiler's unstable error-provide support, and clippy on the end-to-end programs. C++ build
-# directories live under target/ so a clone stays clean.
+# compiler's unstable error-provide support, clippy on the end-to-end programs, and both crates
+# packaged and built from their packages. C++ build directories live under target/ so a clone
+# stays clean.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -43,5 +44,11 @@ cargo test --workspace
 # With RUSTC_BOOTSTRAP the runtime crate's build script turns the provide support on.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise
+# The derive's one nightly-only doc example is marked ignore; this runs it.
+RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc -- --ignored
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.
 cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all -D clippy::pedantic
+# Both crates as they would be published, built from their .crate files: a source that build.rs
+# needs and the package leaves out fails here. The runtime crate is verified against the packaged
+# plug-in. --allow-dirty: the check is of the working tree, committed or not.
+cargo package --workspace --exclude faultwise-tests --offline --allow-dirty

@@ -6,6 +6,136 @@ mod bridge;
 
 use proc_macro::TokenStream;
 
+// This text is what an editor shows on hover over `Error` and what the `faultwise` docs inline
+// for the re-export, so it is the attribute reference. Its examples run as this crate's doc
+// tests, with `faultwise` as a dev-dependency.
+/// Derives `std::error::Error` for a struct or an enum, and from its attributes `Display` and
+/// `From`.
+///
+/// Use it as `faultwise::Error`: the generated code imports helpers from the `faultwise` crate,
+/// so the deriving crate depends on it. Nothing of faultwise appears in the type's public API.
+///
+/// # `#[error("...", args)]`: the `Display` text
+///
+/// On a struct, on a variant, or on the enum for every variant that has none. The string is a
+/// `format!` string whose placeholders name fields: `{name}`, `{0}`, `{name:?}`, `{code:#x}`. In
+/// the arguments after it, `.name` or `.0` at the start of an expression is a field.
+///
+/// ```
+/// use faultwise::Error;
+///
+/// #[derive(Error, Debug)]
+/// #[error("{failed} of {} jobs failed", .jobs.len())]
+/// pub struct BatchError {
+///     jobs: Vec<String>,
+///     failed: usize,
+/// }
+///
+/// let e = BatchError { jobs: vec!["a".into(), "b".into()], failed: 1 };
+/// assert_eq!(e.to_string(), "1 of 2 jobs failed");
+/// ```
+///
+/// An enum gives every variant a display attribute, or none (then it writes `Display` itself).
+/// One on the enum is the display of the variants without their own, expanded against each
+/// variant's fields.
+///
+/// # `#[error(transparent)]`
+///
+/// On a struct or variant with exactly one field, or on the enum for every variant without a
+/// display: `Display` and `source` forward to that field, adding nothing.
+///
+/// ```
+/// use faultwise::Error;
+///
+/// #[derive(Error, Debug)]
+/// pub enum AppError {
+///     #[error("not found")]
+///     NotFound,
+///     #[error(transparent)]
+///     Io(std::io::Error),
+/// }
+///
+/// let e = AppError::Io(std::io::ErrorKind::NotFound.into());
+/// assert_eq!(e.to_string(), "entity not found");
+/// ```
+///
+/// # `#[source]`
+///
+/// On the field that `Error::source` returns. A field named `source` is the source without the
+/// attribute. Its type is an error or a boxed `dyn Error`; an `Option` of one is a source only
+/// while it holds a value.
+///
+/// ```
+/// use faultwise::Error;
+/// use std::error::Error as _;
+///
+/// #[derive(Error, Debug)]
+/// #[error("bad port")]
+/// pub struct PortError {
+///     #[source]
+///     cause: std::num::ParseIntError,
+/// }
+///
+/// let e = PortError { cause: "x".parse::<u16>().unwrap_err() };
+/// assert!(e.source().is_some());
+/// ```
+///
+/// # `#[from]`
+///
+/// On a field: it is the source, and `From<FieldType>` is generated, so that `?` converts. Beside
+/// a `#[from]` field there may be only a backtrace field, which the conversion captures. On an
+/// `Option<T>` field the conversion is `From<T>`.
+///
+/// ```
+/// use faultwise::Error;
+///
+/// #[derive(Error, Debug)]
+/// #[error("cannot read the settings")]
+/// pub struct ReadError(#[from] std::io::Error);
+///
+/// fn read() -> Result<String, ReadError> {
+///     Ok(std::fs::read_to_string("/nonexistent/settings")?)
+/// }
+///
+/// assert_eq!(read().unwrap_err().to_string(), "cannot read the settings");
+/// ```
+///
+/// # `#[backtrace]`
+///
+/// A field of type `Backtrace` is the backtrace that the error provides, and a generated `From`
+/// captures it. `#[backtrace]` marks the backtrace field when its type is spelt otherwise
+/// (`Option<Backtrace>`), or, on the source field, passes the request on to the source.
+/// Providing goes through the unstable error-request API, so **any backtrace field needs a
+/// nightly compiler and `#![feature(error_generic_member_access)]`** in the deriving crate; on
+/// stable it does not compile.
+///
+/// ```ignore
+/// #![feature(error_generic_member_access)]
+/// use faultwise::Error;
+/// use std::backtrace::Backtrace;
+///
+/// #[derive(Error, Debug)]
+/// #[error("query failed")]
+/// pub struct QueryError {
+///     #[from]
+///     source: std::fmt::Error,
+///     backtrace: Backtrace,
+/// }
+///
+/// #[derive(Error, Debug)]
+/// #[error("request failed")]
+/// pub struct RequestError {
+///     #[source]
+///     #[backtrace]
+///     query: QueryError,
+/// }
+///
+/// let e = RequestError { query: QueryError::from(std::fmt::Error) };
+/// assert!(std::error::request_ref::<Backtrace>(&e).is_some());
+/// ```
+///
+/// Being nightly-only, this example is not run here; the `faultwise` crate docs run one on
+/// nightly.
 #[proc_macro_derive(Error, attributes(backtrace, error, from, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     bridge::derive_error(input)

@@ -4,7 +4,8 @@
 //! otherwise repeat by hand. It adds nothing to your public API: the generated code is what you
 //! would have written, and you may switch any type back to hand-written impls at any time. The
 //! derive itself is a compiler plug-in whose logic is C++17; it needs a C++ compiler at build
-//! time and nothing else.
+//! time and nothing else. [`Error`](derive@Error) lists the attributes in brief; this page shows
+//! them at work.
 //!
 //! ```
 //! use faultwise::Error;
@@ -62,13 +63,32 @@
 //!
 //! An enum either gives every variant an `#[error(...)]` or `#[error(transparent)]` attribute,
 //! or none of them, in which case you write the `Display` impl yourself. An attribute on the
-//! enum itself is the display of every variant that has none.
+//! enum itself is the display of every variant that has none; its placeholders name the fields
+//! of each variant that inherits it.
+//!
+//! ```
+//! # use faultwise::Error;
+//! #[derive(Error, Debug)]
+//! #[error("{op} failed on attempt {attempt}")]
+//! pub enum RetryError {
+//!     Connect { op: &'static str, attempt: u32 },
+//!     Send { op: String, attempt: u32, bytes: usize },
+//!     #[error("gave up after {attempt} attempts")]
+//!     GaveUp { attempt: u32 },
+//! }
+//!
+//! let e = RetryError::Connect { op: "connect", attempt: 2 };
+//! assert_eq!(e.to_string(), "connect failed on attempt 2");
+//! let e = RetryError::Send { op: "send".into(), attempt: 1, bytes: 512 };
+//! assert_eq!(e.to_string(), "send failed on attempt 1");
+//! assert_eq!(RetryError::GaveUp { attempt: 5 }.to_string(), "gave up after 5 attempts");
+//! ```
 //!
 //! # Sources: `#[source]`, `#[from]` and the `source` field
 //!
 //! `Error::source` returns the field marked `#[source]`; failing that, a field named `source`.
 //! The field's type must implement `std::error::Error` or be a boxed error trait object such as
-//! `Box<dyn Error + Send + Sync>`. An `Option` field is a source only while it holds a value.
+//! `Box<dyn Error + Send + Sync>`.
 //!
 //! `#[from]` makes the field the source as well and generates `From<FieldType>`, so that `?`
 //! converts into your error. A `#[from]` field can have no other fields beside it, except a
@@ -96,46 +116,89 @@
 //! assert!(e.source().unwrap().is::<std::io::Error>());
 //! ```
 //!
-//! # Forwarding: `#[error(transparent)]`
-//!
-//! A struct or variant with exactly one field can forward both `Display` and `source` to that
-//! field, adding no message of its own: for an opaque public error around a private one, or a
-//! catch-all variant.
+//! A source of type `Option<T>` is the source only while it holds a value: `Error::source`
+//! returns `None` for `None`. With `#[from]` on such a field the conversion is `From<T>`, and it
+//! stores `Some`.
 //!
 //! ```
 //! # use faultwise::Error;
-//! #[derive(Error, Debug)]
-//! #[error(transparent)]
-//! pub struct PublicError(#[from] Inner);
+//! use std::error::Error as _;
+//! use std::io;
 //!
 //! #[derive(Error, Debug)]
-//! #[error("inner failure")]
-//! pub struct Inner;
+//! #[error("request failed")]
+//! pub struct RequestError {
+//!     #[from]
+//!     cause: Option<io::Error>,
+//! }
+//!
+//! assert!(RequestError { cause: None }.source().is_none());
+//! let e = RequestError::from(io::Error::from(io::ErrorKind::TimedOut));
+//! assert!(e.source().unwrap().is::<io::Error>());
+//! ```
+//!
+//! # Forwarding: `#[error(transparent)]`
+//!
+//! A struct or variant with exactly one field can forward both `Display` and `source` to that
+//! field, adding no message of its own: for an opaque public error around a private one, or for
+//! a variant that passes another error through unchanged. On the enum itself it stands for every
+//! variant without a display attribute.
+//!
+//! ```
+//! # use faultwise::Error;
+//! use std::error::Error as _;
+//! use std::num::ParseIntError;
+//!
+//! #[derive(Error, Debug)]
+//! #[error("cannot parse the port")]
+//! pub struct PortError(#[from] ParseIntError);
+//!
+//! #[derive(Error, Debug)]
+//! #[error(transparent)]
+//! pub struct PublicError(#[from] PortError);
 //!
 //! #[derive(Error, Debug)]
 //! pub enum AppError {
 //!     #[error("not found")]
 //!     NotFound,
 //!     #[error(transparent)]
+//!     Port(#[from] PortError),
+//!     #[error(transparent)]
 //!     Other(#[from] Box<dyn std::error::Error + Send + Sync>),
 //! }
 //!
-//! assert_eq!(PublicError::from(Inner).to_string(), "inner failure");
+//! let port = || PortError::from("none".parse::<u16>().unwrap_err());
+//! assert_eq!(PublicError::from(port()).to_string(), "cannot parse the port");
+//!
+//! // The variant shows the inner error's message and returns the inner error's source.
+//! let e = AppError::from(port());
+//! assert_eq!(e.to_string(), "cannot parse the port");
+//! assert!(e.source().unwrap().is::<ParseIntError>());
+//!
 //! let other = AppError::from(Box::<dyn std::error::Error + Send + Sync>::from("disk full"));
 //! assert_eq!(other.to_string(), "disk full");
 //! ```
 //!
 //! # Backtraces: `#[backtrace]`
 //!
-//! A field of type `std::backtrace::Backtrace` is offered through the error-request API
-//! (`std::error::request_ref`), and a `From` impl generated by `#[from]` captures it. A source
-//! field marked `#[backtrace]` instead forwards the request to the source. The request API is
-//! still unstable: it needs a nightly compiler and `#![feature(error_generic_member_access)]`
-//! in the crate that derives.
+//! **Any backtrace field needs a nightly compiler and
+//! `#![feature(error_generic_member_access)]` at the root of the crate that derives.** A field
+//! of type `std::backtrace::Backtrace`, or any field marked `#[backtrace]`, makes the derive
+//! write a `provide` method, which uses the error-request API (`std::error::Request`); that API
+//! is still unstable, so on stable Rust such a type fails to compile with error E0658. Errors
+//! without a backtrace field need nothing of this and build on stable. The `faultwise` crate
+//! itself needs no feature of yours: it detects a compiler that accepts the request API.
 //!
-//! ```
-//! # #![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
-//! # #[cfg(faultwise_provide)] {
+//! - A field of type `Backtrace` is found by its type. The error provides it, and a `From` impl
+//!   generated by `#[from]` fills it with `Backtrace::capture()`.
+//! - `#[backtrace]` on a field of another spelling, such as `Option<Backtrace>`, makes it the
+//!   backtrace field.
+//! - `#[backtrace]` on the source field forwards the request to the source, so that the error
+//!   provides the backtrace that its source captured.
+//!
+#![cfg_attr(faultwise_provide, doc = "```")]
+#![cfg_attr(not(faultwise_provide), doc = "```ignore")]
+//! #![feature(error_generic_member_access)]
 //! use faultwise::Error;
 //! use std::backtrace::Backtrace;
 //!
@@ -147,10 +210,32 @@
 //!     backtrace: Backtrace,
 //! }
 //!
-//! let e = QueryError::from(std::fmt::Error);
-//! assert!(std::error::request_ref::<Backtrace>(&e).is_some());
-//! # }
+//! #[derive(Error, Debug)]
+//! pub enum RequestError {
+//!     #[error("the query of request {id} failed")]
+//!     Query {
+//!         id: u32,
+//!         #[source]
+//!         #[backtrace]
+//!         query: QueryError,
+//!     },
+//!     #[error("request timed out")]
+//!     Timeout {
+//!         #[backtrace]
+//!         trace: Option<Backtrace>,
+//!     },
+//! }
+//!
+//! use std::error::request_ref;
+//! let e = RequestError::Query { id: 7, query: QueryError::from(std::fmt::Error) };
+//! assert!(request_ref::<Backtrace>(&e).is_some());
+//! let e = RequestError::Timeout { trace: Some(Backtrace::capture()) };
+//! assert!(request_ref::<Backtrace>(&e).is_some());
+//! assert!(request_ref::<Backtrace>(&RequestError::Timeout { trace: None }).is_none());
 //! ```
+//!
+//! This example runs as a test only where the compiler accepts the feature (nightly, or
+//! `RUSTC_BOOTSTRAP=1`).
 #![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
 
 pub use faultwise_derive::Error;
