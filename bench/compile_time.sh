@@ -1,37 +1,75 @@
 #!/usr/bin/env bash
-# Compile-time cost of the derive, as users feel it: a generated crate of N error types that
-# derives its impls, against the same crate with the impls written by hand. Both crates are built
-# in this one run, cold and after a touch, with the same job count; the figures are ratios
-# (1.0 is the limit: the derive cannot beat hand-written code).
+# Compile-time cost of the derive as users meet it: the same error types written by hand, derived
+# with faultwise, and derived with the syn-based peer (derive_more 0.99 on syn 1), built in one run.
 #
-#   bash bench/compile_time.sh [N...]      (default: 50 500; JOBS=2, REPEAT=3)
+#   [REPEAT=5] [BENCH_DIR=target/bench] bash bench/compile_time.sh [FIGURE...]   (default: all)
 #
-# Each figure is the fastest of REPEAT runs, the derived and the hand-written crate taking turns,
-# so that a passing load on the machine does not land on one side only.
+# Figures, each on generated scratch crates under BENCH_DIR, one per variant:
+#   app        an app that already uses serde and clap (both with derive), 50 error types, cold
+#              `cargo build` at -j 2 and at -j 8: wall and CPU seconds added over hand-written
+#   lib50      a crate of 50 error types alone, cold, -j 2: ratio to hand-written; the peer also
+#              with its dependencies (syn) already built, as in most real projects
+#   lib500     a crate of 500 error types alone, cold, -j 2: ratio to hand-written
+#   check500   `cargo check` after touching that crate, -j 2: ratio to hand-written
+# Wall is elapsed time; CPU is user + sys of cargo and every process it waits for (rustc, build
+# scripts, the C++ compiler), from bash's `time`. Each crate builds in its own target directory.
+#
+# Each figure is the median of REPEAT runs, the variants taking turns run by run, so that a
+# passing load on the machine lands on all of them alike. The median rather than the fastest:
+# these builds are parallel (cargo's schedule, the plug-in's C++ compiled in groups), so part of
+# their spread is the build's own, and the fastest run would report a schedule users seldom get;
+# one disturbed run cannot move a median; and the project's earlier figures are medians.
+#
+# The peer and the app's dependencies come from Debian's packaged crates, read by cargo --offline
+# as a directory registry (a [source] replacement in each scratch crate's .cargo/config.toml):
+#   apt-get install librust-derive-more-dev librust-serde-derive-dev librust-clap-dev
+# Without derive_more the peer columns are skipped; without serde and clap the app figure is.
+# The peer gets only the features these types use (display, error, from): its cheapest build.
 set -euo pipefail
+shopt -s inherit_errexit
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${BENCH_DIR:-$root/target/bench}
-jobs=${JOBS:-2}
-repeat=${REPEAT:-3}
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(50 500)
+repeat=${REPEAT:-5}
+registry=/usr/share/cargo/registry
+figures=("$@")
+[ ${#figures[@]} -gt 0 ] || figures=(app lib50 lib500 check500)
+# A shared target directory or a compiler cache would make a cold build warm.
+unset CARGO_TARGET_DIR CARGO_BUILD_TARGET_DIR RUSTC_WRAPPER CARGO_BUILD_RUSTC_WRAPPER
+TIMEFORMAT='%3R %3U %3S'
 
-# One error type pair per i: a struct with a format string and a source, and an enum with a From
-# variant and a field-formatting variant.
-derived_item() {
-  local i=$1
+packaged() { compgen -G "$registry/$1-[0-9]*" >/dev/null; }
+has_variant() { [[ " ${variants[*]} " == *" $1 "* ]]; }
+variants=(hand faultwise)
+skipped=()
+if packaged derive_more; then
+  variants+=(peer)
+else
+  skipped+=("the peer columns: derive_more is not in $registry;\
+ apt-get install librust-derive-more-dev")
+fi
+have_app=yes
+if ! packaged serde_derive || ! packaged clap_derive; then
+  have_app=
+  skipped+=("the app figure: serde_derive or clap_derive is not in $registry;\
+ apt-get install librust-serde-derive-dev librust-clap-dev")
+fi
+for note in "${skipped[@]}"; do echo "skipped: $note" >&2; done
+
+# One pair of error types per i, in each variant's own words: a struct with a format string over
+# its fields and a source, and an enum with a From variant (its source) and a formatted variant.
+faultwise_item() {
   cat <<EOF
 #[derive(Debug, faultwise::Error)]
 #[error("failed to read {path}: {source}")]
-pub struct ReadError$i {
+pub struct ReadError$1 {
     path: String,
     #[source]
     source: std::io::Error,
 }
 
 #[derive(Debug, faultwise::Error)]
-pub enum Failure$i {
+pub enum Failure$1 {
     #[error("io failure")]
     Io(#[from] std::io::Error),
     #[error("bad value {value} at line {line}")]
@@ -41,113 +79,309 @@ pub enum Failure$i {
 EOF
 }
 
+# derive_more takes a single unnamed field as the source, and #[from] on one variant leaves the
+# others without a From impl.
+peer_item() {
+  cat <<EOF
+#[derive(Debug, derive_more::Display, derive_more::Error)]
+#[display(fmt = "failed to read {}: {}", path, source)]
+pub struct ReadError$1 {
+    path: String,
+    #[error(source)]
+    source: std::io::Error,
+}
+
+#[derive(Debug, derive_more::Display, derive_more::Error, derive_more::From)]
+pub enum Failure$1 {
+    #[display(fmt = "io failure")]
+    #[from]
+    Io(std::io::Error),
+    #[display(fmt = "bad value {} at line {}", value, line)]
+    Parse { value: String, line: usize },
+}
+
+EOF
+}
+
 hand_item() {
-  local i=$1
   cat <<EOF
 #[derive(Debug)]
-pub struct ReadError$i {
+pub struct ReadError$1 {
     path: String,
     source: std::io::Error,
 }
 
-impl std::error::Error for ReadError$i {
+impl std::error::Error for ReadError$1 {
     fn source(&self) -> Option<&(dyn std::error::Error + 'static)> {
         Some(&self.source)
     }
 }
 
-impl std::fmt::Display for ReadError$i {
+impl std::fmt::Display for ReadError$1 {
     fn fmt(&self, f: &mut std::fmt::Formatter) -> std::fmt::Result {
         write!(f, "failed to read {}: {}", self.path, self.source)
     }
 }
 
 #[derive(Debug)]
-pub enum Failure$i {
+pub enum Failure$1 {
     Io(std::io::Error),
     Parse { value: String, line: usize },
 }
 
-impl std::error::Error for Failure$i {
+impl std::error::Error for Failure$1 {
     fn source(&self) -> Option<&(dyn std::error::Error + 'static)> {
         match self {
-            Failure$i::Io(source) => Some(source),
-            Failure$i::Parse { .. } => None,
+            Failure$1::Io(source) => Some(source),
+            Failure$1::Parse { .. } => None,
         }
     }
 }
 
-impl std::fmt::Display for Failure$i {
+impl std::fmt::Display for Failure$1 {
     fn fmt(&self, f: &mut std::fmt::Formatter) -> std::fmt::Result {
         match self {
-            Failure$i::Io(_) => f.write_str("io failure"),
-            Failure$i::Parse { value, line } => write!(f, "bad value {} at line {}", value, line),
+            Failure$1::Io(_) => f.write_str("io failure"),
+            Failure$1::Parse { value, line } => write!(f, "bad value {} at line {}", value, line),
         }
     }
 }
 
-impl From<std::io::Error> for Failure$i {
+impl From<std::io::Error> for Failure$1 {
     fn from(source: std::io::Error) -> Self {
-        Failure$i::Io(source)
+        Failure$1::Io(source)
     }
 }
 
 EOF
 }
 
-# make_crate DIR NAME N KIND: a library crate whose N error types come from KIND (derived|hand).
+# The app's own use of its dependencies, the same in every variant.
+app_main() {
+  cat <<'EOF'
+use clap::Parser;
+use serde::{Deserialize, Serialize};
+
+#[allow(dead_code)]
+mod errors;
+
+#[derive(Parser, Debug)]
+struct Args {
+    #[arg(long, default_value = "app.toml")]
+    config: String,
+    #[arg(short, long)]
+    verbose: bool,
+}
+
+#[derive(Serialize, Deserialize, Debug)]
+struct Config {
+    name: String,
+    retries: u32,
+    paths: Vec<String>,
+}
+
+fn main() {
+    let args = Args::parse();
+    let config = Config { name: args.config, retries: 3, paths: Vec::new() };
+    println!("{config:?} {}", args.verbose);
+}
+EOF
+}
+
+# The scratch crate of a variant (crate_dir KIND VARIANT N), and the package name it gets.
+crate_dir() { echo "$work/$1-$2-$3"; }
+package() {
+  local base=${1##*/}
+  echo "bench_${base//-/_}"
+}
+
+# make_crate KIND VARIANT N: the scratch crate (KIND lib or app) whose N error types are written
+# by VARIANT.
 make_crate() {
-  local dir=$1 name=$2 n=$3 kind=$4 pairs=$(( $3 / 2 ))
+  local kind=$1 variant=$2 n=$3 dir errors
+  dir=$(crate_dir "$@")
   rm -rf "$dir"
-  mkdir -p "$dir/src"
+  mkdir -p "$dir/src" "$dir/.cargo"
+  printf '[source.crates-io]\nreplace-with = "debian"\n\n[source.debian]\ndirectory = "%s"\n' \
+    "$registry" >"$dir/.cargo/config.toml"
   {
-    echo "[package]"
-    echo "name = \"$name\""
-    echo "version = \"0.0.0\""
-    echo "edition = \"2021\""
-    echo "publish = false"
-    echo "[workspace]"
-    echo "[dependencies]"
-    [ "$kind" = derived ] && echo "faultwise = { path = \"$root/faultwise\" }"
-    true
+    printf '[package]\nname = "%s"\nversion = "0.0.0"\n' "$(package "$dir")"
+    printf 'edition = "2021"\npublish = false\n\n[workspace]\n\n[dependencies]\n'
+    case $variant in
+      faultwise) echo "faultwise = { path = \"$root/faultwise\" }" ;;
+      peer) echo 'derive_more = { version = "0.99", default-features = false,' \
+        'features = ["display", "error", "from"] }' ;;
+    esac
+    if [ "$kind" = app ]; then
+      echo 'serde = { version = "1", features = ["derive"] }'
+      echo 'clap = { version = "4", features = ["derive"] }'
+    fi
   } >"$dir/Cargo.toml"
-  {
-    echo "#![allow(dead_code)]"
-    for ((i = 0; i < pairs; i++)); do "${kind}_item" "$i"; done
-  } >"$dir/src/lib.rs"
-  [ $(( n % 2 )) -eq 0 ] || echo "// N is rounded down to an even number of types" >>"$dir/src/lib.rs"
+  if [ "$kind" = app ]; then
+    app_main >"$dir/src/main.rs"
+    errors=$dir/src/errors.rs
+  else
+    echo '#![allow(dead_code)]' >"$dir/src/lib.rs"
+    errors=$dir/src/lib.rs
+  fi
+  for ((i = 0; i < n / 2; i++)); do "${variant}_item" "$i"; done >>"$errors"
 }
 
-# seconds COMMAND...: wall time of one run, in seconds with millisecond resolution.
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }'
+# quietly DIR ARGS...: cargo ARGS --offline in DIR, where its .cargo/config.toml applies; the
+# output goes to a log, shown if cargo fails.
+quietly() {
+  local dir=$1
+  shift
+  if ! (cd "$dir" && cargo "$@" --offline) >"$work/cargo.log" 2>&1; then
+    echo "error: cargo $* failed in $dir:" >&2
+    cat "$work/cargo.log" >&2
+    return 1
+  fi
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
+# timed DIR ARGS...: "wall,cpu" seconds of one quietly DIR ARGS.
+timed() {
+  local t
+  # The report of `time` is captured; a failing cargo's log still reaches the terminal.
+  t=$({ time quietly "$@" 2>&3; } 3>&2 2>&1)
+  awk '{ printf "%.3f,%.3f", $1, $2 + $3 }' <<<"$t"
+}
 
-cold_build() { (cd "$1" && cargo clean -q && seconds cargo build -q -j "$jobs"); }
+# Measurements: one timed run on the crate in DIR, with $jobs jobs.
+cold_build() {
+  quietly "$1" clean
+  timed "$1" build -j "$jobs"
+}
+# The peer's dependencies (syn and the rest) stay built: only derive_more and the crate build.
+cold_build_syn_built() {
+  quietly "$1" build -j "$jobs"
+  quietly "$1" clean -p derive_more -p "$(package "$1")"
+  timed "$1" build -j "$jobs"
+}
 touch_check() {
-  (cd "$1" && cargo check -q -j "$jobs" >/dev/null 2>&1 && touch src/lib.rs &&
-    seconds cargo check -q -j "$jobs")
+  quietly "$1" check -j "$jobs"
+  touch "$1/src/lib.rs"
+  timed "$1" check -j "$jobs"
 }
 
-printf '%-6s %-22s %10s %10s %8s\n' N figure derived_s hand_s ratio
-for n in "${sizes[@]}"; do
-  make_crate "$work/derived-$n" "bench_derived_$n" "$n" derived
-  make_crate "$work/hand-$n" "bench_hand_$n" "$n" hand
-  for figure in cold_build touch_check; do
-    d=999999 h=999999
-    for ((r = 0; r < repeat; r++)); do
-      d=$(min "$d" "$("$figure" "$work/derived-$n")")
-      h=$(min "$h" "$("$figure" "$work/hand-$n")")
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# Medians of each figure's columns: wall[ROW/COLUMN], cpu[ROW/COLUMN]. The rows in measured
+# order, each with its label and its columns (a variant, or a variant measured another way).
+declare -A wall cpu columns label
+rows=()
+
+# measure ROW LABEL KIND N MEASUREMENT [VARIANT:COLUMN:MEASUREMENT...]: REPEAT rounds, each running
+# MEASUREMENT once on the KIND-N crate of every variant in turn, then the extra columns whose
+# variant is present.
+measure() {
+  local row=$1 kind=$3 n=$4 how=$5 r col v name m s
+  label[$row]=$2
+  shift 5
+  local cols=() samples=()
+  local -A runs=()
+  for v in "${variants[@]}"; do cols+=("$v:$v:$how"); done
+  for col in "$@"; do
+    if has_variant "${col%%:*}"; then cols+=("$col"); fi
+  done
+  echo "measuring: ${label[$row]}" >&2
+  for ((r = 0; r < repeat; r++)); do
+    for col in "${cols[@]}"; do
+      IFS=: read -r v name m <<<"$col"
+      runs[$name]+="$("$m" "$(crate_dir "$kind" "$v" "$n")") "
     done
-    name="cold cargo build"
-    [ "$figure" = touch_check ] && name="check after touch"
-    printf '%-6s %-22s %10s %10s %8s\n' "$n" "$name" "$d" "$h" "$(ratio "$d" "$h")"
+  done
+  for col in "${cols[@]}"; do
+    IFS=: read -r v name m <<<"$col"
+    read -ra samples <<<"${runs[$name]}"
+    wall[$row/$name]=$(for s in "${samples[@]}"; do echo "${s%,*}"; done | median)
+    cpu[$row/$name]=$(for s in "${samples[@]}"; do echo "${s#*,}"; done | median)
+    columns[$row]+="$name "
+  done
+  rows+=("$row")
+}
+
+# crates KIND N: the scratch crates of every variant, made once per run.
+declare -A made
+crates() {
+  if [ -z "${made[$1-$2]:-}" ]; then
+    for v in "${variants[@]}"; do make_crate "$1" "$v" "$2"; done
+    made[$1-$2]=yes
+  fi
+}
+
+mkdir -p "$work"
+for figure in "${figures[@]}"; do
+  case $figure in
+    app)
+      [ -n "$have_app" ] || continue
+      crates app 50
+      for jobs in 2 8; do
+        measure "app-j$jobs" "app (serde + clap), 50 types, cold -j $jobs" app 50 cold_build
+      done
+      ;;
+    lib50)
+      crates lib 50
+      jobs=2
+      measure lib50 "50 types alone, cold -j 2" lib 50 cold_build \
+        peer:peer-syn-built:cold_build_syn_built
+      ;;
+    lib500)
+      crates lib 500
+      jobs=2
+      measure lib500 "500 types alone, cold -j 2" lib 500 cold_build
+      ;;
+    check500)
+      crates lib 500
+      jobs=2
+      measure check500 "500 types, check after a touch -j 2" lib 500 touch_check
+      ;;
+    *)
+      echo "unknown figure $figure (choose from: app lib50 lib500 check500)" >&2
+      exit 2
+      ;;
+  esac
+done
+
+# Every column against hand-written: seconds, ratios and seconds added.
+echo "median of $repeat alternating runs; CPU = user + sys of cargo and its children"
+row_fmt='%-16s %8s %8s %7s %7s %8s %8s\n'
+for row in "${rows[@]}"; do
+  printf '\n%s\n' "${label[$row]}"
+  # shellcheck disable=SC2059 # the format is the table's
+  printf "$row_fmt" column "wall s" "CPU s" "wall x" "CPU x" "+wall s" "+CPU s"
+  for col in ${columns[$row]}; do
+    awk -v f="$row_fmt" -v c="$col" -v w="${wall[$row/$col]}" -v u="${cpu[$row/$col]}" \
+      -v hw="${wall[$row/hand]}" -v hu="${cpu[$row/hand]}" 'BEGIN {
+        printf f, c, sprintf("%.2f", w), sprintf("%.2f", u), sprintf("%.2f", w / hw),
+          sprintf("%.2f", u / hu), sprintf("%+.2f", w - hw), sprintf("%+.2f", u - hu)
+      }'
   done
 done
+
+# headline ROW COLUMN: the figure that row is quoted by, seconds added for the app and the wall
+# ratio for a crate alone; nothing for a column not measured.
+headline() {
+  [ -n "${wall[$1/$2]:-}" ] || return 0
+  awk -v row="$1" -v w="${wall[$1/$2]}" -v u="${cpu[$1/$2]}" \
+    -v hw="${wall[$1/hand]}" -v hu="${cpu[$1/hand]}" 'BEGIN {
+      if (row ~ /^app/) printf "%+.2f s wall, %+.2f s CPU", w - hw, u - hu
+      else printf "%.2fx", w / hw
+    }'
+}
+summary_fmt='%-44s | %-28s | %s\n'
+peer_title="peer: skipped"
+if has_variant peer; then peer_title="derive_more 0.99 + syn 1"; fi
+echo
+# shellcheck disable=SC2059
+printf "$summary_fmt" "figure (added over / ratio to hand-written)" faultwise "$peer_title"
+for row in "${rows[@]}"; do
+  peer=$(headline "$row" peer)
+  built=$(headline "$row" peer-syn-built)
+  [ -z "$built" ] || peer="$peer; $built with syn built"
+  # shellcheck disable=SC2059
+  printf "$summary_fmt" "${label[$row]}" "$(headline "$row" faultwise)" "${peer:--}"
+done
+for note in "${skipped[@]}"; do echo "skipped: $note"; done
