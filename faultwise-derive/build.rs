@@ -69,9 +69,8 @@ fn main() {
         fail(&[
             "the C++ compiler `",
             &toolchain.compiler.join(" "),
-            "` could not build the plug-in's core. It needs a C++17 compiler \
-             (GCC 7, clang 5, Visual Studio 2017 15.7 or newer): name one in CXX, \
-             or CXX_<host triple> where that differs; add flags with CXXFLAGS",
+            "` could not build the plug-in's core, which needs a C++17 compiler: \
+             name one in CXX (or CXX_<host triple>, HOST_CXX), its flags in CXXFLAGS",
         ]);
     }
 
