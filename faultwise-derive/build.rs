@@ -16,7 +16,7 @@ use std::env;
 use std::fs;
 use std::io::ErrorKind;
 use std::process::{self, Command, Output, Stdio};
-use toolchain::{Build, Env, Toolchain};
+use toolchain::{join, Build, Env, Toolchain};
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
@@ -30,7 +30,7 @@ fn main() {
         host: &host,
         opt_level: &opt_level,
         debug: env::var("DEBUG").as_deref() == Ok("true"),
-        crt_static: env::var("CARGO_CFG_TARGET_FEATURE").is_ok_and(|f| f.contains("crt-static")),
+        crt_static: crt_static(),
         clang_on_path: on_path(if cfg!(windows) {
             "clang++.exe"
         } else {
@@ -140,7 +140,7 @@ fn collect_sources(dir: &str, prefix: &str, sources: &mut Vec<String>) {
         let relative = if prefix.is_empty() {
             name.clone()
         } else {
-            [prefix, "/", &name].concat()
+            join(prefix, "/", &name)
         };
         if entry.file_type().is_ok_and(|t| t.is_dir()) {
             collect_sources(&path_join(dir, &name), &relative, sources);
@@ -183,18 +183,17 @@ fn run(command: &[String]) -> Output {
 /// thousands of lines that may follow them only bury that.
 fn show_first_lines(output: &Output) {
     const SHOWN: usize = 40;
-    let text = [
-        String::from_utf8_lossy(&output.stdout),
-        String::from_utf8_lossy(&output.stderr),
-    ]
-    .concat();
-    let mut lines = text.lines();
-    for line in lines.by_ref().take(SHOWN) {
-        eprintln!("{line}");
+    let mut count = 0;
+    for stream in [&output.stdout, &output.stderr] {
+        for line in String::from_utf8_lossy(stream).lines() {
+            count += 1;
+            if count <= SHOWN {
+                eprintln!("{line}");
+            }
+        }
     }
-    let rest = lines.count();
-    if rest > 0 {
-        eprintln!("... and {rest} more lines");
+    if count > SHOWN {
+        eprintln!("... and {} more lines", count - SHOWN);
     }
 }
 
@@ -202,12 +201,26 @@ fn cargo_var(name: &str) -> String {
     env::var(name).unwrap_or_else(|_| fail(&["cargo did not set ", name]))
 }
 
-fn path_join(dir: &str, name: &str) -> String {
-    let separator = if dir.contains('\\') { "\\" } else { "/" };
-    [dir, separator, name].concat()
+/// The host build links the C runtime statically.
+fn crt_static() -> bool {
+    let features = env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
+    for feature in features.split(',') {
+        if feature == "crt-static" {
+            return true;
+        }
+    }
+    false
 }
 
-fn fail(message: &[&str]) -> ! {
-    eprintln!("error: faultwise-derive: {}", message.concat());
+fn path_join(dir: &str, name: &str) -> String {
+    join(dir, if cfg!(windows) { "\\" } else { "/" }, name)
+}
+
+fn fail(parts: &[&str]) -> ! {
+    let mut message = String::new();
+    for part in parts {
+        message.push_str(part);
+    }
+    eprintln!("error: faultwise-derive: {message}");
     process::exit(1)
 }
