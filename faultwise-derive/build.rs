@@ -6,8 +6,10 @@
 //! their templates instantiated once, and that file is compiled by a single compiler. Splitting
 //! it for parallel compiles costs a quarter more CPU for each extra part, and other crates'
 //! builds use the idle cores anyway. One fixed unit also keeps the plug-in's bytes the same
-//! whatever the job count. No crate dependencies, and no generic code, as this script is
-//! compiled on every cold build too.
+//! whatever the job count; as it is the only compile, it needs no jobserver tokens beyond the
+//! one cargo gives the script. The sources share one translation unit, so their file-local names
+//! must not collide. No crate dependencies, and no generic code: this script is compiled on
+//! every cold build too.
 
 #[path = "build/toolchain.rs"]
 mod toolchain;
