@@ -1,295 +1,228 @@
-//! Compiles the C++ core (src/**/*.cpp) into a static library with the system C++ compiler.
+//! Compiles the C++ core (src/**/*.cpp) into a static library with the host's C++ compiler;
+//! build/toolchain.rs chooses the compiler, its flags and what to link.
 //!
 //! The plug-in's own build is part of every cold build of a user's crate, so it is made to be
-//! quick: the optimisation level follows cargo's, and the sources are grouped into as many unity
-//! files as cargo gives jobs (balanced by size) and compiled at once, so that the shared headers
-//! are parsed once per job rather than once per file. No crate dependencies: the compiler, `ar`
-//! and the standard library are all it needs.
+//! quick: all sources go into one unity file, so that the headers they share are parsed and
+//! their templates instantiated once, and that file is compiled by a single compiler. Splitting
+//! it for parallel compiles costs a quarter more CPU for each extra part, and other crates'
+//! builds use the idle cores anyway. One fixed unit also keeps the plug-in's bytes the same
+//! whatever the job count; as it is the only compile, it needs no jobserver tokens beyond the
+//! one cargo gives the script. The sources share one translation unit, so their file-local names
+//! must not collide. No crate dependencies, and no generic code: this script is compiled on
+//! every cold build too.
+
+#[path = "build/toolchain.rs"]
+mod toolchain;
 
 use std::env;
-use std::ffi::OsString;
 use std::fs;
-use std::path::{Path, PathBuf};
-use std::process::{Command, Output, Stdio};
-
-const LIBRARY: &str = "faultwise_core";
+use std::io::ErrorKind;
+use std::process::{self, Command, Output, Stdio};
+use toolchain::{join, Build, Env, Toolchain};
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
-    for var in ["CXX", "CXXFLAGS", "AR"] {
-        println!("cargo:rerun-if-env-changed={var}");
-    }
-    let src = PathBuf::from(env_var("CARGO_MANIFEST_DIR")).join("src");
+    let out_dir = cargo_var("OUT_DIR");
+    let src = path_join(&cargo_var("CARGO_MANIFEST_DIR"), "src");
     // A directory is scanned whole, so new and removed sources count as changes too.
-    println!("cargo:rerun-if-changed={}", src.display());
-    let out_dir = PathBuf::from(env_var("OUT_DIR"));
-    let mut sources = Vec::new();
-    collect_sources(&src, &mut sources);
-    sources.sort();
-
-    let compiler = Compiler::from_env(&src);
-    let jobs = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse().ok())
-        .unwrap_or(1usize);
-    let objects = compiler.compile_all(&unity_groups(&sources, jobs), &out_dir);
-    archive(&objects, &out_dir);
-
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static={LIBRARY}");
-    let stdlib = if env::var("CARGO_CFG_TARGET_OS").as_deref() == Ok("macos") {
-        "c++"
-    } else {
-        "stdc++"
+    println!("cargo:rerun-if-changed={src}");
+    let host = cargo_var("HOST");
+    let opt_level = cargo_var("OPT_LEVEL");
+    let mut build = Build {
+        host: &host,
+        opt_level: &opt_level,
+        debug: env::var("DEBUG").as_deref() == Ok("true"),
+        crt_static: crt_static(),
+        clang_on_path: on_path(if cfg!(windows) {
+            "clang++.exe"
+        } else {
+            "clang++"
+        }),
+        include_dir: &src,
+        out_dir: &out_dir,
     };
-    println!("cargo:rustc-link-lib=dylib={stdlib}");
-}
+    let vars = |name: &str| env::var(name).ok();
+    let mut user_env = Env::new(&vars);
+    let mut toolchain = Toolchain::select(&build, &mut user_env);
+    for name in &user_env.read {
+        println!("cargo:rerun-if-env-changed={name}");
+    }
 
-fn env_var(name: &str) -> String {
-    env::var(name).unwrap_or_else(|_| fail(&format!("cargo did not set {name}")))
-}
-
-fn fail(message: &str) -> ! {
-    eprintln!("error: faultwise-derive: {message}");
-    std::process::exit(1)
-}
-
-/// Every .cpp under `dir`, with its compile weight.
-fn collect_sources(dir: &Path, sources: &mut Vec<(PathBuf, u64)>) {
-    let entries =
-        fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
-    for entry in entries {
-        let entry = entry.unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
-        let path = entry.path();
-        let meta = entry
-            .metadata()
-            .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", path.display())));
-        if meta.is_dir() {
-            collect_sources(&path, sources);
-            continue;
-        }
-        if path.extension().and_then(|e| e.to_str()) == Some("cpp") {
-            let weight = compile_weight(&path);
-            sources.push((path, weight));
+    // Apple's archiver writes no timestamps with it; other tools ignore it.
+    env::set_var("ZERO_AR_DATE", "1");
+    let unity = write_unity(&src, &out_dir);
+    let object = path_join(&out_dir, "faultwise_core.o");
+    let mut output = run(&toolchain.compile(&unity, &object));
+    if !output.status.success() && toolchain.clang_by_default {
+        // A clang++ can fail where the system's compiler works: it takes the headers of the
+        // newest GCC installed, which may lack its C++ library.
+        build.clang_on_path = false;
+        toolchain = Toolchain::select(&build, &mut Env::new(&vars));
+        output = run(&toolchain.compile(&unity, &object));
+        if output.status.success() {
+            println!(
+                "cargo:warning=clang++ on PATH could not build the C++ core, c++ did \
+                 (CXX names the compiler to use)"
+            );
         }
     }
+    if !output.status.success() {
+        show_first_lines(&output);
+        fail(&[
+            "the C++ compiler `",
+            &toolchain.compiler.join(" "),
+            "` could not build the plug-in's core, which needs a C++17 compiler: \
+             name one in CXX (or CXX_<host triple>, HOST_CXX), its flags in CXXFLAGS",
+        ]);
+    }
+
+    // From scratch: an archiver adds to an existing archive.
+    let library = path_join(&out_dir, &toolchain.library);
+    let _ = fs::remove_file(&library);
+    let output = run(&toolchain.archive(&[object], &library));
+    if !output.status.success() {
+        show_first_lines(&output);
+        fail(&[
+            "`",
+            &toolchain.archiver[0],
+            "` could not build the archive of the core (AR chooses the archiver)",
+        ]);
+    }
+
+    println!("cargo:rustc-link-search=native={out_dir}");
+    for lib in toolchain.link_libs() {
+        println!("cargo:rustc-link-lib={lib}");
+    }
 }
 
-/// What a source costs to compile, for balancing the groups: its own text and that of every
-/// project header it pulls in, directly or not. The compiler generates code for the inline
-/// functions and the members of the types those headers declare, so a short source over heavy
-/// headers costs far more than its size says. Measured with g++ 12 at -O0 over two groups, the
-/// slower group took 10% longer than the other by this estimate, and 20% by file sizes alone.
-fn compile_weight(source: &Path) -> u64 {
-    let mut seen: Vec<PathBuf> = Vec::new();
-    let mut todo = vec![source.to_path_buf()];
-    let mut weight = 0;
-    while let Some(file) = todo.pop() {
-        let Ok(file) = fs::canonicalize(&file) else {
-            continue;
-        };
-        if seen.contains(&file) {
-            continue;
+/// Whether `program` is a file in one of PATH's directories.
+fn on_path(program: &str) -> bool {
+    let Some(path) = env::var_os("PATH") else {
+        return false;
+    };
+    for dir in env::split_paths(&path) {
+        if dir.join(program).is_file() {
+            return true;
         }
-        let Ok(text) = fs::read_to_string(&file) else {
-            continue;
-        };
-        weight += text.len() as u64;
-        let dir = file.parent().unwrap_or(Path::new(""));
-        todo.extend(quoted_includes(&text).map(|name| dir.join(name)));
-        seen.push(file);
     }
-    weight
+    false
 }
 
-/// The names in a file's `#include "..."` lines; ours are all relative to the including file.
-fn quoted_includes(text: &str) -> impl Iterator<Item = &str> {
-    text.lines().filter_map(|line| {
-        let rest = line.trim_start().strip_prefix("#include \"")?;
-        rest.split('"').next()
-    })
-}
-
-/// Splits the sources into at most `jobs` groups of similar total weight: heaviest first, each
-/// into the lightest group so far.
-fn unity_groups(sources: &[(PathBuf, u64)], jobs: usize) -> Vec<Vec<PathBuf>> {
-    let mut by_size: Vec<&(PathBuf, u64)> = sources.iter().collect();
-    by_size.sort_by(|a, b| b.1.cmp(&a.1).then_with(|| a.0.cmp(&b.0)));
-    let mut groups: Vec<(u64, Vec<PathBuf>)> =
-        vec![(0, Vec::new()); jobs.clamp(1, sources.len().max(1))];
-    for (path, size) in by_size {
-        let lightest = groups
-            .iter_mut()
-            .min_by_key(|g| g.0)
-            .expect("at least one group");
-        lightest.0 += size;
-        lightest.1.push(path.clone());
-    }
-    groups
-        .into_iter()
-        .map(|(_, mut files)| {
-            files.sort();
-            files
-        })
-        .filter(|files| !files.is_empty())
-        .collect()
-}
-
-struct Compiler {
-    program: OsString,
-    args: Vec<String>,
-}
-
-impl Compiler {
-    fn from_env(include: &Path) -> Self {
-        let program = env::var_os("CXX")
-            .filter(|c| !c.is_empty())
-            .unwrap_or_else(|| "c++".into());
-        let mut args = vec![
-            "-std=c++17".to_string(),
-            "-fPIC".to_string(),
-            opt_flag().to_string(),
-            format!("-I{}", include.display()),
-        ];
-        // Line tables only: enough for backtraces, far cheaper to produce than full debug info.
-        if env::var("DEBUG").as_deref() == Ok("true") {
-            args.push("-g1".to_string());
-        }
-        if let Ok(flags) = env::var("CXXFLAGS") {
-            args.extend(flags.split_whitespace().map(str::to_string));
-        }
-        Compiler { program, args }
-    }
-
-    /// Compiles every group at once, one compiler per group. The sources share translation
-    /// units, so their file-local names must not collide; our own CI builds this way too.
-    fn compile_all(&self, groups: &[Vec<PathBuf>], out_dir: &Path) -> Vec<PathBuf> {
-        let units: Vec<(PathBuf, PathBuf)> = groups
-            .iter()
-            .enumerate()
-            .map(|(i, files)| {
-                let object = out_dir.join(format!("unity{i}.o"));
-                (write_unity(out_dir, i, files), object)
-            })
-            .collect();
-        let mut failed = false;
-        let mut objects = Vec::new();
-        for (result, object) in self.run_parallel(&units) {
-            match result {
-                Ok(()) => objects.push(object),
-                Err(output) => {
-                    eprintln!("{output}");
-                    failed = true;
-                }
-            }
-        }
-        if failed {
-            fail(&format!(
-                "the C++ compiler `{}` failed on the sources above (set CXX to use another)",
-                self.program.to_string_lossy()
-            ));
-        }
-        objects
-    }
-
-    /// Runs one compiler per (source, object) pair, all at once; gives each its result and
-    /// object path, in order. An error carries the compiler's output.
-    fn run_parallel(&self, units: &[(PathBuf, PathBuf)]) -> Vec<(Result<(), String>, PathBuf)> {
-        let children: Vec<_> = units
-            .iter()
-            .map(|(source, object)| {
-                let child = Command::new(&self.program)
-                    .args(&self.args)
-                    .arg("-c")
-                    .arg(source)
-                    .arg("-o")
-                    .arg(object)
-                    .stdin(Stdio::null())
-                    .stdout(Stdio::piped())
-                    .stderr(Stdio::piped())
-                    .spawn()
-                    .unwrap_or_else(|e| {
-                        fail(&format!(
-                            "cannot run the C++ compiler `{}` (set CXX to choose one): {e}",
-                            self.program.to_string_lossy()
-                        ))
-                    });
-                (child, object.clone())
-            })
-            .collect();
-        children
-            .into_iter()
-            .map(|(child, object)| {
-                let output = child
-                    .wait_with_output()
-                    .unwrap_or_else(|e| fail(&format!("the C++ compiler did not finish: {e}")));
-                (status_of(&output), object)
-            })
-            .collect()
-    }
-}
-
-fn status_of(output: &Output) -> Result<(), String> {
-    if output.status.success() {
-        return Ok(());
-    }
-    Err(format!(
-        "{}{}",
-        String::from_utf8_lossy(&output.stdout),
-        String::from_utf8_lossy(&output.stderr)
-    ))
-}
-
-fn opt_flag() -> &'static str {
-    match env::var("OPT_LEVEL").as_deref() {
-        Ok("1") => "-O1",
-        Ok("2" | "3") => "-O2",
-        Ok("s" | "z") => "-Os",
-        _ => "-O0",
-    }
-}
-
-fn write_unity(out_dir: &Path, index: usize, files: &[PathBuf]) -> PathBuf {
-    let path = out_dir.join(format!("unity{index}.cpp"));
+/// Writes the unity file: every source of `src`, in a fixed order, included by its path under
+/// `src` (the compiler finds it through `-I`). An unchanged file is left alone, so that compiler
+/// caches keyed on it keep their entries.
+fn write_unity(src: &str, out_dir: &str) -> String {
+    let mut sources = Vec::new();
+    collect_sources(src, "", &mut sources);
+    sort(&mut sources);
     let mut text = String::new();
-    for file in files {
+    for source in &sources {
         text.push_str("#include \"");
-        text.push_str(&file.display().to_string());
+        text.push_str(source);
         text.push_str("\"\n");
     }
-    // Rewriting an unchanged file would only make the compiler's own caches miss.
+    let path = path_join(out_dir, "faultwise_core.cpp");
     if fs::read_to_string(&path).ok().as_deref() != Some(text.as_str()) {
-        fs::write(&path, text)
-            .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", path.display())));
+        if let Err(e) = fs::write(&path, &text) {
+            fail(&["cannot write ", &path, ": ", &e.to_string()]);
+        }
     }
     path
 }
 
-/// Builds the archive from scratch: objects of an earlier grouping must not linger in it.
-fn archive(objects: &[PathBuf], out_dir: &Path) {
-    let lib = out_dir.join(format!("lib{LIBRARY}.a"));
-    let _ = fs::remove_file(&lib);
-    let ar = env::var_os("AR")
-        .filter(|a| !a.is_empty())
-        .unwrap_or_else(|| "ar".into());
-    let output = Command::new(&ar)
-        .arg("crs")
-        .arg(&lib)
-        .args(objects)
-        .stdin(Stdio::null())
-        .output()
-        .unwrap_or_else(|e| {
-            fail(&format!(
-                "cannot run `{}` (set AR): {e}",
-                ar.to_string_lossy()
-            ))
-        });
-    if let Err(text) = status_of(&output) {
-        eprintln!("{text}");
-        fail(&format!(
-            "`{}` could not build {}",
-            ar.to_string_lossy(),
-            lib.display()
-        ));
+/// Every `.cpp` under `dir`, as a path relative to the source root with `/` between parts.
+fn collect_sources(dir: &str, prefix: &str, sources: &mut Vec<String>) {
+    let entries =
+        fs::read_dir(dir).unwrap_or_else(|e| fail(&["cannot read ", dir, ": ", &e.to_string()]));
+    for entry in entries {
+        let entry = entry.unwrap_or_else(|e| fail(&["cannot read ", dir, ": ", &e.to_string()]));
+        let Ok(name) = entry.file_name().into_string() else {
+            continue;
+        };
+        let relative = if prefix.is_empty() {
+            name.clone()
+        } else {
+            join(prefix, "/", &name)
+        };
+        if entry.file_type().is_ok_and(|t| t.is_dir()) {
+            collect_sources(&path_join(dir, &name), &relative, sources);
+        } else if name.ends_with(".cpp") {
+            sources.push(relative);
+        }
     }
+}
+
+/// Insertion sort: a couple of dozen names, and none of std's generic sorting to compile.
+fn sort(names: &mut [String]) {
+    for i in 1..names.len() {
+        let mut j = i;
+        while j > 0 && names[j - 1] > names[j] {
+            names.swap(j - 1, j);
+            j -= 1;
+        }
+    }
+}
+
+/// Runs a command with its output captured; only its failure is shown, and nothing of it
+/// otherwise (compilers report progress and warnings that say nothing to the user).
+fn run(command: &[String]) -> Output {
+    let result = Command::new(&command[0])
+        .args(&command[1..])
+        .stdin(Stdio::null())
+        .output();
+    match result {
+        Ok(output) => output,
+        Err(e) if e.kind() == ErrorKind::NotFound => fail(&[
+            "cannot find `",
+            &command[0],
+            "`: the plug-in's core needs a C++17 compiler and an archiver; name them in CXX and AR",
+        ]),
+        Err(e) => fail(&["cannot run `", &command[0], "`: ", &e.to_string()]),
+    }
+}
+
+/// The start of a failed command's output: its first errors say what went wrong, and the
+/// thousands of lines that may follow them only bury that.
+fn show_first_lines(output: &Output) {
+    const SHOWN: usize = 40;
+    let mut count = 0;
+    for stream in [&output.stdout, &output.stderr] {
+        for line in String::from_utf8_lossy(stream).lines() {
+            count += 1;
+            if count <= SHOWN {
+                eprintln!("{line}");
+            }
+        }
+    }
+    if count > SHOWN {
+        eprintln!("... and {} more lines", count - SHOWN);
+    }
+}
+
+fn cargo_var(name: &str) -> String {
+    env::var(name).unwrap_or_else(|_| fail(&["cargo did not set ", name]))
+}
+
+/// The host build links the C runtime statically.
+fn crt_static() -> bool {
+    let features = env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
+    for feature in features.split(',') {
+        if feature == "crt-static" {
+            return true;
+        }
+    }
+    false
+}
+
+fn path_join(dir: &str, name: &str) -> String {
+    join(dir, if cfg!(windows) { "\\" } else { "/" }, name)
+}
+
+fn fail(parts: &[&str]) -> ! {
+    let mut message = String::new();
+    for part in parts {
+        message.push_str(part);
+    }
+    eprintln!("error: faultwise-derive: {message}");
+    process::exit(1)
 }

@@ -1,0 +1,271 @@
+//! The plug-in built by cargo with each C++ toolchain this machine has, each build running the
+//! runtime crate's demo, whose errors are all derived; built twice with different job counts
+//! and target directories, to show that its bytes depend on neither; and failed builds, to show
+//! what a user is told. Each build has a target directory of its own under target/tmp, so that
+//! a later run redoes only what changed. A toolchain that is not installed is skipped.
+
+use std::env;
+use std::fs;
+use std::io::Write;
+use std::path::{Path, PathBuf};
+use std::process::{Command, Output, Stdio};
+use std::thread;
+
+struct Config {
+    name: &'static str,
+    env: &'static [(&'static str, &'static str)],
+    jobs: &'static str,
+    /// A command that succeeds where the toolchain is installed, and the C++ it is given.
+    probe: &'static [&'static str],
+}
+
+/// cargo builds proc macros without debug info unless asked.
+const DEBUG_INFO: (&str, &str) = ("CARGO_PROFILE_DEV_BUILD_OVERRIDE_DEBUG", "true");
+
+const PROBE_CXX: &str =
+    "#include <string>\nint main() { return std::string(\"ok\").size() - 2; }\n";
+
+const CONFIGS: &[Config] = &[
+    // The default toolchain twice, with debug info, where build paths could creep in: their
+    // plug-ins are compared byte for byte.
+    Config {
+        name: "default-j1",
+        env: &[DEBUG_INFO],
+        jobs: "1",
+        probe: &[],
+    },
+    Config {
+        name: "default-j8",
+        env: &[DEBUG_INFO],
+        jobs: "8",
+        probe: &[],
+    },
+    Config {
+        name: "gcc",
+        env: &[("CXX", "g++")],
+        jobs: "4",
+        probe: &["g++"],
+    },
+    Config {
+        name: "clang",
+        env: &[("CXX", "clang++")],
+        jobs: "4",
+        probe: &["clang++"],
+    },
+    Config {
+        name: "clang-libc++",
+        env: &[("CXX", "clang++"), ("CXXFLAGS", "-stdlib=libc++")],
+        jobs: "4",
+        probe: &["clang++", "-stdlib=libc++"],
+    },
+    Config {
+        name: "ccache",
+        env: &[("CXX", "ccache g++")],
+        jobs: "4",
+        probe: &["ccache", "g++"],
+    },
+];
+
+const DEMO: &[&str] = &["run", "-q", "-p", "faultwise", "--example", "demo"];
+
+fn workspace() -> PathBuf {
+    Path::new(env!("CARGO_MANIFEST_DIR"))
+        .parent()
+        .expect("the crate is in the workspace")
+        .to_path_buf()
+}
+
+fn target_dir(name: &str) -> PathBuf {
+    Path::new(env!("CARGO_TARGET_TMPDIR"))
+        .join("toolchains")
+        .join(name)
+}
+
+/// `cargo <args>` in the workspace, with a target directory of its own and none of the
+/// caller's C++ settings.
+fn cargo(name: &str, args: &[&str], jobs: &str) -> Command {
+    let mut cargo = Command::new(env::var_os("CARGO").unwrap_or_else(|| "cargo".into()));
+    cargo
+        .current_dir(workspace())
+        .env("CARGO_TARGET_DIR", target_dir(name))
+        .env("CCACHE_DIR", target_dir(name).join("ccache"))
+        .args(args)
+        .args(["--color=never", "-j", jobs]);
+    for var in ["CXX", "CXXFLAGS", "AR", "CXXSTDLIB"] {
+        cargo.env_remove(var).env_remove(format!("HOST_{var}"));
+    }
+    cargo
+}
+
+/// Builds the runtime crate's demo with the configuration and runs it; an error is the report.
+fn build_and_run(config: &Config) -> Result<(), String> {
+    let mut command = cargo(config.name, DEMO, config.jobs);
+    for (key, value) in config.env {
+        command.env(key, value);
+    }
+    let output = command
+        .output()
+        .map_err(|e| format!("cannot run cargo: {e}"))?;
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    if !output.status.success() || !stdout.contains("must be a number from 0 to 65535") {
+        return Err(report(config.name, &output));
+    }
+    Ok(())
+}
+
+fn report(name: &str, output: &Output) -> String {
+    format!(
+        "{name}: {}\n--- stdout\n{}\n--- stderr\n{}",
+        output.status,
+        String::from_utf8_lossy(&output.stdout),
+        String::from_utf8_lossy(&output.stderr)
+    )
+}
+
+/// Whether the toolchain's compiler builds and links a C++ program here.
+fn installed(probe: &[&str], scratch: &Path) -> bool {
+    if probe.is_empty() {
+        return true;
+    }
+    let exe = scratch.join(format!(
+        "probe-{}",
+        probe.join("-").replace(['+', '='], "_")
+    ));
+    let child = Command::new(probe[0])
+        .args(&probe[1..])
+        .args(["-x", "c++", "-", "-o"])
+        .arg(&exe)
+        .stdin(Stdio::piped())
+        .stdout(Stdio::null())
+        .stderr(Stdio::null())
+        .spawn();
+    let Ok(mut child) = child else {
+        return false;
+    };
+    let written = child
+        .stdin
+        .take()
+        .is_some_and(|mut stdin| stdin.write_all(PROBE_CXX.as_bytes()).is_ok());
+    written && child.wait().is_ok_and(|status| status.success())
+}
+
+/// The newest plug-in library cargo built in a target directory.
+fn plugin(name: &str) -> PathBuf {
+    let deps = target_dir(name).join("debug").join("deps");
+    let prefix = format!("{}faultwise_derive-", env::consts::DLL_PREFIX);
+    fs::read_dir(&deps)
+        .unwrap_or_else(|e| panic!("cannot read {}: {e}", deps.display()))
+        .filter_map(Result::ok)
+        .filter(|entry| {
+            let file = entry.file_name();
+            let file = file.to_string_lossy();
+            file.starts_with(&prefix) && file.ends_with(env::consts::DLL_SUFFIX)
+        })
+        .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
+        .max()
+        .map(|(_, path)| path)
+        .unwrap_or_else(|| panic!("no plug-in in {}", deps.display()))
+}
+
+#[test]
+fn builds_with_each_toolchain_and_the_same_bytes_at_any_job_count() {
+    let scratch = target_dir("probes");
+    fs::create_dir_all(&scratch).expect("a scratch directory");
+    let mut failures: Vec<String> = thread::scope(|scope| {
+        let runs: Vec<_> = CONFIGS
+            .iter()
+            .map(|config| {
+                let scratch = &scratch;
+                scope.spawn(move || {
+                    if installed(config.probe, scratch) {
+                        build_and_run(config).err()
+                    } else {
+                        eprintln!("{}: not installed, skipped", config.name);
+                        None
+                    }
+                })
+            })
+            .collect();
+        runs.into_iter()
+            .filter_map(|run| run.join().expect("a build's thread does not panic"))
+            .collect()
+    });
+    if failures.is_empty() {
+        let (one, eight) = (plugin("default-j1"), plugin("default-j8"));
+        if fs::read(&one).ok() != fs::read(&eight).ok() {
+            failures.push(format!(
+                "the plug-in differs between -j 1 and -j 8: {} and {}",
+                one.display(),
+                eight.display()
+            ));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// A clang++ on PATH that cannot build the core, as where it finds a GCC without its C++
+/// library, gives way to `c++` when the user named no compiler.
+#[cfg(unix)]
+#[test]
+fn a_broken_clang_on_path_gives_way_to_the_system_compiler() {
+    use std::os::unix::fs::PermissionsExt;
+    let bin = target_dir("broken-clang-bin");
+    fs::create_dir_all(&bin).expect("a directory for the broken clang++");
+    let clang = bin.join("clang++");
+    fs::write(
+        &clang,
+        "#!/bin/sh\necho 'fatal error: string: No such file' >&2\nexit 1\n",
+    )
+    .expect("the broken clang++ is written");
+    fs::set_permissions(&clang, fs::Permissions::from_mode(0o755)).expect("it can be run");
+    let mut path = bin.into_os_string();
+    path.push(":");
+    path.push(env::var_os("PATH").unwrap_or_default());
+    // Not quiet: the warning is what shows the fallback.
+    let output = cargo(
+        "broken-clang",
+        &["run", "-p", "faultwise", "--example", "demo"],
+        "4",
+    )
+    .env("PATH", path)
+    .output()
+    .expect("cargo runs");
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(
+        output.status.success(),
+        "{}",
+        report("broken-clang", &output)
+    );
+    assert!(
+        stderr.contains("clang++ on PATH could not build the C++ core, c++ did"),
+        "{stderr}"
+    );
+}
+
+/// A compiler that cannot build C++17 shows its first errors, not thousands of lines, then
+/// what is needed; a compiler that is not there is named, with how to choose another.
+#[test]
+fn a_failing_compiler_is_reported_briefly() {
+    let cases = [
+        (
+            &[("CXX", "g++"), ("CXXFLAGS", "-std=c++03")][..],
+            "could not build the plug-in's core, which needs a C++17 compiler",
+        ),
+        (
+            &[("CXX", "/nonexistent/c++")][..],
+            "cannot find `/nonexistent/c++`",
+        ),
+    ];
+    for (vars, message) in cases {
+        let mut command = cargo("failing", &["build", "-q", "-p", "faultwise-derive"], "2");
+        for (key, value) in vars {
+            command.env(key, value);
+        }
+        let output = command.output().expect("cargo runs");
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        assert!(!output.status.success(), "{vars:?} built:\n{stderr}");
+        assert!(stderr.contains(message), "{vars:?}:\n{stderr}");
+        let shown = stderr.lines().count();
+        assert!(shown < 120, "{vars:?}: {shown} lines of errors:\n{stderr}");
+    }
+}
