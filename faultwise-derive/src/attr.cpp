@@ -221,7 +221,7 @@ bool read_shorthand(Cursor& c, TokenStream& out) {
 
 // A parenthesis, brace or bracket group of the output whose contents are still being read.
 struct OpenGroup {
-  Cursor inside;       // the written group's contents not yet read
+  Cursor inside;        // the written group's contents not yet read
   std::uint32_t index;  // the rebuilt group's token in the output
 };
 

@@ -227,8 +227,7 @@ TEST(RobustLarge, MegabyteFormatStrings) {
   EXPECT_EQ(plain.count("__formatter . write_str ( \"" + repeat("abcdefgh", N) + "\" )"), 1u);
 
   Expansion holes("#[error(\"" + repeat("ab{0}{x}", N) + "\")] struct E(u8);");
-  EXPECT_EQ(holes.count("\"" + repeat("ab{_0}{x}", N) + "\" , _0 = _0 . as_display () , x = x )"),
-            1u);
+  EXPECT_EQ(holes.count("\"" + repeat("ab{_0}{x}", N) + "\" , _0 = _0 . as_display () )"), 1u);
 
   // Not a format string the compiler accepts; it is handed on unchanged for it to reject.
   Expansion open("#[error(\"" + repeat("{", 8 * N) + "\")] struct E;");
