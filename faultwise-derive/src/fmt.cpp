@@ -141,11 +141,14 @@ class CloseBraceFinder {
 
 // A placeholder that names something: a field, or any other name.
 struct NameRef {
-  std::size_t begin = 0, end = 0;         // the name in the format value, `r#` included
-  std::optional<std::uint32_t> position;  // the field it names
-  bool positional = false;                // `{0}`: a positional member
-  bool pointer = false;                   // a field formatted with `{:p}`
-  bool plain = false;                     // no spec: `}` right after the name
+  static constexpr std::uint32_t NO_FIELD = UINT32_MAX;
+  std::uint32_t begin = 0, end = 0;   // the name in the format value, `r#` included
+  std::uint32_t position = NO_FIELD;  // the field it names
+  bool positional = false;            // `{0}`: a positional member
+  bool pointer = false;               // a field formatted with `{:p}`
+  bool plain = false;                 // no spec: `}` right after the name
+
+  bool names_field() const { return position != NO_FIELD; }
 };
 
 // What a scanned placeholder's `{` is followed by.
@@ -172,11 +175,11 @@ class Expansion {
         value_(value),
         positions_(fields),
         closes_(value),
+        field_count_(static_cast<std::uint32_t>(fields.size())),
         args_(display.args),
         comma_(ends_with_comma(display.args)) {
     Cursor c(display.args);
     explicit_ = explicit_named_args(c).explicit_names;
-    used_ = explicit_;
   }
 
   // Records the names of the whole value; false when it stops without completion. Sets
@@ -198,7 +201,7 @@ class Expansion {
       if (scanned == Scanned::Malformed) return false;
       if (scanned == Scanned::ArgumentIndex) continue;
       NameRef& r = refs_.back();
-      if (r.position && !collect_use(r)) return false;
+      if (r.names_field() && !collect_use(r)) return false;
       r.plain = rest_ < value_.size() && value_[rest_] == '}';
     }
   }
@@ -225,6 +228,19 @@ class Expansion {
   }
 
  private:
+  enum class Bound : std::uint8_t {
+    Plain,      // `name = value`
+    AsDisplay,  // `name = value . as_display ( )`
+    Pointer,    // `name = * value`: the pointer the field holds, not the field's address
+  };
+
+  NameRef& record(std::size_t begin) {
+    NameRef& r = refs_.emplace_back();
+    r.begin = static_cast<std::uint32_t>(begin);
+    r.end = static_cast<std::uint32_t>(rest_);
+    return r;
+  }
+
   Scanned scan_index() {
     std::string_view rest = value_.substr(rest_);
     std::size_t begin = rest_;
@@ -234,12 +250,9 @@ class Expansion {
     if (!index) return Scanned::Malformed;
     std::optional<std::uint32_t> position = positions_.of_index(*index);
     if (!position) return Scanned::ArgumentIndex;
-    NameRef r;
-    r.begin = begin;
-    r.end = rest_;
-    r.position = position;
+    NameRef& r = record(begin);
+    r.position = *position;
     r.positional = true;
-    refs_.push_back(r);
     return Scanned::Name;
   }
 
@@ -249,12 +262,8 @@ class Expansion {
     std::optional<Token> ident = take_ident(rest);
     rest_ = value_.size() - rest.size();
     if (!ident) return Scanned::Malformed;
-    NameRef r;
-    r.begin = begin;
-    r.end = rest_;
-    r.position = positions_.of_name(ident_text(*ident));
-    if (!ident->raw) used_.insert(ident->text);  // raw names are no names of the format macro
-    refs_.push_back(r);
+    std::optional<std::uint32_t> position = positions_.of_name(ident_text(*ident));
+    record(begin).position = position ? *position : NameRef::NO_FIELD;
     return Scanned::Name;
   }
 
@@ -264,7 +273,7 @@ class Expansion {
     std::size_t close = closes_.at_or_after(rest_);
     if (close == std::string_view::npos) return false;
     Trait trait = trait_of_spec(value_.substr(rest_, close - rest_));
-    uses_.insert({*r.position, trait});
+    uses_.insert({r.position, trait});
     r.pointer = trait == Trait::Pointer;
     return true;
   }
@@ -278,8 +287,17 @@ class Expansion {
     return false;
   }
 
-  // `candidate`, or it with `_` appended until nothing else in the call uses it; taken.
+  // `candidate`, or it with `_` appended until nothing else in the call uses it; taken. The names
+  // in use are gathered at the first call: most strings make up no name.
   std::string fresh_name(std::string candidate) {
+    if (used_.empty()) {
+      for (const std::string& name : explicit_) used_.insert(name);
+      for (const NameRef& r : refs_) {
+        std::string_view written = value_.substr(r.begin, r.end - r.begin);
+        // Raw names are no names of the format macro; they are rewritten too.
+        if (!r.positional && written.substr(0, 2) != "r#") used_.insert(std::string(written));
+      }
+    }
     while (!used_.insert(candidate)) candidate += '_';
     return candidate;
   }
@@ -306,50 +324,49 @@ class Expansion {
   }
 
   // The argument name of a placeholder, bound on its first use.
-  std::string argument_of(const NameRef& r) {
-    Token value = binding_of(r);
-    if (!value.raw && !r.positional && explicit_.contains(value.text)) return value.text;
-    if (!r.position) {
-      std::string text = ident_text(value);
-      if (auto it = other_args_.lower_bound({text, 0});
-          it != other_args_.end() && it->first == text) {
-        return names_[it->second];
-      }
-      std::string name;
-      if (value.raw) {
-        name = fresh_name("r_" + value.text);
-        bind(name, value, Bound::Plain);
-      } else {
-        name = value.text;
-        if (value.text == "self" || is_positional_binding(value.text)) {
-          bind(name, value, Bound::Plain);
-        }
-      }
-      other_args_.insert({text, static_cast<std::uint32_t>(names_.size())});
-      names_.push_back(name);
-      return name;
-    }
-    std::uint32_t position = *r.position;
+  const std::string& argument_of(const NameRef& r) {
     // A field formatted as a pointer and otherwise needs two arguments.
-    bool separate = r.pointer && has_value_use(position);
-    std::uint32_t key = position * 2 + (separate ? 1 : 0);
-    if (auto it = field_args_.lower_bound({key, 0}); it != field_args_.end() && it->first == key) {
-      return names_[it->second];
+    bool separate = r.names_field() && r.pointer && has_value_use(r.position);
+    std::uint32_t key = r.position * 2 + (separate ? 1 : 0);
+    if (r.names_field()) {
+      if (field_args_.empty()) field_args_.assign(2 * std::size_t{field_count_}, NONE);
+      if (field_args_[key] != NONE) return names_[field_args_[key]];
     }
-    std::string name = value.raw                  ? fresh_name("r_" + value.text)
-                       : r.positional || separate ? fresh_name(value.text)
-                                                  : value.text;
-    bind(name, value, r.pointer ? Bound::Pointer : r.plain ? Bound::AsDisplay : Bound::Plain);
-    field_args_.insert({key, static_cast<std::uint32_t>(names_.size())});
-    names_.push_back(name);
-    return name;
+    Token value = binding_of(r);
+    bool written_name = !value.raw && !r.positional;
+    if (!r.names_field() || (written_name && explicit_.contains(value.text))) {
+      return other_argument(value);
+    }
+    field_args_[key] = static_cast<std::uint32_t>(names_.size());
+    names_.push_back(written_name && !separate ? value.text
+                     : value.raw               ? fresh_name("r_" + value.text)
+                                               : fresh_name(value.text));
+    bind(names_.back(), value,
+         r.pointer ? Bound::Pointer
+         : r.plain ? Bound::AsDisplay
+                   : Bound::Plain);
+    return names_.back();
   }
 
-  enum class Bound : std::uint8_t {
-    Plain,      // `name = value`
-    AsDisplay,  // `name = value . as_display ( )`
-    Pointer,    // `name = * value`: the pointer the field holds, not the field's address
-  };
+  // The argument of a name that is no field, or that the user's own arguments bind. We bind it
+  // only when the name is made up (`r_z` for `r#z`) or is a binding of the generated method.
+  const std::string& other_argument(const Token& value) {
+    std::string written = ident_text(value);
+    auto it = other_args_.lower_bound({written, 0});
+    if (it != other_args_.end() && it->first == written) return names_[it->second];
+    other_args_.insert({written, static_cast<std::uint32_t>(names_.size())});
+    if (value.raw) {
+      names_.push_back(fresh_name("r_" + value.text));
+      bind(names_.back(), value, Bound::Plain);
+    } else {
+      names_.push_back(value.text);
+      bool generated_binding = value.text == "self" || is_positional_binding(value.text);
+      if (generated_binding && !explicit_.contains(value.text)) {
+        bind(names_.back(), value, Bound::Plain);
+      }
+    }
+    return names_.back();
+  }
 
   void bind(const std::string& name, const Token& value, Bound how) {
     if (!comma_) args_.punct(',', Spacing::Alone, span_);
@@ -371,12 +388,14 @@ class Expansion {
   PositionTable positions_;
   CloseBraceFinder closes_;
   SortedSet<std::string> explicit_;  // names the user's own arguments bind
-  SortedSet<std::string> used_;      // names the call uses: explicit, written, and made up
+  SortedSet<std::string> used_;      // names the call uses, once a name is made up
   std::vector<NameRef> refs_;
   std::vector<std::string> names_;  // argument names, in order of first use
-  // Indices into names_: of fields by position * 2 + whether it is the separate pointer argument,
-  // and of other names by the name as written.
-  SortedSet<std::pair<std::uint32_t, std::uint32_t>> field_args_;
+  // Indices into names_: of fields at position * 2 + whether it is the separate pointer argument
+  // (NONE until bound), and of other names by the name as written.
+  static constexpr std::uint32_t NONE = UINT32_MAX;
+  std::uint32_t field_count_;
+  std::vector<std::uint32_t> field_args_;
   SortedSet<std::pair<std::string, std::uint32_t>> other_args_;
   TokenStream args_;
   bool comma_;
