@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "syntax/chars.hpp"
 #include "syntax/literal.hpp"
 
 namespace fw {
@@ -24,10 +25,6 @@ using syntax::LiteralKind;
 using syntax::TokenKind;
 
 namespace {
-
-// Groups nested deeper than this in format arguments are refused, so that hostile input cannot
-// exhaust the compiler's stack through our recursion.
-constexpr unsigned MAX_GROUP_DEPTH = 256;
 
 enum class Helper { None, Error, Source, Backtrace, From };
 
@@ -124,12 +121,47 @@ std::string binding_name(std::uint32_t index) {
   return "_" + std::to_string(index);
 }
 
-// A tuple index written alone: `0`, not `0u8` and not beyond 32 bits. Throws at the literal.
-std::uint32_t tuple_index(const Token& lit, const syntax::IntegerParts& parts) {
-  if (!parts.suffix.empty()) throw Error(lit.span, "expected unsuffixed integer");
-  std::optional<std::uint32_t> index = syntax::parse_u32(parts.digits);
+// The value of a digit in bases up to 16; 16 for any other character.
+unsigned digit_value(char ch) {
+  if (syntax::is_ascii_digit(ch)) return static_cast<unsigned>(ch - '0');
+  if (ch >= 'a' && ch <= 'f') return static_cast<unsigned>(ch - 'a' + 10);
+  if (ch >= 'A' && ch <= 'F') return static_cast<unsigned>(ch - 'A' + 10);
+  return 16;
+}
+
+// integer_parts gives the value of a hex, octal or binary literal in 64 bits and refuses one that
+// needs more. Such a literal is well formed all the same: this is its suffix (where the digits of
+// the base end), or nothing when the literal is malformed instead (`0b2`, `0x`).
+std::optional<std::string_view> suffix_beyond_64_bits(const Token& lit) {
+  std::string_view t = lit.text;
+  if (t.size() < 3 || t[0] != '0') return std::nullopt;
+  unsigned base = t[1] == 'x' ? 16 : t[1] == 'o' ? 8 : t[1] == 'b' ? 2 : 0;
+  if (base == 0) return std::nullopt;
+  unsigned digits = 0;
+  std::size_t i = 2;
+  for (; i < t.size(); ++i) {
+    if (t[i] == '_') continue;
+    unsigned d = digit_value(t[i]);
+    if (d >= (base == 16 ? 16u : 10u)) break;
+    if (d >= base) return std::nullopt;
+    ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  return t.substr(i);
+}
+
+// A tuple index written alone: `0`, not `0u8`, and within 32 bits whatever the base. Throws at
+// the literal; nothing when the literal is no well-formed integer.
+std::optional<std::uint32_t> tuple_index(const Token& lit) {
+  std::optional<syntax::IntegerParts> parts = syntax::integer_parts(lit);
+  std::optional<std::string_view> huge = parts ? std::nullopt : suffix_beyond_64_bits(lit);
+  if (!parts && !huge) return std::nullopt;
+  if (!(parts ? std::string_view(parts->suffix) : *huge).empty()) {
+    throw Error(lit.span, "expected unsuffixed integer");
+  }
+  std::optional<std::uint32_t> index = parts ? syntax::parse_u32(parts->digits) : std::nullopt;
   if (!index) throw Error(lit.span, "number too large to fit in target type");
-  return *index;
+  return index;
 }
 
 // One piece of a float's text as a tuple index, or nothing.
@@ -172,12 +204,11 @@ bool read_shorthand(Cursor& c, TokenStream& out) {
   if (after->kind != TokenKind::Literal) return false;
   LiteralKind kind = syntax::literal_kind(*after);
   if (kind == LiteralKind::Integer) {
-    std::optional<syntax::IntegerParts> parts = syntax::integer_parts(*after);
-    if (!parts) return false;
-    std::uint32_t index = tuple_index(*after, *parts);
+    std::optional<std::uint32_t> index = tuple_index(*after);
+    if (!index) return false;
     c.bump();
     c.bump();
-    out.ident(binding_name(index), after->span);
+    out.ident(binding_name(*index), after->span);
     return true;
   }
   if (kind == LiteralKind::Float && split_float_index(*after, out)) {
@@ -188,46 +219,11 @@ bool read_shorthand(Cursor& c, TokenStream& out) {
   return false;
 }
 
-void read_arguments(Cursor& c, bool begin_expr, TokenStream& out, unsigned depth);
-
-// A parenthesis, brace or bracket group, rebuilt around its rewritten contents. The new group
-// keeps the original's spans; its leaves are copies or new tokens as the rewriting decides.
-void read_group(Cursor& c, TokenStream& out, unsigned depth) {
-  const TokenStream& ts = c.stream();
-  std::uint32_t at = c.bump();
-  const Token& group = ts[at];
-  if (depth >= MAX_GROUP_DEPTH) throw Error(group.open, "format arguments nested too deeply");
-  std::uint32_t index = out.size();
-  Token rebuilt = group;
-  rebuilt.origin = syntax::NO_ORIGIN;
-  rebuilt.size = 1;
-  out.tokens.push_back(std::move(rebuilt));
-  Cursor inner = Cursor::inside(ts, at);
-  read_arguments(inner, true, out, depth + 1);
-  out.tokens[index].size = out.size() - index;
-}
-
-void read_arguments(Cursor& c, bool begin_expr, TokenStream& out, unsigned depth) {
-  const TokenStream& ts = c.stream();
-  while (!c.eof()) {
-    const Token& next = *c.peek();
-    if (next.is_group(Delimiter::None)) {
-      out.append_tree(ts, c.bump());  // a macro's fragment, opaque to the shorthand
-      begin_expr = false;
-      continue;
-    }
-    if (begin_expr && next.is_punct('.') && read_shorthand(c, out)) {
-      begin_expr = false;
-      continue;
-    }
-    begin_expr = starts_expression(next);
-    if (is_delimited_group(next)) {
-      read_group(c, out, depth);
-    } else {
-      out.append(ts[c.bump()]);
-    }
-  }
-}
+// A parenthesis, brace or bracket group of the output whose contents are still being read.
+struct OpenGroup {
+  Cursor inside;        // the written group's contents not yet read
+  std::uint32_t index;  // the rebuilt group's token in the output
+};
 
 }  // namespace
 
@@ -294,10 +290,46 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
   if (!c.eof()) throw Error(c.peek()->span, "unexpected token");
 }
 
+// Groups are read with an explicit stack rather than by recursion: arguments may nest as deep as
+// the compiler's own parser takes them, and we share the compiler's stack. A rebuilt group keeps
+// the written one's spans; its leaves are copies or new tokens as the rewriting decides.
 TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
+  const TokenStream& ts = c.stream();
   TokenStream out;
-  read_arguments(c, begin_expr, out, 0);
-  return out;
+  std::vector<OpenGroup> open;
+  for (;;) {
+    Cursor& at = open.empty() ? c : open.back().inside;
+    if (at.eof()) {
+      if (open.empty()) return out;
+      std::uint32_t index = open.back().index;
+      out.tokens[index].size = out.size() - index;
+      open.pop_back();
+      begin_expr = false;  // nothing may begin an expression right after a group
+      continue;
+    }
+    const Token& next = *at.peek();
+    if (next.is_group(Delimiter::None)) {
+      out.append_tree(ts, at.bump());  // a macro's fragment, opaque to the shorthand
+      begin_expr = false;
+      continue;
+    }
+    if (begin_expr && next.is_punct('.') && read_shorthand(at, out)) {
+      begin_expr = false;
+      continue;
+    }
+    if (!is_delimited_group(next)) {
+      begin_expr = starts_expression(next);
+      out.append(ts[at.bump()]);
+      continue;
+    }
+    std::uint32_t group = at.bump();
+    Token rebuilt = ts[group];
+    rebuilt.origin = syntax::NO_ORIGIN;
+    rebuilt.size = 1;
+    open.push_back(OpenGroup{Cursor::inside(ts, group), out.size()});
+    out.tokens.push_back(std::move(rebuilt));
+    begin_expr = true;  // every group's contents start an expression
+  }
 }
 
 }  // namespace fw

@@ -301,10 +301,9 @@ TokenStream struct_source_body(const TokenStream& ts, const Struct& s, InferredB
   return out;
 }
 
-TokenStream struct_provide_body(const TokenStream& ts, const std::vector<Field>& fields,
-                                const Field& backtrace) {
+TokenStream struct_provide_body(const TokenStream& ts, const Struct& s, const Field& backtrace) {
   TokenStream self_provide;
-  const Field* source = source_field(fields);
+  const Field* source = provide_source_field(s.fields, s.attrs.transparent.has_value());
   if (source == nullptr || !(source->member == backtrace.member)) {
     emit_self_provide(self_provide, self_member(backtrace.member, true),
                       type_is_option(ts, *backtrace.ty));
@@ -402,7 +401,7 @@ void emit_provide_arm(TokenStream& out, const TokenStream& ts, const VariantPath
     ARM.emit(out, {&path.ident, &path.variant});
     return;
   }
-  const Field* source = source_field(v.fields);
+  const Field* source = provide_source_field(v.fields, v.attrs.transparent.has_value());
   TokenStream bt_member = member_tokens(bt->member);
   TokenStream self_provide;
   emit_self_provide(self_provide, keyword("backtrace"), type_is_option(ts, *bt->ty));
@@ -572,7 +571,7 @@ TokenStream impl_struct(const syntax::DeriveInput& input, Struct s) {
   TokenStream source_body = struct_source_body(ts, s, error_bounds);
   if (!source_body.empty()) emit_source_method(error_body, source_body);
   if (const Field* bt = backtrace_field(ts, s.fields)) {
-    emit_provide_method(error_body, struct_provide_body(ts, s.fields, *bt));
+    emit_provide_method(error_body, struct_provide_body(ts, s, *bt));
   }
   insert_self_bounds(error_bounds, *s.generics);
 

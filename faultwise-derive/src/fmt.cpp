@@ -1,12 +1,15 @@
 // Format strings of display attributes.
 //
-// `::core::write!` knows only positional and named arguments, while `#[error("{var}")]` names a
-// field. So each placeholder that names a field (or any other name) is rewritten to name a format
-// argument, and that argument is appended, bound to the binding the generated `fmt` makes for the
-// field: `{var}` binds `var = var`, `{0}` becomes `{_0}` bound to `_0 = _0`, `{r#type}` becomes
-// `{r_type}` bound to `r_type = r#type`. A field in a placeholder without a spec is bound through
+// `::core::write!` knows only positional and named arguments and the variables it captures,
+// while `#[error("{var}")]` names a field. So each placeholder that names a field is rewritten to
+// name a format argument, and that argument is appended, bound to the binding the generated `fmt`
+// makes for the field: `{var}` binds `var = var`, `{0}` becomes `{_0}` bound to `_0 = _0`,
+// `{r#type}` becomes `{r_type}` bound to `r_type = r#type`, and `{ptr:p}` binds `ptr = *ptr`, the
+// pointer the field holds. A field in a placeholder without a spec is bound through
 // `.as_display()`, which lets types that display only through a helper, such as paths, be named
-// directly.
+// directly. Any other name is the format macro's to capture, as in its own format strings; when
+// the text comes out unchanged the literal stays the user's token, so that the compiler points at
+// a misspelt name inside it.
 //
 // A name the user's own arguments already bind (`code = self.code()`) must not be bound twice,
 // so the explicit names are found first. That needs to know where each argument ends, which is
@@ -136,19 +139,35 @@ class CloseBraceFinder {
   std::size_t found_ = std::string_view::npos;
 };
 
-// What a placeholder's `{` is followed by.
-struct Placeholder {
-  enum class Kind : std::uint8_t {
-    Name,           // a name to bind: a field's, or any other
-    ArgumentIndex,  // an index that names no field: a positional argument, kept as written
-    Malformed,      // text the rewriting stops at
-  };
-  Kind kind = Kind::Malformed;
-  Token value;                            // Name: the binding, `var`, `_0` or `r#type`
-  std::optional<std::uint32_t> position;  // Name: the field it names, if any
+// A placeholder that names something: a field, or any other name.
+struct NameRef {
+  static constexpr std::uint32_t NO_FIELD = UINT32_MAX;
+  std::uint32_t begin = 0, end = 0;   // the name in the format value, `r#` included
+  std::uint32_t position = NO_FIELD;  // the field it names
+  bool positional = false;            // `{0}`: a positional member
+  bool pointer = false;               // a field formatted with `{:p}`
+  bool plain = false;                 // no spec: `}` right after the name
+
+  bool names_field() const { return position != NO_FIELD; }
 };
 
-// The rewriting of one format string. `rest` is the offset of what is not yet scanned.
+// What a scanned placeholder's `{` is followed by.
+enum class Scanned : std::uint8_t {
+  Name,           // a name, recorded
+  ArgumentIndex,  // an index that names no field: a positional argument, kept as written
+  Malformed,      // text the rewriting stops at
+};
+
+// The rewriting of one format string, in two passes: `scan` records every placeholder's name and
+// the traits fields are used with; `complete` then chooses the argument names, which needs to
+// know every name the string uses, and writes the new value and arguments.
+//
+// A placeholder keeps the name it has when the user wrote it (`{var}`); the names we make up
+// (`_0` for `{0}`, `r_type` for `{r#type}`, and a second name for a field formatted both as a
+// pointer and otherwise) must be names that nothing else in the call uses, so they step aside
+// with a `_` suffix as often as needed. A name that is no field is left to the format macro's own
+// capture of variables in scope, except `self` and the `_0` of a positional field: those are
+// bindings of the generated method, which only our own tokens are sure to see.
 class Expansion {
  public:
   Expansion(const Display& display, std::string_view value, const std::vector<Field>& fields)
@@ -156,108 +175,206 @@ class Expansion {
         value_(value),
         positions_(fields),
         closes_(value),
+        field_count_(static_cast<std::uint32_t>(fields.size())),
         args_(display.args),
         comma_(ends_with_comma(display.args)) {
     Cursor c(display.args);
-    bound_ = explicit_named_args(c).explicit_names;
+    explicit_ = explicit_named_args(c).explicit_names;
   }
 
-  // Rewrites the whole value; false when it stops without completion. Sets `saw_brace` when a
-  // `{` is seen, whether or not it completes.
-  bool run(bool& saw_brace) {
+  // Records the names of the whole value; false when it stops without completion. Sets
+  // `saw_brace` when a `{` is seen, whether or not it completes.
+  bool scan(bool& saw_brace) {
     for (;;) {
       std::size_t open = value_.find('{', rest_);
-      if (open == std::string_view::npos) {
-        text_.append(value_.substr(rest_));
-        return true;
-      }
+      if (open == std::string_view::npos) return true;
       saw_brace = true;
-      text_.append(value_.substr(rest_, open + 1 - rest_));
       rest_ = open + 1;
       if (rest_ == value_.size()) return false;
       char first = value_[rest_];
       if (first == '{') {
-        text_.push_back('{');
         ++rest_;
         continue;
       }
       if (!is_ascii_digit(first) && !is_ascii_letter(first) && first != '_') continue;
-      Placeholder p = is_ascii_digit(first) ? read_index() : read_ident();
-      if (p.kind == Placeholder::Kind::Malformed) return false;
-      if (p.kind == Placeholder::Kind::ArgumentIndex) continue;
-      if (p.position && !collect_use(*p.position)) return false;
-      bind(p);
+      Scanned scanned = is_ascii_digit(first) ? scan_index() : scan_ident();
+      if (scanned == Scanned::Malformed) return false;
+      if (scanned == Scanned::ArgumentIndex) continue;
+      NameRef& r = refs_.back();
+      if (r.names_field() && !collect_use(r)) return false;
+      r.plain = rest_ < value_.size() && value_[rest_] == '}';
     }
   }
 
-  // Writes the result into `display`.
+  // Names and binds every recorded placeholder and writes the result into `display`. The literal
+  // stays the user's own token when its text is unchanged, so the compiler can point inside it.
   void complete(Display& display) {
-    TokenStream literal;
-    literal.string_literal(text_, span_);
-    display.fmt = literal[0];
+    std::string text;
+    std::size_t copied = 0;
+    for (const NameRef& r : refs_) {
+      text.append(value_.substr(copied, r.begin - copied));
+      text.append(argument_of(r));
+      copied = r.end;
+    }
+    text.append(value_.substr(copied));
+    if (text != value_) {
+      TokenStream literal;
+      literal.string_literal(text, span_);
+      display.fmt = literal[0];
+    }
     display.args = std::move(args_);
     display.needs_as_display = as_display_;
     display.trait_uses = std::move(uses_);
   }
 
  private:
-  std::string_view rest() const { return value_.substr(rest_); }
+  enum class Bound : std::uint8_t {
+    Plain,      // `name = value`
+    AsDisplay,  // `name = value . as_display ( )`
+    Pointer,    // `name = * value`: the pointer the field holds, not the field's address
+  };
 
-  void advance_to(std::string_view rest) { rest_ = value_.size() - rest.size(); }
+  NameRef& record(std::size_t begin) {
+    NameRef& r = refs_.emplace_back();
+    r.begin = static_cast<std::uint32_t>(begin);
+    r.end = static_cast<std::uint32_t>(rest_);
+    return r;
+  }
 
-  Placeholder read_index() {
-    std::string_view rest = this->rest();
+  Scanned scan_index() {
+    std::string_view rest = value_.substr(rest_);
+    std::size_t begin = rest_;
     std::string_view digits = take_int(rest);
-    advance_to(rest);
-    Placeholder p;
+    rest_ = value_.size() - rest.size();
     std::optional<std::uint32_t> index = syntax::parse_u32(digits);
-    if (!index) return p;
-    p.position = positions_.of_index(*index);
-    if (!p.position) {
-      text_.append(digits);
-      p.kind = Placeholder::Kind::ArgumentIndex;
-      return p;
-    }
-    p.kind = Placeholder::Kind::Name;
-    p.value.kind = TokenKind::Ident;
-    p.value.text = "_" + std::to_string(*index);
-    p.value.span = span_;
-    return p;
+    if (!index) return Scanned::Malformed;
+    std::optional<std::uint32_t> position = positions_.of_index(*index);
+    if (!position) return Scanned::ArgumentIndex;
+    NameRef& r = record(begin);
+    r.position = *position;
+    r.positional = true;
+    return Scanned::Name;
   }
 
-  Placeholder read_ident() {
-    std::string_view rest = this->rest();
+  Scanned scan_ident() {
+    std::string_view rest = value_.substr(rest_);
+    std::size_t begin = rest_;
     std::optional<Token> ident = take_ident(rest);
-    advance_to(rest);
-    Placeholder p;
-    if (!ident) return p;
-    p.kind = Placeholder::Kind::Name;
-    p.value = *ident;
-    p.value.span = span_;
-    p.position = positions_.of_name(ident_text(p.value));
-    return p;
+    rest_ = value_.size() - rest.size();
+    if (!ident) return Scanned::Malformed;
+    std::optional<std::uint32_t> position = positions_.of_name(ident_text(*ident));
+    record(begin).position = position ? *position : NameRef::NO_FIELD;
+    return Scanned::Name;
   }
 
-  // Records the trait the placeholder's spec asks of field `position`; false when no `}` closes
-  // the placeholder.
-  bool collect_use(std::uint32_t position) {
+  // Records the trait the placeholder's spec asks of its field; false when no `}` closes the
+  // placeholder.
+  bool collect_use(NameRef& r) {
     std::size_t close = closes_.at_or_after(rest_);
     if (close == std::string_view::npos) return false;
-    uses_.insert({position, trait_of_spec(value_.substr(rest_, close - rest_))});
+    Trait trait = trait_of_spec(value_.substr(rest_, close - rest_));
+    uses_.insert({r.position, trait});
+    r.pointer = trait == Trait::Pointer;
     return true;
   }
 
-  // Names the placeholder's argument in the text and binds it, once.
-  void bind(const Placeholder& p) {
-    const Token& value = p.value;
-    std::string arg = value.raw ? "r_" + value.text : value.text;
-    text_.append(arg);
-    if (!bound_.insert(arg)) return;
+  // Whether the field is also formatted with a trait other than Pointer.
+  bool has_value_use(std::uint32_t position) const {
+    for (auto it = uses_.lower_bound({position, Trait::Debug});
+         it != uses_.end() && it->first == position; ++it) {
+      if (it->second != Trait::Pointer) return true;
+    }
+    return false;
+  }
+
+  // `candidate`, or it with `_` appended until nothing else in the call uses it; taken. The names
+  // in use are gathered at the first call: most strings make up no name.
+  std::string fresh_name(std::string candidate) {
+    if (used_.empty()) {
+      for (const std::string& name : explicit_) used_.insert(name);
+      for (const NameRef& r : refs_) {
+        std::string_view written = value_.substr(r.begin, r.end - r.begin);
+        // Raw names are no names of the format macro; they are rewritten too.
+        if (!r.positional && written.substr(0, 2) != "r#") used_.insert(std::string(written));
+      }
+    }
+    while (!used_.insert(candidate)) candidate += '_';
+    return candidate;
+  }
+
+  // The local name a placeholder reads: `var`, `r#type`, or `_0` for `{0}` (and for `{00}`).
+  Token binding_of(const NameRef& r) const {
+    std::string_view written = value_.substr(r.begin, r.end - r.begin);
+    Token ident;
+    ident.kind = TokenKind::Ident;
+    ident.span = span_;
+    ident.raw = !r.positional && written.substr(0, 2) == "r#";
+    if (r.positional) {
+      ident.text = "_" + std::to_string(*syntax::parse_u32(written));
+    } else {
+      ident.text = std::string(written.substr(ident.raw ? 2 : 0));
+    }
+    return ident;
+  }
+
+  bool is_positional_binding(const std::string& text) const {
+    if (text.size() < 2 || text[0] != '_') return false;
+    std::optional<std::uint32_t> index = syntax::parse_u32(std::string_view(text).substr(1));
+    return index && positions_.of_index(*index) && "_" + std::to_string(*index) == text;
+  }
+
+  // The argument name of a placeholder, bound on its first use.
+  const std::string& argument_of(const NameRef& r) {
+    // A field formatted as a pointer and otherwise needs two arguments.
+    bool separate = r.names_field() && r.pointer && has_value_use(r.position);
+    std::uint32_t key = r.position * 2 + (separate ? 1 : 0);
+    if (r.names_field()) {
+      if (field_args_.empty()) field_args_.assign(2 * std::size_t{field_count_}, NONE);
+      if (field_args_[key] != NONE) return names_[field_args_[key]];
+    }
+    Token value = binding_of(r);
+    bool written_name = !value.raw && !r.positional;
+    if (!r.names_field() || (written_name && explicit_.contains(value.text))) {
+      return other_argument(value);
+    }
+    field_args_[key] = static_cast<std::uint32_t>(names_.size());
+    names_.push_back(written_name && !separate ? value.text
+                     : value.raw               ? fresh_name("r_" + value.text)
+                                               : fresh_name(value.text));
+    bind(names_.back(), value,
+         r.pointer ? Bound::Pointer
+         : r.plain ? Bound::AsDisplay
+                   : Bound::Plain);
+    return names_.back();
+  }
+
+  // The argument of a name that is no field, or that the user's own arguments bind. We bind it
+  // only when the name is made up (`r_z` for `r#z`) or is a binding of the generated method.
+  const std::string& other_argument(const Token& value) {
+    std::string written = ident_text(value);
+    auto it = other_args_.lower_bound({written, 0});
+    if (it != other_args_.end() && it->first == written) return names_[it->second];
+    other_args_.insert({written, static_cast<std::uint32_t>(names_.size())});
+    if (value.raw) {
+      names_.push_back(fresh_name("r_" + value.text));
+      bind(names_.back(), value, Bound::Plain);
+    } else {
+      names_.push_back(value.text);
+      bool generated_binding = value.text == "self" || is_positional_binding(value.text);
+      if (generated_binding && !explicit_.contains(value.text)) {
+        bind(names_.back(), value, Bound::Plain);
+      }
+    }
+    return names_.back();
+  }
+
+  void bind(const std::string& name, const Token& value, Bound how) {
     if (!comma_) args_.punct(',', Spacing::Alone, span_);
-    args_.ident(arg, span_);
+    args_.ident(name, span_);
     args_.punct('=', Spacing::Alone, span_);
+    if (how == Bound::Pointer) args_.punct('*', Spacing::Alone, span_);
     args_.ident(value.text, span_, value.raw);
-    if (p.position && rest_ < value_.size() && value_[rest_] == '}') {
+    if (how == Bound::AsDisplay) {
       args_.punct('.', Spacing::Alone, span_);
       args_.ident("as_display", span_);
       args_.close_group(args_.open_group(Delimiter::Parenthesis, span_));
@@ -270,13 +387,21 @@ class Expansion {
   std::string_view value_;
   PositionTable positions_;
   CloseBraceFinder closes_;
-  SortedSet<std::string> bound_;
+  SortedSet<std::string> explicit_;  // names the user's own arguments bind
+  SortedSet<std::string> used_;      // names the call uses, once a name is made up
+  std::vector<NameRef> refs_;
+  std::vector<std::string> names_;  // argument names, in order of first use
+  // Indices into names_: of fields at position * 2 + whether it is the separate pointer argument
+  // (NONE until bound), and of other names by the name as written.
+  static constexpr std::uint32_t NONE = UINT32_MAX;
+  std::uint32_t field_count_;
+  std::vector<std::uint32_t> field_args_;
+  SortedSet<std::pair<std::string, std::uint32_t>> other_args_;
   TokenStream args_;
   bool comma_;
   SortedSet<std::pair<std::uint32_t, Trait>> uses_;
   bool as_display_ = false;
   std::size_t rest_ = 0;
-  std::string text_;
 };
 
 // Runs a strategy on a fork of the cursor; the cursor moves only when it succeeds.
@@ -387,7 +512,7 @@ void expand_shorthand(Display& display, const std::vector<Field>& fields) {
   if (value->find('}') != std::string::npos) display.needs_write_macro = true;
   Expansion expansion(display, *value, fields);
   bool saw_brace = false;
-  bool completed = expansion.run(saw_brace);
+  bool completed = expansion.scan(saw_brace);
   if (saw_brace) display.needs_write_macro = true;
   if (completed) expansion.complete(display);
 }

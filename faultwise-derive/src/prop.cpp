@@ -41,6 +41,11 @@ const Field* source_field(const std::vector<Field>& fields) {
   return nullptr;
 }
 
+const Field* provide_source_field(const std::vector<Field>& fields, bool transparent) {
+  if (transparent && !fields.empty()) return &fields.front();
+  return source_field(fields);
+}
+
 const Field* backtrace_field(const TokenStream& ts, const std::vector<Field>& fields) {
   for (const Field& f : fields) {
     if (f.attrs.backtrace) return &f;

@@ -14,6 +14,9 @@ using syntax::TokenStream;
 const Field* from_field(const std::vector<Field>& fields);
 // The first `#[from]` or `#[source]` field; else the first named field called `source`.
 const Field* source_field(const std::vector<Field>& fields);
+// The field a `provide` request is forwarded to: the source field, else the one field of a
+// transparent struct or variant, which stands in for the item.
+const Field* provide_source_field(const std::vector<Field>& fields, bool transparent);
 // The first `#[backtrace]` field; else the first field of a backtrace type.
 const Field* backtrace_field(const TokenStream& ts, const std::vector<Field>& fields);
 // The backtrace field, unless it is the from field itself.

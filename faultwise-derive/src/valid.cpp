@@ -133,6 +133,15 @@ void validate(const TokenStream& ts, const Variant& v) {
   for (const Field& f : v.fields) validate(ts, f);
 }
 
+// The text of a type whatever its spacing: `Vec<u8>>` ends in a joint `>` where `Vec<u8> >` has
+// an alone one, and both are the same tokens.
+std::string spacing_free_text(const TokenStream& ts, syntax::TokenRange range) {
+  TokenStream copy;
+  copy.append_range(ts, range);
+  for (Token& t : copy.tokens) t.spacing = syntax::Spacing::Alone;
+  return syntax::to_string(copy);
+}
+
 // Two `From` impls for the same type would conflict. Types compare by their tokens as written,
 // so `io::Error` and `std::io::Error` count as different.
 void check_distinct_from_types(const TokenStream& ts, const Enum& e) {
@@ -140,7 +149,7 @@ void check_distinct_from_types(const TokenStream& ts, const Enum& e) {
   for (const Variant& v : e.variants) {
     const Field* from = from_field(v.fields);
     if (!from) continue;
-    if (!seen.insert(syntax::to_string(ts, from->ty->range))) {
+    if (!seen.insert(spacing_free_text(ts, from->ty->range))) {
       throw spanning(ts, from->original->range,
                      "cannot derive From because another variant has the same source type");
     }

@@ -112,6 +112,18 @@ struct Positional(i32, i32);
 #[error("nested {} {} {}, raw {}", (.0).1, .0.0, .1.len(), .2.r#type)]
 struct NestedTuple((u8, u8), String, RawField);
 
+// Format arguments 300 groups deep, beyond any hand-written code, with shorthand at the bottom.
+#[allow(clippy::double_parens)]
+mod deep {
+    use faultwise::Error;
+
+    #[derive(Error, Debug)]
+    #[rustfmt::skip]
+    #[error("{}", ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((.0 + 1)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))]
+    pub struct Deep(pub u8);
+}
+use deep::Deep;
+
 #[test]
 fn explicit_arguments_and_field_shorthand() {
     let err = WithArgs {
@@ -122,6 +134,73 @@ fn explicit_arguments_and_field_shorthand() {
     assert_eq!(Positional(2, 3).to_string(), "2 then 3, sum 5");
     let nested = NestedTuple((1, 2), "abc".into(), RawField { r#type: "t" });
     assert_eq!(nested.to_string(), "nested 2 1 3, raw t");
+    assert_eq!(Deep(1).to_string(), "2");
+}
+
+// The arguments we name (`r_type` for `r#type`, `_0` for `0`) never take a name that the call
+// uses otherwise, whether a field's, the user's own argument's, or a captured constant's.
+#[derive(Error, Debug)]
+#[error("{r_type} {r#type}")]
+struct RawBeside {
+    r_type: u8,
+    r#type: u8,
+}
+
+#[derive(Error, Debug)]
+#[error("{0} {_0}", _0 = "explicit")]
+struct IndexBeside(u8);
+
+#[allow(non_upper_case_globals)]
+const r_kind: &str = "constant";
+
+#[derive(Error, Debug)]
+#[error("{r#kind} {r_kind}")]
+struct RawBesideConstant {
+    r#kind: u8,
+}
+
+#[test]
+fn made_up_argument_names_take_no_name_in_use() {
+    let both = RawBeside {
+        r_type: 1,
+        r#type: 2,
+    };
+    assert_eq!(both.to_string(), "1 2");
+    assert_eq!(IndexBeside(3).to_string(), "3 explicit");
+    assert_eq!(RawBesideConstant { r#kind: 4 }.to_string(), "4 constant");
+}
+
+// `{:p}` shows the pointer a field holds, as `format!("{:p}", err.field)` does, also for smart
+// pointers that are not `Copy` and for a field of a parameter type, which needs `Pointer`.
+#[derive(Error, Debug)]
+#[error("{p:p}")]
+struct Ptr {
+    p: &'static u8,
+}
+
+#[derive(Error, Debug)]
+#[error("{0:p} holds {0}, {0:p} again")]
+struct Boxed(Box<u8>);
+
+#[derive(Error, Debug)]
+#[error("at {at:p}")]
+struct AnyPointer<P> {
+    at: P,
+}
+
+#[test]
+fn pointer_placeholders_show_the_pointer_held() {
+    static BYTE: u8 = 5;
+    let ptr = Ptr { p: &BYTE };
+    assert_eq!(ptr.to_string(), format!("{:p}", &raw const BYTE));
+    let boxed = Boxed(Box::new(6));
+    assert_eq!(
+        boxed.to_string(),
+        format!("{:p} holds 6, {:p} again", boxed.0, boxed.0)
+    );
+    let shared = std::sync::Arc::<str>::from("shared");
+    let any = AnyPointer { at: shared.clone() };
+    assert_eq!(any.to_string(), format!("at {shared:p}"));
 }
 
 #[derive(Error, Debug)]
@@ -248,8 +327,8 @@ fn enum_level_display_reaches_variants() {
     assert_eq!(InheritedTuple::Two("y", 0).to_string(), "positional y");
 }
 
-// A placeholder naming neither a field nor an explicit argument is bound to whatever that name
-// means where the impl stands, here a constant.
+// A placeholder naming neither a field nor an explicit argument is the format macro's to
+// capture from where the impl stands, here a constant.
 const LIMIT: u32 = 64;
 
 #[derive(Error, Debug)]

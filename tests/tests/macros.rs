@@ -41,9 +41,15 @@ macro_rules! message_error {
 
 message_error!(Coded, "failed with code {0}");
 
+const LIMIT: u16 = 9;
+
+// A name that is no field is captured where the literal was written, as in `format!($msg)`.
+message_error!(Limited, "code {0} over {LIMIT}");
+
 #[test]
 fn a_literal_fragment_is_the_format_string() {
     assert_eq!(Coded(7).to_string(), "failed with code 7");
+    assert_eq!(Limited(10).to_string(), "code 10 over 9");
 }
 
 #[test]

@@ -95,6 +95,36 @@ struct OptionalSource {
     source: Option<WithBacktrace>,
 }
 
+// A transparent item stands for its field: with `#[backtrace]` it forwards the request there.
+#[derive(Error, Debug)]
+#[error(transparent)]
+struct TransparentForward(#[backtrace] WithBacktrace);
+
+#[derive(Error, Debug)]
+enum TransparentVariants {
+    #[error(transparent)]
+    Forward {
+        #[backtrace]
+        inner: WithBacktrace,
+    },
+    #[error(transparent)]
+    Silent(WithBacktrace),
+}
+
+#[test]
+fn transparent_items_forward_the_request() {
+    let err = TransparentForward(with_backtrace());
+    assert!(provides(&err, &err.0.backtrace));
+    let err = TransparentVariants::Forward {
+        inner: with_backtrace(),
+    };
+    let TransparentVariants::Forward { inner } = &err else {
+        unreachable!()
+    };
+    assert!(provides(&err, &inner.backtrace));
+    assert!(provided(&TransparentVariants::Silent(with_backtrace())).is_none());
+}
+
 #[test]
 fn sources_provide_their_backtraces() {
     let err = Forwarded {

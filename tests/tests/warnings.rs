@@ -98,6 +98,13 @@ mod items {
     }
 
     #[derive(Error, Debug)]
+    #[error("pointers {at:p} {at}, {held:p}")]
+    pub(crate) struct Pointers<P> {
+        pub(crate) at: &'static u8,
+        pub(crate) held: P,
+    }
+
+    #[derive(Error, Debug)]
     #[error("borrowed {msg}")]
     pub(crate) struct Borrowed<'a> {
         pub(crate) msg: &'a str,
@@ -311,4 +318,12 @@ fn generated_code_passes_strict_lints() {
     assert!(Option::<items::Never>::None
         .map(|never| never.to_string())
         .is_none());
+}
+
+#[test]
+fn pointer_placeholders_pass_strict_lints() {
+    static BYTE: u8 = 3;
+    let held = Box::new(4_u8);
+    let expected = format!("pointers {:p} 3, {held:p}", &BYTE);
+    assert_eq!(items::Pointers { at: &BYTE, held }.to_string(), expected);
 }

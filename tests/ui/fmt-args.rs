@@ -9,6 +9,10 @@ pub struct Suffixed(u8);
 pub struct TooLarge(u8);
 
 #[derive(Error, Debug)]
+#[error("{}", .0x1_0000_0000_0000_0000)]
+pub struct BeyondSixtyFourBits(u8);
+
+#[derive(Error, Debug)]
 #[error("{}", [(.1i32)])]
 pub struct NestedSuffixed(u8, u8);
 

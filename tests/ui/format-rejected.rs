@@ -31,3 +31,10 @@ pub struct NotAnExpression;
 #[derive(Error, Debug)]
 #[error("{missing}")]
 pub struct UnknownName;
+
+// The compiler points at the name inside the string and suggests the field.
+#[derive(Error, Debug)]
+#[error("cannot open {paht}")]
+pub struct Misspelt {
+    path: String,
+}

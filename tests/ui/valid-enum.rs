@@ -20,6 +20,15 @@ pub enum SameFromType {
     },
 }
 
+// The same tokens, spaced differently: `>>` is one joint `>` and another.
+#[derive(Error, Debug)]
+pub enum SpacedDifferently {
+    #[error("a")]
+    A(#[from] std::sync::PoisonError<Vec<u8>>),
+    #[error("b")]
+    B(#[from] std::sync::PoisonError<Vec<u8> >),
+}
+
 // Written differently, so taken as different types: the compiler reports the overlap.
 #[derive(Error, Debug)]
 pub enum SpelledDifferently {

@@ -145,6 +145,9 @@ TEST(AttrFormatArgs, Shorthand) {
       {", .1.", ", . 1."},
       {", .1_0", ", _10"},
       {", .4294967295", ", _4294967295"},
+      {", .0xffff_ffff, .0o7, .0b1_0", ", _4294967295 , _7 , _2"},
+      // A malformed literal is no index; the compiler has rejected it already.
+      {", .0b2", ", . 0b2"},
       {".0", ". 0"},
   };
   for (const Case& c : cases) EXPECT_EQ(args(c.text), c.expected) << c.text;
@@ -155,6 +158,14 @@ TEST(AttrFormatArgs, BadTupleIndex) {
       {", .0u8", "1:4-1:4: expected unsuffixed integer"},
       {", .4294967296", "1:4-1:4: number too large to fit in target type"},
       {", f(a, (.1i32))", "1:10-1:10: expected unsuffixed integer"},
+      // Every base and spelling counts by its value, also beyond 64 bits.
+      {", .4_294_967_296", "1:4-1:4: number too large to fit in target type"},
+      {", .0x1_0000_0000", "1:4-1:4: number too large to fit in target type"},
+      {", .0x1_0000_0000_0000_0000", "1:4-1:4: number too large to fit in target type"},
+      {", .0o2_000_000_000_000_000_000_000", "1:4-1:4: number too large to fit in target type"},
+      {", .0b1_00000000_00000000_00000000_00000000_00000000_00000000_00000000_00000000",
+       "1:4-1:4: number too large to fit in target type"},
+      {", .0x1_0000_0000_0000_0000u8", "1:4-1:4: expected unsuffixed integer"},
   };
   for (const Case& c : cases) EXPECT_EQ(args(c.text), c.expected) << c.text;
 }
@@ -204,26 +215,13 @@ std::string nested_canonical(unsigned depth) {
   return out;
 }
 
-TEST(AttrFormatArgs, NestingIsBounded) {
-  EXPECT_EQ(args(nested(256)), nested_canonical(256));
-  EXPECT_EQ(args(nested(257)), "1:259-1:259: format arguments nested too deeply");
-}
-
-TEST(AttrFormatArgs, DeepNestingFailsWithoutExhaustingTheStack) {
-  TokenStream in;
-  std::vector<std::uint32_t> open;
-  for (int i = 0; i < 10000; ++i) open.push_back(in.open_group(Delimiter::Parenthesis));
-  while (!open.empty()) {
-    in.close_group(open.back());
-    open.pop_back();
+// Groups are read without recursion: shorthand is rewritten at any depth, far beyond what the
+// compiler's own parser takes, and the arguments after a deep group are read on.
+TEST(AttrFormatArgs, ShorthandAtAnyDepth) {
+  for (unsigned depth : {257u, 100000u}) {
+    EXPECT_EQ(args(nested(depth) + ", .1"), nested_canonical(depth) + " , _1") << depth;
   }
-  syntax::Cursor c(in);
-  try {
-    parse_token_expr(c, false);
-    ADD_FAILURE() << "accepted";
-  } catch (const syntax::Error& e) {
-    EXPECT_EQ(e.messages().at(0).text, "format arguments nested too deeply");
-  }
+  EXPECT_EQ(args(nested(5000) + ", .1u8"), "1:10008-1:10008: expected unsuffixed integer");
 }
 
 // A declarative macro's `$msg:literal` reaches the derive inside an invisible group.

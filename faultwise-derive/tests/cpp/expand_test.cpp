@@ -127,6 +127,14 @@ TEST(ExpandStruct, WholeOutputs) {
            "::core::option::Option::Some(self.inner.as_dyn_error()) } " + PROVIDE_FN +
            "use faultwise::__private::FaultwiseProvide as _; "
            "self.inner.faultwise_provide(request); } }"},
+      {"transparent with a backtrace forwards the request to its field",
+       "#[error(transparent)] struct W(#[backtrace] Inner);",
+       A + "impl std::error::Error for W { " + SOURCE_FN +
+           "std::error::Error::source(self.0.as_dyn_error()) } " + PROVIDE_FN +
+           "use faultwise::__private::FaultwiseProvide as _; self.0.faultwise_provide(request); "
+           "} } " +
+           A + "impl ::core::fmt::Display for W " + STRUCT_FMT +
+           "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"backtrace without a source", "struct E { backtrace: Backtrace }",
        A + "impl std::error::Error for E { " + PROVIDE_FN +
            "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } }"},
@@ -165,6 +173,11 @@ TEST(ExpandStruct, InferredBounds) {
        "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"transparent Display bound", "#[error(transparent)] struct W<T>(T);",
        "impl<T> ::core::fmt::Display for W<T> where T: ::core::fmt::Display {"},
+      // `{p:p}` formats the pointer the field holds, so the field's type is the Pointer.
+      {"a generic field shown as a pointer", R"(#[error("{p:p}")] struct E<T> { p: T })",
+       "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Pointer " + STRUCT_FMT +
+           "#[allow(unused_variables, deprecated)] let Self { p } = self; "
+           "::core::write!(__formatter, \"{p:p}\", p = *p) } }"},
       {"the From impl keeps the own where clause only",
        R"(#[error("x")] struct E<T> where T: Clone { #[from] source: Wrap<T> })",
        "impl<T> ::core::convert::From<Wrap<T> > for E<T> where T: Clone {"},
@@ -229,6 +242,7 @@ TEST(ExpandEnum, ProvideArms) {
             #[error("c")] Same { #[source] #[backtrace] inner: Option<Inner> },
             #[error("d")] Optional { #[backtrace] trace: Option<Backtrace> },
             #[error("e")] Nothing,
+            #[error(transparent)] Transparent(#[backtrace] Inner),
           })",
        PROVIDE_FN + "#[allow(deprecated)] match self { "
                     "E::Both { backtrace: backtrace, inner: source, .. } => { "
@@ -244,7 +258,10 @@ TEST(ExpandEnum, ProvideArms) {
                     "E::Optional { trace: backtrace, .. } => { "
                     "if let ::core::option::Option::Some(backtrace) = backtrace { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
-                    "E::Nothing { .. } => { } } }"},
+                    "E::Nothing { .. } => { } "
+                    "E::Transparent { 0: source, .. } => { "
+                    "use faultwise::__private::FaultwiseProvide as _; "
+                    "source.faultwise_provide(request); } } }"},
       // Found by its type, the backtrace is still the source field: binding it under both names
       // would not compile, so it is bound once and the source is asked to provide.
       {"a source of a backtrace type", R"(enum E { #[error("a")] V { source: Backtrace } })",

@@ -149,48 +149,101 @@ struct ExpandCase {
 
 TEST(ExpandShorthand, BindsFieldsThatPlaceholdersName) {
   const ExpandCase cases[] = {
-      {"a, b", R"("x {a} y")", "x {a} y | , a = a . as_display () | 0:Display | write as_display"},
-      {"a, b", R"("{b:?}")", "{b:?} | , b = b | 1:Debug | write"},
+      {"a, b", R"("x {a} y")",
+       "x {a} y (kept) | , a = a . as_display () | 0:Display | write as_display"},
+      {"a, b", R"("{b:?}")", "{b:?} (kept) | , b = b | 1:Debug | write"},
       {"a, b", R"("{a:x} {a:X} {a}")",
-       "{a:x} {a:X} {a} | , a = a | 0:Display 0:LowerHex 0:UpperHex | write"},
-      {"a, b", R"("{a:o}{a:p}{a:b}{a:e}{a:E}{a:#?}")",
-       "{a:o}{a:p}{a:b}{a:e}{a:E}{a:#?} | , a = a | 0:Debug 0:Octal 0:Pointer 0:Binary "
-       "0:LowerExp 0:UpperExp | write"},
-      {"a, b", R"("{a:>8}")", "{a:>8} | , a = a | 0:Display | write"},
-      {"a, b", R"("{a:08.3}")", "{a:08.3} | , a = a | 0:Display | write"},
-      {"a, b", R"("{a:width$}")", "{a:width$} | , a = a | 0:Display | write"},
+       "{a:x} {a:X} {a} (kept) | , a = a | 0:Display 0:LowerHex 0:UpperHex | write"},
+      {"a, b", R"("{a:o}{a:b}{a:e}{a:E}{a:#?}")",
+       "{a:o}{a:b}{a:e}{a:E}{a:#?} (kept) | , a = a | 0:Debug 0:Octal 0:Binary 0:LowerExp "
+       "0:UpperExp | write"},
+      {"a, b", R"("{a:>8}")", "{a:>8} (kept) | , a = a | 0:Display | write"},
+      {"a, b", R"("{a:08.3}")", "{a:08.3} (kept) | , a = a | 0:Display | write"},
+      {"a, b", R"("{a:width$}")", "{a:width$} (kept) | , a = a | 0:Display | write"},
       {"0, 1", R"("{0} and {1:?}")",
        "{_0} and {_1:?} | , _0 = _0 . as_display () , _1 = _1 | 0:Display 1:Debug | write "
        "as_display"},
       {"0, 1", R"("{00}")", "{_0} | , _0 = _0 . as_display () | 0:Display | write as_display"},
       {"r#type", R"("{r#type}")",
        "{r_type} | , r_type = r#type . as_display () | 0:Display | write as_display"},
-      {"r#type", R"("{type}")", "{type} | , type = type | | write"},
-      {"a, b", R"("{a} {a}")", "{a} {a} | , a = a . as_display () | 0:Display | write as_display"},
+      {"a, b", R"("{a} {a}")",
+       "{a} {a} (kept) | , a = a . as_display () | 0:Display | write as_display"},
       // The first placeholder decides how the name is bound.
-      {"a, b", R"("{a:?} {a}")", "{a:?} {a} | , a = a | 0:Debug 0:Display | write"},
-      {"a, b", R"("{{{a}}}")", "{{{a}}} | , a = a . as_display () | 0:Display | write as_display"},
+      {"a, b", R"("{a:?} {a}")", "{a:?} {a} (kept) | , a = a | 0:Debug 0:Display | write"},
+      {"a, b", R"("{{{a}}}")",
+       "{{{a}}} (kept) | , a = a . as_display () | 0:Display | write as_display"},
       {"a, b", R"(r#"{a} "q""#)",
-       "{a} \"q\" | , a = a . as_display () | 0:Display | write as_display"},
+       "{a} \"q\" (kept) | , a = a . as_display () | 0:Display | write as_display"},
   };
   for (const ExpandCase& c : cases) EXPECT_EQ(expand(c.fields, c.attr), c.expected) << c.attr;
 }
 
+// `{:p}` shows the pointer a field holds, so it formats the field's value, not the binding (a
+// reference to the field); a field shown otherwise as well needs a second argument for that.
+TEST(ExpandShorthand, PointerPlaceholdersFormatTheFieldsValue) {
+  const ExpandCase cases[] = {
+      {"p", R"("{p:p} {p:#p}")", "{p:p} {p:#p} (kept) | , p = * p | 0:Pointer | write"},
+      {"0", R"("{0:p}")", "{_0:p} | , _0 = * _0 | 0:Pointer | write"},
+      {"r#p", R"("{r#p:p}")", "{r_p:p} | , r_p = * r#p | 0:Pointer | write"},
+      {"p", R"("{p} {p:p} {p:?} {p:p}")",
+       "{p} {p_:p} {p:?} {p_:p} | , p = p . as_display () , p_ = * p | 0:Debug 0:Display "
+       "0:Pointer | write as_display"},
+      {"p, p_", R"("{p:p} {p:x} {p_}")",
+       "{p__:p} {p:x} {p_} | , p__ = * p , p = p , p_ = p_ . as_display () | 0:LowerHex "
+       "0:Pointer 1:Display | write as_display"},
+      // The user's own argument is theirs to format.
+      {"p", R"("{p:p} {p}", p = x)", "{p:p} {p} (kept) | , p = x | 0:Display 0:Pointer | write"},
+  };
+  for (const ExpandCase& c : cases) EXPECT_EQ(expand(c.fields, c.attr), c.expected) << c.attr;
+}
+
+// The names we make up (`_0`, `r_type`) stay clear of every name the call uses otherwise.
+TEST(ExpandShorthand, MadeUpNamesStepAsideForNamesInUse) {
+  const ExpandCase cases[] = {
+      {"r_type, r#type", R"("{r_type} {r#type}")",
+       "{r_type} {r_type_} | , r_type = r_type . as_display () , r_type_ = r#type . as_display "
+       "() | 0:Display 1:Display | write as_display"},
+      {"r_type, r#type", R"("{r#type} {r_type}")",
+       "{r_type_} {r_type} | , r_type_ = r#type . as_display () , r_type = r_type . as_display "
+       "() | 0:Display 1:Display | write as_display"},
+      {"r#type", R"("{r#type} {r_type}")",
+       "{r_type_} {r_type} | , r_type_ = r#type . as_display () | 0:Display | write as_display"},
+      {"r#type", R"("{r#type}", r_type = 1)",
+       "{r_type_} | , r_type = 1 , r_type_ = r#type . as_display () | 0:Display | write "
+       "as_display"},
+      {"0", R"("{0}", _0 = 1)",
+       "{_0_} | , _0 = 1 , _0_ = _0 . as_display () | 0:Display | write as_display"},
+      {"0", R"("{0} {_0} {0:?}")",
+       "{_0_} {_0} {_0_:?} | , _0_ = _0 . as_display () , _0 = _0 | 0:Debug 0:Display | write "
+       "as_display"},
+      {"a", R"("{r#z} {r#z}")", "{r_z} {r_z} | , r_z = r#z | | write"},
+  };
+  for (const ExpandCase& c : cases) EXPECT_EQ(expand(c.fields, c.attr), c.expected) << c.attr;
+}
+
+// A name that is no field is the format macro's to capture from the scope, as in its own format
+// strings; only the generated method's own bindings are bound by us.
 TEST(ExpandShorthand, NamesThatAreNoFieldsOrAreBoundAlready) {
   const ExpandCase cases[] = {
-      {"a, b", R"("{z}")", "{z} | , z = z | | write"},
-      {"a, b", R"("{a}", a = 5)", "{a} | , a = 5 | 0:Display | write"},
-      {"0", R"("{0}", _0 = 1)", "{_0} | , _0 = 1 | 0:Display | write"},
-      {"a, b", R"("{a}", x,)", "{a} | , x , a = a . as_display () | 0:Display | write as_display"},
+      {"a, b", R"("{z}")", "{z} (kept) | | | write"},
+      {"a, b", R"("{MAX} {a} {z:?}")",
+       "{MAX} {a} {z:?} (kept) | , a = a . as_display () | 0:Display | write as_display"},
+      {"r#type", R"("{type}")", "{type} (kept) | | | write"},
+      {"a", R"("{self:?}")", "{self:?} (kept) | , self = self | | write"},
+      {"0", R"("{_0}")", "{_0} (kept) | , _0 = _0 | | write"},
+      {"0", R"("{_1} {_00}")", "{_1} {_00} (kept) | | | write"},
+      {"a, b", R"("{a}", a = 5)", "{a} (kept) | , a = 5 | 0:Display | write"},
+      {"a, b", R"("{a}", x,)",
+       "{a} (kept) | , x , a = a . as_display () | 0:Display | write as_display"},
       {"a, b", R"("{a}" extra)",
-       "{a} | extra , a = a . as_display () | 0:Display | write as_display"},
+       "{a} (kept) | extra , a = a . as_display () | 0:Display | write as_display"},
       // An index that names no field stays a positional argument.
-      {"a, b", R"("{0}", x)", "{0} | , x | | write"},
-      {"a, b", R"("{4294967295}", x)", "{4294967295} | , x | | write"},
-      {"a, b", R"("{{a}} {}", x)", "{{a}} {} | , x | | write"},
-      {"a, b", R"("{ a} {:?}")", "{ a} {:?} | | | write"},
-      {"a, b", R"("plain")", "plain | | |"},
-      {"a, b", R"("}")", "} | | | write"},
+      {"a, b", R"("{0}", x)", "{0} (kept) | , x | | write"},
+      {"a, b", R"("{4294967295}", x)", "{4294967295} (kept) | , x | | write"},
+      {"a, b", R"("{{a}} {}", x)", "{{a}} {} (kept) | , x | | write"},
+      {"a, b", R"("{ a} {:?}")", "{ a} {:?} (kept) | | | write"},
+      {"a, b", R"("plain")", "plain (kept) | | |"},
+      {"a, b", R"("}")", "} (kept) | | | write"},
   };
   for (const ExpandCase& c : cases) EXPECT_EQ(expand(c.fields, c.attr), c.expected) << c.attr;
 }
@@ -218,6 +271,15 @@ TEST(ExpandShorthand, NewTokensCarryTheLiteralSpan) {
   EXPECT_EQ(d.fmt.form, syntax::LiteralForm::String);
   EXPECT_EQ(d.args[0].span, src.tokens[0].span);
   for (std::uint32_t i = 1; i < d.args.size(); ++i) EXPECT_EQ(d.args[i].span, d.fmt.span) << i;
+
+  // Unchanged text keeps the user's literal, which travels back by reference, so the compiler
+  // can point inside it.
+  test::Source kept(R"(r"{a} {z}")");
+  Display k = display_of(kept);
+  k.fmt.origin = 7;  // as the bridge numbers input leaves
+  expand_shorthand(k, fields_of("a"));
+  EXPECT_EQ(k.fmt.origin, 7u);
+  EXPECT_EQ(k.fmt.text, R"(r"{a} {z}")");
 }
 
 TEST(ExpandShorthand, LargeFormatStrings) {
@@ -226,7 +288,8 @@ TEST(ExpandShorthand, LargeFormatStrings) {
   for (int i = 0; i < 300000; ++i) open_run += "{a";
   open_run += "}\"";
   // The first placeholder's spec runs to that `}`, so it binds the name without `.as_display()`.
-  EXPECT_EQ(expand("a", open_run).substr(open_run.size() - 2), " | , a = a | 0:Display | write");
+  EXPECT_EQ(expand("a", open_run).substr(open_run.size() - 2),
+            " (kept) | , a = a | 0:Display | write");
 
   std::string fields, many = "\"";
   for (int i = 0; i < 10000; ++i) {

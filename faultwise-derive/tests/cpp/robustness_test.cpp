@@ -90,18 +90,14 @@ std::string point(const std::string& at, std::string_view message) {
 
 // Every limit admits 256 levels: the group or type that opens the 257th is where the error points.
 TEST(RobustDeep, NestingIsRefusedAtTheLevelThatCrossesTheLimit) {
-  const std::string ARGS = "#[error(\"x\", ";
   const std::string FIELD = "#[error(\"x\")] struct E { a: ";
-  const std::string args = ARGS + repeat("([{", 3334) + "1" + repeat("}])", 3334) + ")] struct E;";
   const std::string option = FIELD + repeat("Option<", 1000) + "u8" + repeat(">", 1000) + " }";
   const std::string refs = FIELD + repeat("&", 1000) + "u8 }";
   const std::string parens = FIELD + repeat("(", 1000) + "u8" + repeat(")", 1000) + " }";
   const std::string FROM = "#[error(\"x\")] struct E(#[from] ";
   const std::string from = FROM + repeat("Vec<", 1000) + "u8" + repeat(">", 1000) + ");";
-  const char* ARGS_DEEP = "format arguments nested too deeply";
   const char* TYPE_DEEP = "type nested too deeply";
   expect_deep({
-      {"arguments 10,000 groups deep", args, point(level_257(ARGS, 1), ARGS_DEEP)},
       {"Option 1,000 deep", option, point(level_257(FIELD, 7), TYPE_DEEP)},
       {"references 1,000 deep", refs, point(level_257(FIELD, 1), TYPE_DEEP)},
       {"parentheses 1,000 deep", parens, point(level_257(FIELD, 1), TYPE_DEEP)},
@@ -109,9 +105,10 @@ TEST(RobustDeep, NestingIsRefusedAtTheLevelThatCrossesTheLimit) {
   });
 }
 
-// Just inside the limits the deep syntax is copied through whole.
+// Format arguments have no limit of their own (the compiler's parser has one, near 1,200
+// parentheses); just inside the limits of types the deep syntax is copied through whole.
 TEST(RobustDeep, NestingWithinTheLimitExpandsWithTheTokensIntact) {
-  std::string args = repeat("(", 256) + "1" + repeat(")", 256);
+  std::string args = repeat("([{", 3334) + "1" + repeat("}])", 3334);
   Expansion in_args("#[error(\"{}\", " + args + ")] struct E;");
   EXPECT_TRUE(in_args.errors().empty()) << in_args.text.substr(0, 200);
   EXPECT_EQ(in_args.count(syntax::to_string(syntax::lex(args, nullptr))), 1u);
@@ -230,8 +227,7 @@ TEST(RobustLarge, MegabyteFormatStrings) {
   EXPECT_EQ(plain.count("__formatter . write_str ( \"" + repeat("abcdefgh", N) + "\" )"), 1u);
 
   Expansion holes("#[error(\"" + repeat("ab{0}{x}", N) + "\")] struct E(u8);");
-  EXPECT_EQ(holes.count("\"" + repeat("ab{_0}{x}", N) + "\" , _0 = _0 . as_display () , x = x )"),
-            1u);
+  EXPECT_EQ(holes.count("\"" + repeat("ab{_0}{x}", N) + "\" , _0 = _0 . as_display () )"), 1u);
 
   // Not a format string the compiler accepts; it is handed on unchanged for it to reject.
   Expansion open("#[error(\"" + repeat("{", 8 * N) + "\")] struct E;");

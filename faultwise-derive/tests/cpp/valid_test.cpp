@@ -104,6 +104,11 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
       {"enum E { V(#[from] io::Error), W(#[from] io :: Error) }",
        "1:34-1:48: cannot derive From because another variant has the same source type"},
       {"enum E { V(#[from] io::Error), W(#[from] std::io::Error) }", ""},
+      // Joint or alone is spacing: `>>` and `> >` are the same tokens.
+      {"enum E { V(#[from] P<Vec<u8>>), W(#[from] P<Vec<u8> >) }",
+       "1:35-1:53: cannot derive From because another variant has the same source type"},
+      {"enum E { V(#[from] &'static str), W(#[from] & 'static str) }",
+       "1:37-1:55: cannot derive From because another variant has the same source type"},
   };
   for (const Case& c : cases) EXPECT_EQ(check(c.text), c.expected) << c.text;
 }

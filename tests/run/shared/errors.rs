@@ -48,6 +48,15 @@ pub enum Either<L, R> {
     Right(R),
 }
 
+pub const MAX_LEN: usize = 8;
+
+// `MAX_LEN` is no field: the format macro captures it, as in its own format strings.
+#[derive(Error, Debug)]
+#[error("{len} is over {MAX_LEN}")]
+pub struct TooLong {
+    pub len: usize,
+}
+
 /// The messages of `err` and of every source below it.
 pub fn chain(err: &(dyn StdError + 'static)) -> Vec<String> {
     let mut messages = vec![err.to_string()];
@@ -101,6 +110,8 @@ pub fn check() {
     let number = load("x1").unwrap_err();
     assert_eq!(chain(&number), BAD_NUMBER);
     assert_eq!(load("42").unwrap(), 42);
+
+    assert_eq!(TooLong { len: 9 }.to_string(), "9 is over 8");
 
     let limit = AppError::Limit { limit: 3, got: 5 };
     assert_eq!(chain(&limit), ["limit 3 exceeded by 2"]);
