@@ -220,7 +220,7 @@ bool read_shorthand(Cursor& c, TokenStream& out) {
 }
 
 // A parenthesis, brace or bracket group of the output whose contents are still being read.
-struct OpenGroup {
+struct OpenArgumentGroup {
   Cursor inside;        // the written group's contents not yet read
   std::uint32_t index;  // the rebuilt group's token in the output
 };
@@ -296,7 +296,7 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
 TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
   const TokenStream& ts = c.stream();
   TokenStream out;
-  std::vector<OpenGroup> open;
+  std::vector<OpenArgumentGroup> open;
   for (;;) {
     Cursor& at = open.empty() ? c : open.back().inside;
     if (at.eof()) {
@@ -326,7 +326,7 @@ TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
     Token rebuilt = ts[group];
     rebuilt.origin = syntax::NO_ORIGIN;
     rebuilt.size = 1;
-    open.push_back(OpenGroup{Cursor::inside(ts, group), out.size()});
+    open.push_back(OpenArgumentGroup{Cursor::inside(ts, group), out.size()});
     out.tokens.push_back(std::move(rebuilt));
     begin_expr = true;  // every group's contents start an expression
   }

@@ -1,0 +1,165 @@
+// The impls of a valid enum: Error with its source and provide matches, Display, one From per
+// variant with a from field.
+#include "expand.hpp"
+
+#include "expand_parts.hpp"
+#include "prop.hpp"
+#include "syntax/quote.hpp"
+
+namespace fw {
+
+using syntax::Template;
+
+namespace {
+
+struct VariantPath {
+  const TokenStream& ident;  // the enum's
+  TokenStream variant;
+};
+
+void emit_source_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
+                     const Variant& v, InferredBounds& bounds) {
+  if (v.attrs.transparent) {
+    static const Template ARM("#ident::#variant { #member: transparent } => #forward,");
+    static const Template FORWARD("std::error::Error::source(transparent.as_dyn_error())");
+    const Field& inner = field_at(v.fields, 0);
+    insert_transparent_bound(bounds, ts, inner);
+    TokenStream member = member_tokens(inner.member);
+    TokenStream forward;
+    FORWARD.emit(forward, {}, v.attrs.transparent->span);
+    ARM.emit(out, {&path.ident, &path.variant, &member, &forward});
+    return;
+  }
+  const Field* source = source_field(v.fields);
+  if (source == nullptr) {
+    static const Template ARM("#ident::#variant { .. } => ::core::option::Option::None,");
+    ARM.emit(out, {&path.ident, &path.variant});
+    return;
+  }
+  static const Template ARM(
+      "#ident::#variant { #member: source, .. } => "
+      "::core::option::Option::Some(source #as_ref #as_dyn_error),");
+  static const Template AS_DYN_ERROR(". as_dyn_error()");
+  insert_source_bound(bounds, ts, *source);
+  TokenStream member = member_tokens(source->member);
+  TokenStream as_ref = option_as_ref(ts, *source);
+  TokenStream as_dyn_error;
+  AS_DYN_ERROR.emit(as_dyn_error, {}, source_span(ts, *source));
+  ARM.emit(out, {&path.ident, &path.variant, &member, &as_ref, &as_dyn_error});
+}
+
+void emit_provide_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
+                      const Variant& v) {
+  const Field* bt = backtrace_field(ts, v.fields);
+  if (bt == nullptr) {
+    static const Template ARM("#ident::#variant { .. } => { }");
+    ARM.emit(out, {&path.ident, &path.variant});
+    return;
+  }
+  const Field* source = provide_source_field(v.fields, v.attrs.transparent.has_value());
+  TokenStream bt_member = member_tokens(bt->member);
+  TokenStream self_provide;
+  emit_self_provide(self_provide, keyword("backtrace"), type_is_option(ts, *bt->ty));
+  TokenStream source_provide;
+  if (source != nullptr) {
+    emit_source_provide(source_provide, keyword("source"), type_is_option(ts, *source->ty),
+                        member_span(source->member));
+  }
+  if (source != nullptr && source->member == bt->member) {
+    // Bound once, as the source, even when the field is the backtrace only by its type: binding
+    // one field under two names is a pattern the compiler rejects.
+    static const Template ARM("#ident::#variant { #b: source, .. } => { #body }");
+    TokenStream body = provide_with_source(source_provide, TokenStream());
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &body});
+  } else if (source != nullptr && bt->attrs.backtrace == nullptr) {
+    // A backtrace found by its type is the variant's own; the source may hold a deeper one.
+    static const Template ARM("#ident::#variant { #b: backtrace, #s: source, .. } => { #body }");
+    TokenStream s_member = member_tokens(source->member);
+    TokenStream body = provide_with_source(source_provide, self_provide);
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &s_member, &body});
+  } else {
+    static const Template ARM("#ident::#variant { #b: backtrace, .. } => { #self_provide }");
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &self_provide});
+  }
+}
+
+void emit_display_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
+                      const Variant& v, InferredBounds& bounds) {
+  TokenStream pat = fields_pat(v.fields);
+  if (v.attrs.display) {
+    static const Template ARM("#ident::#variant #pat => #rendered,");
+    insert_display_bounds(bounds, ts, v.fields, v.attrs.display->trait_uses);
+    TokenStream rendered;
+    render_display(rendered, *v.attrs.display);
+    ARM.emit(out, {&path.ident, &path.variant, &pat, &rendered});
+    return;
+  }
+  static const Template ARM(
+      "#ident::#variant #pat => ::core::fmt::Display::fmt(#binding, __formatter),");
+  insert_display_bounds(bounds, ts, v.fields, transparent_display_uses());
+  TokenStream binding = binding_tokens(field_at(v.fields, 0).member);
+  ARM.emit(out, {&path.ident, &path.variant, &pat, &binding});
+}
+
+void emit_enum_display_impl(TokenStream& out, const TokenStream& ts, const Enum& e,
+                            const ImplHeader& h) {
+  static const Template IMPL(
+      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
+      "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+      "#use_as_display "
+      "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] "
+      "match #void_deref self { #arms } } }");
+  InferredBounds bounds;
+  bool needs_as_display = false;
+  TokenStream arms;
+  for (const Variant& v : e.variants) {
+    if (v.attrs.display && v.attrs.display->needs_as_display) needs_as_display = true;
+    emit_display_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, bounds);
+  }
+  TokenStream use = use_as_display(needs_as_display);
+  // Matching on `*self` of an uninhabited enum proves to the compiler that `fmt` never returns.
+  TokenStream void_deref;
+  if (e.variants.empty()) void_deref.punct('*');
+  TokenStream where_clause = bounds.augment_where_clause(ts, *e.generics);
+  IMPL.emit(out,
+            {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &use, &void_deref, &arms});
+}
+
+}  // namespace
+
+TokenStream impl_enum(const syntax::DeriveInput& input, Enum e) {
+  static const Template VARIANT_PATH("#ident::#variant");
+  const TokenStream& ts = input.tokens;
+  ImplHeader h = split_for_impl(ts, e.ident, *e.generics);
+  InferredBounds error_bounds;
+  TokenStream error_body;
+  if (has_source(e)) {
+    TokenStream arms;
+    for (const Variant& v : e.variants) {
+      emit_source_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, error_bounds);
+    }
+    emit_source_method(error_body, match_self(arms));
+  }
+  if (has_backtrace(ts, e)) {
+    TokenStream arms;
+    for (const Variant& v : e.variants) {
+      emit_provide_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v);
+    }
+    emit_provide_method(error_body, match_self(arms));
+  }
+  insert_self_bounds(error_bounds, *e.generics);
+
+  TokenStream out;
+  emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *e.generics), error_body);
+  if (has_display(e)) emit_enum_display_impl(out, ts, e, h);
+  for (const Variant& v : e.variants) {
+    TokenStream variant = single(v.ident);
+    TokenStream constructor;
+    VARIANT_PATH.emit(constructor, {&h.ident, &variant});
+    emit_from_impl_of(out, ts, h, v.fields, constructor);
+  }
+  return out;
+}
+
+}  // namespace fw

@@ -1,0 +1,99 @@
+// The generation helpers: field patterns, Option types, From initializers, the display-helper
+// import, and the rendering of a formatting trait and of a display attribute.
+#include "expand.hpp"
+
+#include "expand_parts.hpp"
+#include "prop.hpp"
+#include "syntax/quote.hpp"
+
+namespace fw {
+
+using syntax::Template;
+
+TokenStream fields_pat(const std::vector<Field>& fields) {
+  TokenStream out;
+  bool named = fields.empty() || fields.front().member.named();
+  std::uint32_t group =
+      out.open_group(named ? syntax::Delimiter::Brace : syntax::Delimiter::Parenthesis);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    // A field list is all named or all positional; a mix is no struct or variant.
+    if (fields[i].member.named() != named) throw syntax::InternalError{};
+    if (i != 0) out.punct(',');
+    append_binding(out, fields[i].member);
+  }
+  out.close_group(group);
+  return out;
+}
+
+const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty) {
+  if (ty.kind != syntax::Type::Kind::Path || ty.path.segments.empty()) return nullptr;
+  const syntax::PathSegment& last = ty.path.segments.back();
+  if (!ts[last.ident].is_keyword("Option")) return nullptr;
+  if (last.args_kind != syntax::PathSegment::Args::Angle || last.args.size() != 1) return nullptr;
+  const syntax::GenericArgument& arg = last.args.front();
+  if (arg.kind != syntax::GenericArgument::Kind::Type) return nullptr;
+  return arg.type.empty() ? nullptr : &arg.type[0];
+}
+
+bool type_is_option(const TokenStream& ts, const syntax::Type& ty) {
+  return type_parameter_of_option(ts, ty) != nullptr;
+}
+
+TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty) {
+  const syntax::Type* inner = type_parameter_of_option(ts, ty);
+  return type_tokens(ts, inner != nullptr ? *inner : ty);
+}
+
+TokenStream use_as_display(bool needs_as_display) {
+  static const Template USE("use faultwise::__private::AsDisplay as _;");
+  TokenStream out;
+  if (needs_as_display) USE.emit(out);
+  return out;
+}
+
+TokenStream from_initializer(const TokenStream& ts, const Field& from, const Field* backtrace) {
+  static const Template INIT("{ #f: #some_source, #backtrace_init }");
+  static const Template SOME_SOURCE("::core::option::Option::Some(source)");
+  static const Template SOME_BACKTRACE(
+      "#b: ::core::option::Option::Some(std::backtrace::Backtrace::capture()),");
+  static const Template FROM_BACKTRACE(
+      "#b: ::core::convert::From::from(std::backtrace::Backtrace::capture()),");
+  TokenStream some_source;
+  if (type_is_option(ts, *from.ty)) {
+    SOME_SOURCE.emit(some_source);
+  } else {
+    some_source.ident("source");
+  }
+  TokenStream backtrace_init;
+  if (backtrace != nullptr) {
+    TokenStream b = member_tokens(backtrace->member);
+    (type_is_option(ts, *backtrace->ty) ? SOME_BACKTRACE : FROM_BACKTRACE)
+        .emit(backtrace_init, {&b});
+  }
+  TokenStream f = member_tokens(from.member);
+  TokenStream out;
+  INIT.emit(out, {&f, &some_source, &backtrace_init});
+  return out;
+}
+
+void render_trait(TokenStream& out, Trait t) {
+  static const char* const NAMES[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
+                                      "Pointer", "Binary",  "LowerExp", "UpperExp"};
+  static const Template PATH("::core::fmt::#name");
+  TokenStream name;
+  name.ident(NAMES[static_cast<std::size_t>(t)]);
+  PATH.emit(out, {&name});
+}
+
+void render_display(TokenStream& out, const Display& d) {
+  static const Template WRITE("::core::write!(__formatter, #fmt #args)");
+  static const Template WRITE_STR("__formatter.write_str(#fmt)");
+  TokenStream fmt = single(d.fmt);
+  if (d.needs_write_macro) {
+    WRITE.emit(out, {&fmt, &d.args});
+  } else {
+    WRITE_STR.emit(out, {&fmt});
+  }
+}
+
+}  // namespace fw

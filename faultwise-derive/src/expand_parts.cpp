@@ -1,0 +1,258 @@
+// The impl pieces that the struct and enum generators and the fallback share.
+#include "expand_parts.hpp"
+
+#include <string>
+
+#include "expand.hpp"
+#include "prop.hpp"
+#include "syntax/error.hpp"
+#include "syntax/quote.hpp"
+
+namespace fw {
+
+using syntax::Template;
+
+namespace {
+
+// `< 'a , T , const N : usize >`: lifetimes first, as the compiler requires, then the other
+// parameters in declared order; either their declarations (defaults dropped) or their names.
+TokenStream generic_list(const TokenStream& ts, const syntax::Generics& generics,
+                         bool declarations) {
+  TokenStream out;
+  if (generics.params.empty()) return out;
+  out.punct('<');
+  bool first = true;
+  auto add = [&](const syntax::GenericParam& param) {
+    if (!first) out.punct(',');
+    first = false;
+    if (declarations) {
+      out.append_range(ts, param.declaration);
+    } else if (param.kind == syntax::GenericParam::Kind::Lifetime) {
+      out.append_range(ts, syntax::TokenRange{param.name - 1, param.name + 1});  // `'` and name
+    } else {
+      out.append_tree(ts, param.name);
+    }
+  };
+  for (const syntax::GenericParam& param : generics.params) {
+    if (param.kind == syntax::GenericParam::Kind::Lifetime) add(param);
+  }
+  for (const syntax::GenericParam& param : generics.params) {
+    if (param.kind != syntax::GenericParam::Kind::Lifetime) add(param);
+  }
+  out.punct('>');
+  return out;
+}
+
+}  // namespace
+
+TokenStream single(const Token& token) {
+  TokenStream out;
+  out.append(token);
+  return out;
+}
+
+ImplHeader split_for_impl(const TokenStream& ts, const Token& ident,
+                          const syntax::Generics& generics) {
+  return ImplHeader{generic_list(ts, generics, true), generic_list(ts, generics, false),
+                    InferredBounds().augment_where_clause(ts, generics), single(ident)};
+}
+
+namespace {
+
+bool has_type_parameter(const syntax::Generics& generics) {
+  for (const syntax::GenericParam& param : generics.params) {
+    if (param.kind == syntax::GenericParam::Kind::Type) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TokenStream type_tokens(const TokenStream& ts, const syntax::Type& ty) {
+  TokenStream out;
+  out.append_range(ts, ty.range);
+  return out;
+}
+
+TokenStream keyword(std::string_view name) {
+  TokenStream out;
+  out.ident(name);
+  return out;
+}
+
+// A member as written in `self . m` or `{ m : x }`: its identifier, or its index.
+TokenStream member_tokens(const Member& m) {
+  TokenStream out;
+  if (m.named()) {
+    out.append(*m.ident);
+  } else {
+    out.integer_literal(m.index, m.span);
+  }
+  return out;
+}
+
+// The name a field pattern binds a member to: its identifier, or `_<index>`.
+void append_binding(TokenStream& out, const Member& m) {
+  if (m.named()) {
+    out.append(*m.ident);
+  } else {
+    out.ident("_" + std::to_string(m.index), m.span);
+  }
+}
+
+TokenStream binding_tokens(const Member& m) {
+  TokenStream out;
+  append_binding(out, m);
+  return out;
+}
+
+const Field& field_at(const std::vector<Field>& fields, std::uint32_t i) {
+  if (i >= fields.size()) throw syntax::InternalError{};
+  return fields[i];
+}
+
+// A displayed field must implement the trait it is formatted with, which only needs saying
+// when its type mentions a type parameter.
+void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts,
+                           const std::vector<Field>& fields, const DisplayUses& uses) {
+  for (const auto& [position, trait] : uses) {
+    const Field& field = field_at(fields, position);
+    if (field.contains_generic) bounds.insert(type_tokens(ts, *field.ty), trait);
+  }
+}
+
+const DisplayUses& transparent_display_uses() {
+  static const DisplayUses USES = [] {
+    DisplayUses uses;
+    uses.insert({0, Trait::Display});
+    return uses;
+  }();
+  return USES;
+}
+
+// The Error impl's `Self : Debug + Display`: the compiler cannot see that a generic item meets
+// the supertraits of Error without it.
+void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics) {
+  if (!has_type_parameter(generics)) return;
+  bounds.insert(keyword("Self"), Trait::Debug);
+  bounds.insert(keyword("Self"), Trait::Display);
+}
+
+void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Field& source) {
+  static const Template BOUND("std::error::Error + 'static");
+  if (!source.contains_generic) return;
+  TokenStream bound;
+  BOUND.emit(bound);
+  bounds.insert(unoptional_type(ts, *source.ty), std::move(bound));
+}
+
+// `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
+// returns nothing when the field holds nothing; else nothing.
+TokenStream option_as_ref(const TokenStream& ts, const Field& source) {
+  static const Template AS_REF(". as_ref() ?");
+  TokenStream out;
+  if (type_is_option(ts, *source.ty)) AS_REF.emit(out, {}, member_span(source.member));
+  return out;
+}
+
+// A transparent item forwards to its field's own `source`, which needs no `'static`.
+void insert_transparent_bound(InferredBounds& bounds, const TokenStream& ts, const Field& inner) {
+  static const Template BOUND("std::error::Error");
+  if (!inner.contains_generic) return;
+  TokenStream bound;
+  BOUND.emit(bound);
+  bounds.insert(type_tokens(ts, *inner.ty), std::move(bound));
+}
+
+void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& where_clause,
+                     const TokenStream& body) {
+  static const Template IMPL(
+      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #body }");
+  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
+}
+
+void emit_source_method(TokenStream& out, const TokenStream& body) {
+  static const Template METHOD(
+      "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> { "
+      "use faultwise::__private::AsDynError as _; #body }");
+  METHOD.emit(out, {&body});
+}
+
+void emit_provide_method(TokenStream& out, const TokenStream& body) {
+  static const Template METHOD(
+      "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) "
+      "{ #body }");
+  METHOD.emit(out, {&body});
+}
+
+TokenStream match_self(const TokenStream& arms) {
+  static const Template MATCH("#[allow(deprecated)] match self { #arms }");
+  TokenStream out;
+  MATCH.emit(out, {&arms});
+  return out;
+}
+
+namespace {
+
+// `request` is the provide method's parameter and stays on the call site wherever it is named,
+// so that it resolves to that parameter inside tokens spanned elsewhere.
+const TokenStream& request_ident() {
+  static const TokenStream REQUEST = keyword("request");
+  return REQUEST;
+}
+
+}  // namespace
+
+// Asks the source at `place` to provide, on span `z` (the source member's).
+void emit_source_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
+  static const Template OPTION(
+      "if let ::core::option::Option::Some(source) = #place { "
+      "source.faultwise_provide(#request); }");
+  static const Template PLAIN("#place.faultwise_provide(#request);");
+  (is_option ? OPTION : PLAIN).emit(out, {&place, &request_ident()}, z);
+}
+
+// Offers the backtrace at `place` (a reference to it, or to its Option).
+void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option) {
+  static const Template OPTION(
+      "if let ::core::option::Option::Some(backtrace) = #place { "
+      "request.provide_ref::<std::backtrace::Backtrace>(backtrace); }");
+  static const Template PLAIN("request.provide_ref::<std::backtrace::Backtrace>(#place);");
+  (is_option ? OPTION : PLAIN).emit(out, {&place});
+}
+
+// The source first, so that a backtrace it captured deeper down wins over ours.
+TokenStream provide_with_source(const TokenStream& source_provide,
+                                const TokenStream& self_provide) {
+  static const Template BODY(
+      "use faultwise::__private::FaultwiseProvide as _; #source_provide #self_provide");
+  TokenStream out;
+  BODY.emit(out, {&source_provide, &self_provide});
+  return out;
+}
+
+namespace {
+
+void emit_from_impl(TokenStream& out, const ImplHeader& h, const TokenStream& from_ty,
+                    const TokenStream& constructor, const TokenStream& init) {
+  static const Template IMPL(
+      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "impl #impl_generics ::core::convert::From<#from> for #ident #ty_generics #where_clause { "
+      "#[allow(deprecated)] fn from(source: #from) -> Self { #constructor #init } }");
+  IMPL.emit(out, {&h.impl_generics, &from_ty, &h.ident, &h.ty_generics, &h.where_clause,
+                  &constructor, &init});
+}
+
+}  // namespace
+
+// The From impl of a field list with a from field, if it has one.
+void emit_from_impl_of(TokenStream& out, const TokenStream& ts, const ImplHeader& h,
+                       const std::vector<Field>& fields, const TokenStream& constructor) {
+  const Field* from = from_field(fields);
+  if (from == nullptr) return;
+  TokenStream init = from_initializer(ts, *from, distinct_backtrace_field(ts, fields));
+  emit_from_impl(out, h, unoptional_type(ts, *from->ty), constructor, init);
+}
+
+}  // namespace fw

@@ -1,0 +1,79 @@
+// Pieces of the generated impls that the struct and enum generators and the fallback share: the
+// impl header, members and bindings, the inferred bounds of sources and displayed fields, and
+// the Error, source, provide and From templates.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ast.hpp"
+#include "generics.hpp"
+#include "sorted_set.hpp"
+
+namespace fw {
+
+// The (field position, trait) pairs that a Display impl formats.
+using DisplayUses = SortedSet<std::pair<std::uint32_t, Trait>>;
+
+// The item's generics split for an impl header, and its name.
+struct ImplHeader {
+  TokenStream impl_generics;
+  TokenStream ty_generics;
+  TokenStream where_clause;  // the item's own
+  TokenStream ident;
+};
+
+ImplHeader split_for_impl(const TokenStream& ts, const Token& ident,
+                          const syntax::Generics& generics);
+
+// A stream of one token, of a type's tokens, of one new identifier on the call site.
+TokenStream single(const Token& token);
+TokenStream type_tokens(const TokenStream& ts, const syntax::Type& ty);
+TokenStream keyword(std::string_view name);
+
+// A member as written in `self . m` or `{ m : x }`: its identifier, or its index.
+TokenStream member_tokens(const Member& m);
+// The name a field pattern binds a member to: its identifier, or `_<index>`.
+void append_binding(TokenStream& out, const Member& m);
+TokenStream binding_tokens(const Member& m);
+
+// The field at position `i`; an out-of-range position is an internal error.
+const Field& field_at(const std::vector<Field>& fields, std::uint32_t i);
+
+// Bounds for fields whose types mention a type parameter: a displayed field must implement the
+// trait it is formatted with; a source `std::error::Error + 'static`; a transparent item's field
+// `std::error::Error`. A generic item's Error impl also needs `Self : Debug + Display`.
+void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts,
+                           const std::vector<Field>& fields, const DisplayUses& uses);
+// The uses of a transparent item: its one field, displayed.
+const DisplayUses& transparent_display_uses();
+void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics);
+void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Field& source);
+void insert_transparent_bound(InferredBounds& bounds, const TokenStream& ts, const Field& inner);
+
+// `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
+// returns nothing when the field holds nothing; else nothing.
+TokenStream option_as_ref(const TokenStream& ts, const Field& source);
+
+void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& where_clause,
+                     const TokenStream& body);
+void emit_source_method(TokenStream& out, const TokenStream& body);
+void emit_provide_method(TokenStream& out, const TokenStream& body);
+// `#[allow(deprecated)] match self { arms }`.
+TokenStream match_self(const TokenStream& arms);
+
+// Asks the source at `place` to provide, on span `z` (the source member's).
+void emit_source_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z);
+// Offers the backtrace at `place` (a reference to it, or to its Option).
+void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option);
+// The source first, so that a backtrace it captured deeper down wins over ours.
+TokenStream provide_with_source(const TokenStream& source_provide, const TokenStream& self_provide);
+
+// The From impl of a field list with a from field, if it has one; `constructor` names the
+// struct or the variant.
+void emit_from_impl_of(TokenStream& out, const TokenStream& ts, const ImplHeader& h,
+                       const std::vector<Field>& fields, const TokenStream& constructor);
+
+}  // namespace fw

@@ -1,0 +1,121 @@
+// The impls of a valid struct: Error with its source and provide methods, Display, From.
+#include "expand.hpp"
+
+#include "expand_parts.hpp"
+#include "prop.hpp"
+#include "syntax/quote.hpp"
+
+namespace fw {
+
+using syntax::Template;
+
+namespace {
+
+TokenStream self_member(const Member& m, bool by_ref, Span span = syntax::CALL_SITE) {
+  static const Template VALUE("self.#member");
+  static const Template REF("&self.#member");
+  TokenStream member = member_tokens(m);
+  TokenStream out;
+  (by_ref ? REF : VALUE).emit(out, {&member}, span);
+  return out;
+}
+
+TokenStream struct_source_body(const TokenStream& ts, const Struct& s, InferredBounds& bounds) {
+  TokenStream out;
+  if (s.attrs.transparent) {
+    static const Template FORWARD("std::error::Error::source(self.#member.as_dyn_error())");
+    const Field& inner = field_at(s.fields, 0);
+    insert_transparent_bound(bounds, ts, inner);
+    TokenStream member = member_tokens(inner.member);
+    FORWARD.emit(out, {&member}, s.attrs.transparent->span);
+    return out;
+  }
+  const Field* source = source_field(s.fields);
+  if (source == nullptr) return out;
+  static const Template DYN_ERROR("self.#member #as_ref .as_dyn_error()");
+  static const Template SOME("::core::option::Option::Some(#dyn_error)");
+  insert_source_bound(bounds, ts, *source);
+  TokenStream as_ref = option_as_ref(ts, *source);
+  TokenStream member = member_tokens(source->member);
+  TokenStream dyn_error;
+  DYN_ERROR.emit(dyn_error, {&member, &as_ref}, source_span(ts, *source));
+  SOME.emit(out, {&dyn_error});
+  return out;
+}
+
+TokenStream struct_provide_body(const TokenStream& ts, const Struct& s, const Field& backtrace) {
+  TokenStream self_provide;
+  const Field* source = provide_source_field(s.fields, s.attrs.transparent.has_value());
+  if (source == nullptr || !(source->member == backtrace.member)) {
+    emit_self_provide(self_provide, self_member(backtrace.member, true),
+                      type_is_option(ts, *backtrace.ty));
+  }
+  if (source == nullptr) return self_provide;
+  bool is_option = type_is_option(ts, *source->ty);
+  Span z = member_span(source->member);
+  TokenStream source_provide;
+  emit_source_provide(source_provide, self_member(source->member, is_option, z), is_option, z);
+  return provide_with_source(source_provide, self_provide);
+}
+
+TokenStream struct_display_body(const Struct& s, DisplayUses& uses) {
+  TokenStream out;
+  if (s.attrs.transparent) {
+    static const Template FORWARD("::core::fmt::Display::fmt(&self.#member, __formatter)");
+    uses = transparent_display_uses();
+    TokenStream member = member_tokens(field_at(s.fields, 0).member);
+    FORWARD.emit(out, {&member});
+    return out;
+  }
+  if (!s.attrs.display) return out;
+  static const Template BODY(
+      "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self; #display");
+  const Display& d = *s.attrs.display;
+  uses = d.trait_uses;
+  TokenStream use = use_as_display(d.needs_as_display);
+  TokenStream pat = fields_pat(s.fields);
+  TokenStream display;
+  render_display(display, d);
+  BODY.emit(out, {&use, &pat, &display});
+  return out;
+}
+
+void emit_struct_display_impl(TokenStream& out, const TokenStream& ts, const Struct& s,
+                              const ImplHeader& h) {
+  DisplayUses uses;
+  TokenStream body = struct_display_body(s, uses);
+  if (body.empty()) return;
+  static const Template IMPL(
+      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
+      "#[allow(clippy::used_underscore_binding)] "
+      "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body } "
+      "}");
+  InferredBounds bounds;
+  insert_display_bounds(bounds, ts, s.fields, uses);
+  TokenStream where_clause = bounds.augment_where_clause(ts, *s.generics);
+  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
+}
+
+}  // namespace
+
+TokenStream impl_struct(const syntax::DeriveInput& input, Struct s) {
+  const TokenStream& ts = input.tokens;
+  ImplHeader h = split_for_impl(ts, s.ident, *s.generics);
+  InferredBounds error_bounds;
+  TokenStream error_body;
+  TokenStream source_body = struct_source_body(ts, s, error_bounds);
+  if (!source_body.empty()) emit_source_method(error_body, source_body);
+  if (const Field* bt = backtrace_field(ts, s.fields)) {
+    emit_provide_method(error_body, struct_provide_body(ts, s, *bt));
+  }
+  insert_self_bounds(error_bounds, *s.generics);
+
+  TokenStream out;
+  emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *s.generics), error_body);
+  emit_struct_display_impl(out, ts, s, h);
+  emit_from_impl_of(out, ts, h, s.fields, h.ident);
+  return out;
+}
+
+}  // namespace fw
