@@ -300,17 +300,29 @@ struct CreatedSpans<'a> {
 
 impl<'a> CreatedSpans<'a> {
     fn new(input: &'a [Span]) -> Self {
-        let mut made = vec![None; input.len()];
-        // Index 0 is the call site itself.
-        made[0] = Some(input[0]);
-        CreatedSpans { input, made }
+        CreatedSpans {
+            input,
+            made: vec![None; input.len()],
+        }
     }
 
-    /// Nothing for an index that names no span.
+    /// Nothing for an index that names no span. Most created tokens are on the call site
+    /// (index 0), which is taken as it is; the plug-in is built without optimisation, so that
+    /// path is kept to plain comparisons.
     fn span(&mut self, index: u32) -> Option<Span> {
         let index = index as usize;
-        let slot = self.made.get_mut(index)?;
-        Some(*slot.get_or_insert_with(|| self.input[0].located_at(self.input[index])))
+        if index == 0 {
+            return Some(self.input[0]);
+        }
+        if index >= self.made.len() {
+            return None;
+        }
+        if let Some(span) = self.made[index] {
+            return Some(span);
+        }
+        let span = self.input[0].located_at(self.input[index]);
+        self.made[index] = Some(span);
+        Some(span)
     }
 }
 
