@@ -40,8 +40,9 @@ else
 fi
 
 cargo test --workspace
-# With RUSTC_BOOTSTRAP the runtime crate's build script turns the provide support on.
+# The programs and examples that use the compiler's unstable error-request API, on a stable
+# compiler told to accept it.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
-RUSTC_BOOTSTRAP=1 cargo test -p faultwise
+RUSTC_BOOTSTRAP=1 RUSTDOCFLAGS="--cfg faultwise_provide" cargo test -p faultwise --doc
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.
 cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all -D clippy::pedantic

@@ -223,12 +223,15 @@ const TokenStream& request_ident() {
   return REQUEST;
 }
 
-// Asks the source at `place` to provide, on span `z` (the source member's).
+// Asks the source at `place` to provide, on span `z` (the source member's). The source is seen
+// as `&dyn Error` first, as `source` sees it, so that a boxed one forwards too; the unstable
+// `provide` is then named only here, in the crate that enables it, and the runtime needs none of
+// it.
 void emit_source_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
   static const Template OPTION(
       "if let ::core::option::Option::Some(source) = #place { "
-      "source.faultwise_provide(#request); }");
-  static const Template PLAIN("#place.faultwise_provide(#request);");
+      "std::error::Error::provide(source.as_dyn_error(), #request); }");
+  static const Template PLAIN("std::error::Error::provide(#place.as_dyn_error(), #request);");
   (is_option ? OPTION : PLAIN).emit(out, {&place, &request_ident()}, z);
 }
 
@@ -245,7 +248,7 @@ void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_optio
 TokenStream provide_with_source(const TokenStream& source_provide,
                                 const TokenStream& self_provide) {
   static const Template BODY(
-      "use faultwise::__private::FaultwiseProvide as _; #source_provide #self_provide");
+      "use faultwise::__private::AsDynError as _; #source_provide #self_provide");
   TokenStream out;
   BODY.emit(out, {&source_provide, &self_provide});
   return out;

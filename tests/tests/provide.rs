@@ -176,6 +176,17 @@ enum Variants {
         #[backtrace]
         backtrace: Option<Backtrace>,
     },
+    #[error("boxed")]
+    Boxed(
+        #[source]
+        #[backtrace]
+        Box<dyn std::error::Error + Send + Sync>,
+    ),
+    #[error("maybe boxed")]
+    MaybeBoxed {
+        #[backtrace]
+        source: Option<Box<dyn std::error::Error + Send + Sync>>,
+    },
     #[error("none")]
     Nothing,
 }
@@ -228,6 +239,26 @@ fn enum_variants_provide_like_structs() {
         unreachable!()
     };
     assert!(provides(&err, backtrace.as_ref().unwrap()));
+
+    // A boxed source is asked through the object it holds, plain or in an `Option`.
+    let err = Variants::Boxed(Box::new(with_backtrace()));
+    let Variants::Boxed(inner) = &err else {
+        unreachable!()
+    };
+    let inner = inner.downcast_ref::<WithBacktrace>().unwrap();
+    assert!(provides(&err, &inner.backtrace));
+    let err = Variants::MaybeBoxed {
+        source: Some(Box::new(with_backtrace())),
+    };
+    let Variants::MaybeBoxed {
+        source: Some(inner),
+    } = &err
+    else {
+        unreachable!()
+    };
+    let inner = inner.downcast_ref::<WithBacktrace>().unwrap();
+    assert!(provides(&err, &inner.backtrace));
+    assert!(provided(&Variants::MaybeBoxed { source: None }).is_none());
 
     assert!(provided(&Variants::Nothing).is_none());
 }

@@ -33,6 +33,11 @@ pub struct TwoSources {
     second: ::std::io::Error,
 }
 
+// A type error on the user's tokens reads the same as in later editions.
+#[derive(faultwise::Error, Debug)]
+#[error("{0}")]
+pub struct NotShown(#[source] String);
+
 #[derive(faultwise::Error)]
 #[error("a union")]
 pub union NotAnError {
