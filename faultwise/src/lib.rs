@@ -157,28 +157,36 @@ pub use faultwise_derive::Error;
 /// imports these traits as `use faultwise::__private::Trait as _;` and calls their methods on
 /// fields, so every impl here exists to make one of those calls resolve.
 ///
-/// Each helper trait is implemented for every type, and the method is bounded instead: method
-/// lookup then always finds it, so a field of the wrong type fails on that bound, where the
-/// compiler reports the bound's own message at the user's field. Were the impls bounded, the
-/// compiler would report the method as existing with unsatisfied bounds and list ours.
+/// `AsDynError` and `AsDisplay` are implemented for every type and bound their methods instead:
+/// method lookup then always finds them, so a field of the wrong type fails on that bound, which
+/// the compiler reports with the bound's own message at the user's tokens. Were the impls
+/// bounded, it would report a method that exists with unsatisfied bounds, and list ours. The
+/// bound's trait also gives the method's result type, so that the report points at nothing in
+/// this crate.
 #[doc(hidden)]
 pub mod __private {
     use core::fmt::Display;
-    use core::ops::DerefMut;
+    use core::ops::{Deref, DerefMut};
     use std::error::Error;
     use std::panic::UnwindSafe;
     use std::path::Path;
 
+    // Only the markers below choose an impl, so that no impl elsewhere can make the choice for
+    // a field's type ambiguous.
+    mod sealed {
+        pub trait Via {}
+    }
+
     /// Views a source field as `&dyn Error`, for `Error::source`.
     pub trait AsDynError<'a> {
-        fn as_dyn_error<Via>(&self) -> &<Self as ErrorSource<'a, Via>>::Dyn
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &<Self as ErrorSource<'a, Via>>::Dyn
         where
             Self: ErrorSource<'a, Via>;
     }
 
     impl<'a, T: ?Sized> AsDynError<'a> for T {
         #[inline]
-        fn as_dyn_error<Via>(&self) -> &<Self as ErrorSource<'a, Via>>::Dyn
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &<Self as ErrorSource<'a, Via>>::Dyn
         where
             Self: ErrorSource<'a, Via>,
         {
@@ -197,8 +205,9 @@ pub mod __private {
         note = "a boxed error trait object, such as `Box<dyn std::error::Error + Send + Sync>`, \
                 is a source too"
     )]
-    pub trait ErrorSource<'a, Via> {
+    pub trait ErrorSource<'a, Via: sealed::Via> {
         type Dyn: ?Sized;
+
         fn error_source(&self) -> &Self::Dyn;
     }
 
@@ -210,6 +219,7 @@ pub mod __private {
     #[diagnostic::do_not_recommend]
     impl<'a, T: Error + 'a> ErrorSource<'a, ByCoercion> for T {
         type Dyn = dyn Error + 'a;
+
         #[inline]
         fn error_source(&self) -> &(dyn Error + 'a) {
             self
@@ -219,6 +229,7 @@ pub mod __private {
     #[diagnostic::do_not_recommend]
     impl<'a, T: ?Sized + ErrorObject<'a>> ErrorSource<'a, ByUpcast> for T {
         type Dyn = dyn Error + 'a;
+
         #[inline]
         fn error_source(&self) -> &(dyn Error + 'a) {
             self.upcast()
@@ -231,6 +242,7 @@ pub mod __private {
         T::Target: ErrorObject<'a>,
     {
         type Dyn = dyn Error + 'a;
+
         #[inline]
         fn error_source(&self) -> &(dyn Error + 'a) {
             (**self).upcast()
@@ -271,14 +283,14 @@ pub mod __private {
     /// `Display`; they show their `display()` form, also behind a pointer (`&Path`, `Box<Path>`,
     /// `Cow<Path>`).
     pub trait AsDisplay<'a> {
-        fn as_display<Via>(&'a self) -> <Self as Displayed<'a, Via>>::Target
+        fn as_display<Via: sealed::Via>(&'a self) -> <Self as Displayed<'a, Via>>::Target
         where
             Self: Displayed<'a, Via>;
     }
 
     impl<'a, T: ?Sized> AsDisplay<'a> for T {
         #[inline]
-        fn as_display<Via>(&'a self) -> <Self as Displayed<'a, Via>>::Target
+        fn as_display<Via: sealed::Via>(&'a self) -> <Self as Displayed<'a, Via>>::Target
         where
             Self: Displayed<'a, Via>,
         {
@@ -292,7 +304,7 @@ pub mod __private {
         label = "`{Self}` cannot be formatted with the default formatter",
         note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
     )]
-    pub trait Displayed<'a, Via> {
+    pub trait Displayed<'a, Via: sealed::Via> {
         type Target: Display;
 
         fn displayed(&'a self) -> Self::Target;
@@ -303,6 +315,14 @@ pub mod __private {
     pub enum ByPath {}
     pub enum ByPathPointer {}
 
+    impl sealed::Via for ByCoercion {}
+    impl sealed::Via for ByUpcast {}
+    impl sealed::Via for ByPointer {}
+    impl sealed::Via for ByDisplay {}
+    impl sealed::Via for ByPath {}
+    impl sealed::Via for ByPathPointer {}
+
+    #[diagnostic::do_not_recommend]
     impl<'a, T: Display + ?Sized + 'a> Displayed<'a, ByDisplay> for T {
         type Target = &'a T;
 
@@ -322,7 +342,8 @@ pub mod __private {
         }
     }
 
-    impl<'a, T: ?Sized + core::ops::Deref<Target = Path>> Displayed<'a, ByPathPointer> for T {
+    #[diagnostic::do_not_recommend]
+    impl<'a, T: ?Sized + Deref<Target = Path>> Displayed<'a, ByPathPointer> for T {
         type Target = std::path::Display<'a>;
 
         #[inline]
