@@ -41,9 +41,10 @@ else
 fi
 
 cargo test --workspace
-# With RUSTC_BOOTSTRAP the runtime crate's build script turns the provide support on.
+# The programs and examples that use the compiler's unstable error-request API, on a stable
+# compiler told to accept it.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
-RUSTC_BOOTSTRAP=1 cargo test -p faultwise
+RUSTC_BOOTSTRAP=1 RUSTDOCFLAGS="--cfg faultwise_provide" cargo test -p faultwise
 # The derive's one nightly-only doc example is marked ignore; this runs it.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc -- --ignored
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.

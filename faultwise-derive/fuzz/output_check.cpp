@@ -86,6 +86,7 @@ struct InputFacts {
   std::vector<syntax::Span> spans;  // sorted, with the call site
   std::uint32_t leaves = 0;
   bool utf8 = true;
+  bool idents = true;  // every input identifier is one the compiler can create
 
   explicit InputFacts(const TokenStream& input) : spans{syntax::CALL_SITE} {
     for (const syntax::Token& t : input.tokens) {
@@ -96,6 +97,7 @@ struct InputFacts {
       } else {
         ++leaves;
         utf8 = utf8 && is_utf8(t.text);
+        idents = idents && (t.kind != TokenKind::Ident || is_creatable_ident(t.text, t.raw));
       }
     }
     std::sort(spans.begin(), spans.end());
@@ -153,7 +155,10 @@ const char* check_record(std::uint8_t tag, Reader& r, const InputFacts& in,
       if (!r.u8(b) || b > 1 || !r.u32(span) || !r.text(text)) return "truncated ident";
       if (!in.known(span)) return "ident on a span the input never had";
       if (in.utf8 && !is_utf8(text)) return "ident text is not UTF-8";
-      if (!is_creatable_ident(text, b == 1)) return "ident the compiler cannot create";
+      // Bindings are made anew from the fields' names, so they are as creatable as those.
+      if (in.idents && !is_creatable_ident(text, b == 1)) {
+        return "ident the compiler cannot create";
+      }
       return nullptr;
     case PUNCT:
       if (!r.u8(b) || !r.u8(joint) || joint > 1 || !r.u32(span)) return "truncated punct";

@@ -13,8 +13,8 @@ namespace fw::fuzz {
 // Null when `out` is a well-formed output stream for `input`: known tags and delimiters, group
 // child counts that are met exactly, no trailing bytes, references to existing input leaves,
 // only spans that the input carried (or the call site), new punctuation the compiler can make,
-// new identifiers and literals it accepts, and UTF-8 text when the input's text was UTF-8.
-// Otherwise what is wrong.
+// new literals it accepts, new identifiers it accepts when the input's were, and UTF-8 text when
+// the input's text was UTF-8. Otherwise what is wrong.
 const char* check_output(const syntax::TokenStream& input, const std::uint8_t* out,
                          std::size_t len);
 

@@ -198,7 +198,11 @@ bool read_shorthand(Cursor& c, TokenStream& out) {
   const Token* after = c.peek(1);
   if (!after) return false;
   if (after->kind == TokenKind::Ident) {
-    c.bump();  // `.name` reads as the binding `name`, taken next like any identifier
+    // `.name` reads as the binding `name`, made like the binding itself so that both resolve
+    // alike wherever the field and the arguments come from.
+    c.bump();
+    c.bump();
+    out.ident(after->text, after->span, after->raw);
     return true;
   }
   if (after->kind != TokenKind::Literal) return false;

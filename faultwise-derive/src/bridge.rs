@@ -4,6 +4,11 @@
 //! read with as few calls as it takes (a group's three spans come from the group itself), and
 //! tokens that C++ copies unchanged come back as the compiler's own tokens. Both directions walk
 //! the trees with an explicit stack: inputs may nest groups thousands of levels deep.
+//!
+//! Tokens that C++ creates on an input token's span take only its location: they resolve at the
+//! call site, as the created tokens on the call-site span do. With the input token's hygiene a
+//! `self` made on a field's span would not see the `self` parameter when the field comes from a
+//! `macro_rules!` argument, and a `::core` path would start at the crate root of a 2015 crate.
 
 use proc_macro::{
     token_stream, Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree,
@@ -189,6 +194,7 @@ impl Flattened {
     /// The token stream of an output buffer; nothing if the buffer is malformed.
     fn rebuild(&self, buf: &[u8]) -> Option<TokenStream> {
         let mut reader = Reader { buf, at: 0 };
+        let mut created = CreatedSpans::new(&self.spans);
         let mut top = Vec::new();
         let mut stack: Vec<Open> = Vec::new();
         loop {
@@ -214,10 +220,17 @@ impl Flattened {
                         _ => return None,
                     };
                     // Only the whole span can be set on a new group; the compiler derives the
-                    // delimiters' spans from it.
+                    // delimiters' spans from it. A copy of an input group keeps its delimiters'
+                    // own spans, which a group that C++ creates never has.
+                    let whole = reader.word(at + 1);
+                    let span = if reader.word(at + 5) == whole {
+                        created.span(whole)?
+                    } else {
+                        *self.spans.get(whole as usize)?
+                    };
                     stack.push(Open {
                         delimiter,
-                        span: self.span_at(reader.word(at + 1))?,
+                        span,
                         remaining: reader.word(at + 13),
                         trees: Vec::new(),
                     });
@@ -225,9 +238,11 @@ impl Flattened {
                 }
                 IDENT => {
                     let at = reader.claim(9)?;
-                    let span = self.span_at(reader.word(at + 1))?;
+                    let index = reader.word(at + 1);
+                    let span = created.span(index)?;
                     let name = reader.text(at + 5)?;
                     match reader.byte(at) {
+                        0 if index != 0 && is_later_keyword(name) => Ident::new_raw(name, span),
                         0 => Ident::new(name, span),
                         1 => Ident::new_raw(name, span),
                         _ => return None,
@@ -242,12 +257,12 @@ impl Flattened {
                         _ => return None,
                     };
                     let mut punct = Punct::new(char::from(reader.byte(at)), spacing);
-                    punct.set_span(self.span_at(reader.word(at + 2))?);
+                    punct.set_span(created.span(reader.word(at + 2))?);
                     punct.into()
                 }
                 LITERAL | STRING | INTEGER => {
                     let at = reader.claim(8)?;
-                    let span = self.span_at(reader.word(at))?;
+                    let span = created.span(reader.word(at))?;
                     let text = reader.text(at + 4)?;
                     let mut literal = match tag {
                         STRING => Literal::string(text),
@@ -274,15 +289,50 @@ impl Flattened {
         }
         Some(top.into_iter().collect())
     }
+}
 
-    fn span_at(&self, index: u32) -> Option<Span> {
-        let index = index as usize;
-        if index < self.spans.len() {
-            Some(self.spans[index])
-        } else {
-            None
+/// The spans of created tokens by span index: the input span's location with the call site's
+/// hygiene. Each costs a call into the compiler, so it is made once, when first asked for.
+struct CreatedSpans<'a> {
+    input: &'a [Span],
+    made: Vec<Option<Span>>,
+}
+
+impl<'a> CreatedSpans<'a> {
+    fn new(input: &'a [Span]) -> Self {
+        CreatedSpans {
+            input,
+            made: vec![None; input.len()],
         }
     }
+
+    /// Nothing for an index that names no span. Most created tokens are on the call site
+    /// (index 0), which is taken as it is; the plug-in is built without optimisation, so that
+    /// path is kept to plain comparisons.
+    fn span(&mut self, index: u32) -> Option<Span> {
+        let index = index as usize;
+        if index == 0 {
+            return Some(self.input[0]);
+        }
+        if index >= self.made.len() {
+            return None;
+        }
+        if let Some(span) = self.made[index] {
+            return Some(span);
+        }
+        let span = self.input[0].located_at(self.input[index]);
+        self.made[index] = Some(span);
+        Some(span)
+    }
+}
+
+/// Whether a later edition than 2015 reserves `name` as a keyword. Created tokens are read in
+/// the call site's edition, yet an identifier that C++ creates on a span of the input is a name
+/// taken from the user's text (a field's binding, a placeholder's name), which a 2015 crate may
+/// spell `async`: it goes back raw, which every edition reads as that name. C++ writes no such
+/// keyword itself on an input span.
+fn is_later_keyword(name: &str) -> bool {
+    matches!(name, "async" | "await" | "dyn" | "try" | "gen")
 }
 
 /// A group of the output still being read: the trees it has, and how many are still to come.

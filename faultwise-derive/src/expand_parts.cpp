@@ -91,10 +91,13 @@ TokenStream member_tokens(const Member& m) {
   return out;
 }
 
-// The name a field pattern binds a member to: its identifier, or `_<index>`.
+// The name a field pattern binds a member to: its identifier, or `_<index>`. Made anew on the
+// member's span, as the names that refer to it are (placeholders, `.name`): a copy of the field's
+// own token would take its hygiene, which differs from theirs when the field comes from a
+// `macro_rules!` argument and the format string does not.
 void append_binding(TokenStream& out, const Member& m) {
   if (m.named()) {
-    out.append(*m.ident);
+    out.ident(m.ident->text, m.ident->span, m.ident->raw);
   } else {
     out.ident("_" + std::to_string(m.index), m.span);
   }
@@ -204,12 +207,15 @@ const TokenStream& request_ident() {
 
 }  // namespace
 
-// Asks the source at `place` to provide, on span `z` (the source member's).
+// Asks the source at `place` to provide, on span `z` (the source member's). The source is seen
+// as `&dyn Error` first, as `source` sees it, so that a boxed one forwards too; the unstable
+// `provide` is then named only here, in the crate that enables it, and the runtime needs none of
+// it.
 void emit_source_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
   static const Template OPTION(
       "if let ::core::option::Option::Some(source) = #place { "
-      "source.faultwise_provide(#request); }");
-  static const Template PLAIN("#place.faultwise_provide(#request);");
+      "std::error::Error::provide(source.as_dyn_error(), #request); }");
+  static const Template PLAIN("std::error::Error::provide(#place.as_dyn_error(), #request);");
   (is_option ? OPTION : PLAIN).emit(out, {&place, &request_ident()}, z);
 }
 
@@ -226,7 +232,7 @@ void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_optio
 TokenStream provide_with_source(const TokenStream& source_provide,
                                 const TokenStream& self_provide) {
   static const Template BODY(
-      "use faultwise::__private::FaultwiseProvide as _; #source_provide #self_provide");
+      "use faultwise::__private::AsDynError as _; #source_provide #self_provide");
   TokenStream out;
   BODY.emit(out, {&source_provide, &self_provide});
   return out;

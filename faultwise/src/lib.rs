@@ -236,66 +236,122 @@
 //!
 //! This example runs as a test only where the compiler accepts the feature (nightly, or
 //! `RUSTC_BOOTSTRAP=1`).
-#![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
 
 pub use faultwise_derive::Error;
 
 /// Support for the code that `#[derive(Error)]` generates; not a public API. The generated code
 /// imports these traits as `use faultwise::__private::Trait as _;` and calls their methods on
 /// fields, so every impl here exists to make one of those calls resolve.
+///
+/// `AsDynError` and `AsDisplay` are implemented for every type and bound their methods instead:
+/// method lookup then always finds them, so a field of the wrong type fails on that bound, which
+/// the compiler reports with the bound's own message at the user's tokens. Were the impls
+/// bounded, it would report a method that exists with unsatisfied bounds, and list ours. The
+/// bound's trait also gives the method's result type, so that the report points at nothing in
+/// this crate.
 #[doc(hidden)]
 pub mod __private {
     use core::fmt::Display;
+    use core::ops::{Deref, DerefMut};
     use std::error::Error;
-    #[cfg(faultwise_provide)]
-    use std::error::Request;
     use std::panic::UnwindSafe;
-    use std::path::{Path, PathBuf};
+    use std::path::Path;
 
-    // Sealed so that no user impl can change which impl a generated call resolves to.
+    // Only the markers below choose an impl, so that no impl elsewhere can make the choice for
+    // a field's type ambiguous.
     mod sealed {
-        use core::fmt::Display;
-        use std::error::Error;
-        use std::path::{Path, PathBuf};
-
-        pub trait ErrorSealed {}
-        impl<T: Error + ?Sized> ErrorSealed for T {}
-
-        pub trait DisplaySealed {}
-        impl<T: Display + ?Sized> DisplaySealed for &T {}
-        impl DisplaySealed for Path {}
-        impl DisplaySealed for PathBuf {}
+        pub trait Via {}
     }
 
     /// Views a source field as `&dyn Error`, for `Error::source`.
-    ///
-    /// A sized error coerces; a field that is already a trait object (`Box<dyn Error + Send +
-    /// Sync>` reaches it by auto-deref) is upcast, dropping its auto traits. Method resolution
-    /// tries the receiver's own type before any reference to it, so a `&T` pattern binding
-    /// resolves to the impl for `T` and the result borrows the field, not the binding.
-    pub trait AsDynError<'a>: sealed::ErrorSealed {
-        fn as_dyn_error(&self) -> &(dyn Error + 'a);
+    pub trait AsDynError<'a> {
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &<Self as ErrorSource<'a, Via>>::Dyn
+        where
+            Self: ErrorSource<'a, Via>;
     }
 
-    impl<'a, T: Error + 'a> AsDynError<'a> for T {
+    impl<'a, T: ?Sized> AsDynError<'a> for T {
         #[inline]
-        fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &<Self as ErrorSource<'a, Via>>::Dyn
+        where
+            Self: ErrorSource<'a, Via>,
+        {
+            self.error_source()
+        }
+    }
+
+    /// The ways a field is an error: a sized error coerces; an error trait object (`dyn Error +
+    /// Send + Sync` and the like) is upcast, dropping its auto traits; an owning pointer to one
+    /// (`Box<dyn Error + Send + Sync>`) gives the object it holds. Exactly one way fits any type,
+    /// so the compiler infers `Via`. Pointers are told by `DerefMut`: `Arc<dyn Error>` and
+    /// `&dyn Error` are errors themselves and only `Deref`.
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` is not an error type",
+        label = "a source must implement `std::error::Error`",
+        note = "a boxed error trait object, such as `Box<dyn std::error::Error + Send + Sync>`, \
+                is a source too"
+    )]
+    pub trait ErrorSource<'a, Via: sealed::Via> {
+        type Dyn: ?Sized;
+
+        fn error_source(&self) -> &Self::Dyn;
+    }
+
+    /// Marks how a type is an error source; see `ErrorSource`.
+    pub enum ByCoercion {}
+    pub enum ByUpcast {}
+    pub enum ByPointer {}
+
+    #[diagnostic::do_not_recommend]
+    impl<'a, T: Error + 'a> ErrorSource<'a, ByCoercion> for T {
+        type Dyn = dyn Error + 'a;
+
+        #[inline]
+        fn error_source(&self) -> &(dyn Error + 'a) {
             self
         }
     }
 
-    macro_rules! as_dyn_error_for_trait_objects {
+    #[diagnostic::do_not_recommend]
+    impl<'a, T: ?Sized + ErrorObject<'a>> ErrorSource<'a, ByUpcast> for T {
+        type Dyn = dyn Error + 'a;
+
+        #[inline]
+        fn error_source(&self) -> &(dyn Error + 'a) {
+            self.upcast()
+        }
+    }
+
+    #[diagnostic::do_not_recommend]
+    impl<'a, T: ?Sized + DerefMut> ErrorSource<'a, ByPointer> for T
+    where
+        T::Target: ErrorObject<'a>,
+    {
+        type Dyn = dyn Error + 'a;
+
+        #[inline]
+        fn error_source(&self) -> &(dyn Error + 'a) {
+            (**self).upcast()
+        }
+    }
+
+    /// An error trait object with any auto traits.
+    pub trait ErrorObject<'a> {
+        fn upcast(&self) -> &(dyn Error + 'a);
+    }
+
+    macro_rules! error_objects {
         ($($object:ty),* $(,)?) => {$(
-            impl<'a> AsDynError<'a> for $object {
+            impl<'a> ErrorObject<'a> for $object {
                 #[inline]
-                fn as_dyn_error(&self) -> &(dyn Error + 'a) {
+                fn upcast(&self) -> &(dyn Error + 'a) {
                     self
                 }
             }
         )*};
     }
 
-    as_dyn_error_for_trait_objects!(
+    error_objects!(
         dyn Error + 'a,
         dyn Error + Send + 'a,
         dyn Error + Sync + 'a,
@@ -309,54 +365,76 @@ pub mod __private {
     /// Makes a field shown by a plain `{name}` placeholder displayable, for a binding `name: &T`.
     ///
     /// For a displayable `T` the target is the reference itself, so `{name:?}` or `{name:x}`
-    /// later in the same format string still find `T`'s other formatting impls. `Path` and
-    /// `PathBuf` have no `Display`; they show their `display()` form. Their impls are for the
-    /// types themselves, so a `&PathBuf` binding resolves to them before the `&T` impl is tried.
-    pub trait AsDisplay<'a>: sealed::DisplaySealed {
-        type Target: Display;
-
-        fn as_display(&'a self) -> Self::Target;
+    /// later in the same format string still find `T`'s other formatting impls. Paths have no
+    /// `Display`; they show their `display()` form, also behind a pointer (`&Path`, `Box<Path>`,
+    /// `Cow<Path>`).
+    pub trait AsDisplay<'a> {
+        fn as_display<Via: sealed::Via>(&'a self) -> <Self as Displayed<'a, Via>>::Target
+        where
+            Self: Displayed<'a, Via>;
     }
 
-    impl<'a, T: Display + ?Sized + 'a> AsDisplay<'a> for &T {
+    impl<'a, T: ?Sized> AsDisplay<'a> for T {
+        #[inline]
+        fn as_display<Via: sealed::Via>(&'a self) -> <Self as Displayed<'a, Via>>::Target
+        where
+            Self: Displayed<'a, Via>,
+        {
+            self.displayed()
+        }
+    }
+
+    /// The ways a field is shown; exactly one fits any type, so the compiler infers `Via`.
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` doesn't implement `std::fmt::Display`",
+        label = "`{Self}` cannot be formatted with the default formatter",
+        note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
+    )]
+    pub trait Displayed<'a, Via: sealed::Via> {
+        type Target: Display;
+
+        fn displayed(&'a self) -> Self::Target;
+    }
+
+    /// Marks how a type is shown; see `Displayed`.
+    pub enum ByDisplay {}
+    pub enum ByPath {}
+    pub enum ByPathPointer {}
+
+    impl sealed::Via for ByCoercion {}
+    impl sealed::Via for ByUpcast {}
+    impl sealed::Via for ByPointer {}
+    impl sealed::Via for ByDisplay {}
+    impl sealed::Via for ByPath {}
+    impl sealed::Via for ByPathPointer {}
+
+    #[diagnostic::do_not_recommend]
+    impl<'a, T: Display + ?Sized + 'a> Displayed<'a, ByDisplay> for T {
         type Target = &'a T;
 
         #[inline]
-        fn as_display(&'a self) -> &'a T {
+        fn displayed(&'a self) -> &'a T {
             self
         }
     }
 
-    impl<'a> AsDisplay<'a> for Path {
+    #[diagnostic::do_not_recommend]
+    impl<'a> Displayed<'a, ByPath> for Path {
         type Target = std::path::Display<'a>;
 
         #[inline]
-        fn as_display(&'a self) -> Self::Target {
+        fn displayed(&'a self) -> Self::Target {
             self.display()
         }
     }
 
-    impl<'a> AsDisplay<'a> for PathBuf {
+    #[diagnostic::do_not_recommend]
+    impl<'a, T: ?Sized + Deref<Target = Path>> Displayed<'a, ByPathPointer> for T {
         type Target = std::path::Display<'a>;
 
         #[inline]
-        fn as_display(&'a self) -> Self::Target {
-            self.display()
-        }
-    }
-
-    /// Asks a source field for what it provides, for a generated `provide` that forwards to its
-    /// source. Unsized receivers are accepted so that boxed trait objects forward too.
-    #[cfg(faultwise_provide)]
-    pub trait FaultwiseProvide: sealed::ErrorSealed {
-        fn faultwise_provide<'a>(&'a self, request: &mut Request<'a>);
-    }
-
-    #[cfg(faultwise_provide)]
-    impl<T: Error + ?Sized> FaultwiseProvide for T {
-        #[inline]
-        fn faultwise_provide<'a>(&'a self, request: &mut Request<'a>) {
-            self.provide(request);
+        fn displayed(&'a self) -> Self::Target {
+            (**self).display()
         }
     }
 }

@@ -1,7 +1,6 @@
 //! The `__private` traits called the way derived code calls them, without the derive: which impl
 //! a call resolves to depends on the receiver's exact type, so each receiver form the generated
 //! code produces is tried here.
-#![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
 
 use std::error::Error;
 use std::fmt;
@@ -16,20 +15,12 @@ impl fmt::Display for Leaf {
     }
 }
 
-impl Error for Leaf {
-    #[cfg(faultwise_provide)]
-    fn provide<'a>(&'a self, request: &mut std::error::Request<'a>) {
-        request.provide_value(Marker(7));
-    }
-}
-
-#[cfg(faultwise_provide)]
-#[derive(Debug, PartialEq)]
-struct Marker(u8);
+impl Error for Leaf {}
 
 struct Fields {
     path: PathBuf,
     borrowed: &'static Path,
+    shared: std::borrow::Cow<'static, Path>,
     code: u32,
     name: &'static str,
     boxed: Box<dyn fmt::Display>,
@@ -43,15 +34,18 @@ impl fmt::Display for Fields {
         let Self {
             path,
             borrowed,
+            shared,
             code,
             name,
             boxed,
         } = self;
         write!(
             __formatter,
-            "{path} {path:?} | {borrowed} | {code} {code:x} {code:#06b} | {name} {name:?} | {boxed}",
+            "{path} {path:?} | {borrowed} {shared} | {code} {code:x} {code:#06b} | {name} {name:?} | \
+             {boxed}",
             path = path.as_display(),
             borrowed = borrowed.as_display(),
+            shared = shared.as_display(),
             code = code.as_display(),
             name = name.as_display(),
             boxed = boxed.as_display(),
@@ -64,13 +58,14 @@ fn as_display_shows_paths_and_keeps_other_traits_of_the_binding() {
     let fields = Fields {
         path: PathBuf::from("/etc/a b"),
         borrowed: Path::new("rel/x"),
+        shared: Path::new("cow").into(),
         code: 10,
         name: "n",
         boxed: Box::new(Leaf),
     };
     assert_eq!(
         fields.to_string(),
-        "/etc/a b \"/etc/a b\" | rel/x | 10 a 0b1010 | n \"n\" | leaf"
+        "/etc/a b \"/etc/a b\" | rel/x cow | 10 a 0b1010 | n \"n\" | leaf"
     );
 }
 
@@ -155,70 +150,34 @@ fn as_dyn_error_forwards_a_transparent_source() {
     assert!(source.unwrap().is::<Leaf>());
 }
 
-// The receivers of a derived `provide` that forwards: a field through `self`, and a `&T` match
-// binding, plain, boxed or inside an `Option`.
-#[cfg(faultwise_provide)]
-#[derive(Debug)]
-enum Forward {
-    Field(Leaf),
-    Boxed(Boxed),
-    Optional(Option<Leaf>),
-}
+// Pointers that are errors themselves stay what they are; an owning handle that is no error but
+// holds an error object (as `Box<dyn Error>` does) gives that object.
+#[test]
+fn as_dyn_error_tells_error_pointers_from_owning_handles() {
+    use faultwise::__private::AsDynError as _;
+    use std::ops::{Deref, DerefMut};
+    use std::sync::Arc;
 
-#[cfg(faultwise_provide)]
-impl fmt::Display for Forward {
-    fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
-        f.write_str("forward")
-    }
-}
-
-#[cfg(faultwise_provide)]
-impl Error for Forward {
-    fn provide<'r>(&'r self, request: &mut std::error::Request<'r>) {
-        use faultwise::__private::FaultwiseProvide as _;
-        match self {
-            Forward::Field(source) => source.faultwise_provide(request),
-            Forward::Boxed(source) => source.faultwise_provide(request),
-            Forward::Optional(source) => {
-                if let Some(source) = source {
-                    source.faultwise_provide(request);
-                }
-            }
+    struct Handle(Box<dyn Error + Send + Sync>);
+    impl Deref for Handle {
+        type Target = dyn Error + Send + Sync;
+        fn deref(&self) -> &Self::Target {
+            &*self.0
         }
     }
-}
-
-#[cfg(faultwise_provide)]
-#[derive(Debug)]
-struct ViaField(Forward);
-
-#[cfg(faultwise_provide)]
-impl fmt::Display for ViaField {
-    fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
-        f.write_str("via field")
+    impl DerefMut for Handle {
+        fn deref_mut(&mut self) -> &mut Self::Target {
+            &mut *self.0
+        }
     }
-}
 
-#[cfg(faultwise_provide)]
-impl Error for ViaField {
-    fn provide<'r>(&'r self, request: &mut std::error::Request<'r>) {
-        use faultwise::__private::FaultwiseProvide as _;
-        self.0.faultwise_provide(request);
-    }
-}
-
-#[cfg(faultwise_provide)]
-#[test]
-fn faultwise_provide_forwards_what_the_source_provides() {
-    use std::error::request_value;
-    let cases = [
-        (Forward::Field(Leaf), Some(Marker(7))),
-        (Forward::Boxed(Boxed::from(Leaf)), Some(Marker(7))),
-        (Forward::Optional(Some(Leaf)), Some(Marker(7))),
-        (Forward::Optional(None), None),
-    ];
-    for (forward, expected) in cases {
-        assert_eq!(request_value::<Marker>(&forward), expected, "{forward:?}");
-        assert_eq!(request_value::<Marker>(&ViaField(forward)), expected);
-    }
+    let shared: Arc<dyn Error + Send + Sync> = Arc::new(Leaf);
+    let borrowed: &'static (dyn Error + 'static) = &Leaf;
+    let handle = Handle(Box::new(Leaf));
+    // `Arc<dyn Error>` and `&dyn Error` implement Error: the source is the pointer, which shows
+    // and chains as its target does; a `&&dyn Error` match binding is one of them.
+    assert!(shared.as_dyn_error().is::<Arc<dyn Error + Send + Sync>>());
+    assert!(borrowed.as_dyn_error().is::<Leaf>());
+    assert_eq!((&borrowed).as_dyn_error().to_string(), "leaf");
+    assert!(handle.as_dyn_error().is::<Leaf>());
 }

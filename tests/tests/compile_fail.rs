@@ -55,8 +55,11 @@ fn check(case: &Path, ui_dir: &Path, artifacts: &Artifacts, bless: bool) -> Resu
     let name = case.file_stem().unwrap().to_string_lossy().into_owned();
     let source = fs::read_to_string(case).map_err(|e| format!("{name}: cannot read: {e}"))?;
     let out = env::temp_dir().join(format!("faultwise-ui-{}-{name}.rmeta", std::process::id()));
+    // The expected diagnostics are a stable compiler's, also when the suite runs with the
+    // unstable API allowed.
     let output = artifacts
         .rustc(case, &source)
+        .env_remove("RUSTC_BOOTSTRAP")
         .args(["--crate-type", "lib", "--emit=metadata", "--crate-name"])
         .arg(name.replace('-', "_"))
         .arg("-o")

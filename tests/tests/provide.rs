@@ -206,6 +206,17 @@ enum Variants {
         #[backtrace]
         backtrace: Option<Backtrace>,
     },
+    #[error("boxed")]
+    Boxed(
+        #[source]
+        #[backtrace]
+        Box<dyn std::error::Error + Send + Sync>,
+    ),
+    #[error("maybe boxed")]
+    MaybeBoxed {
+        #[backtrace]
+        source: Option<Box<dyn std::error::Error + Send + Sync>>,
+    },
     #[error("none")]
     Nothing,
 }
@@ -259,5 +270,62 @@ fn enum_variants_provide_like_structs() {
     };
     assert!(provides(&err, backtrace.as_ref().unwrap()));
 
+    // A boxed source is asked through the object it holds, plain or in an `Option`.
+    let err = Variants::Boxed(Box::new(with_backtrace()));
+    let Variants::Boxed(inner) = &err else {
+        unreachable!()
+    };
+    let inner = inner.downcast_ref::<WithBacktrace>().unwrap();
+    assert!(provides(&err, &inner.backtrace));
+    let err = Variants::MaybeBoxed {
+        source: Some(Box::new(with_backtrace())),
+    };
+    let Variants::MaybeBoxed {
+        source: Some(inner),
+    } = &err
+    else {
+        unreachable!()
+    };
+    let inner = inner.downcast_ref::<WithBacktrace>().unwrap();
+    assert!(provides(&err, &inner.backtrace));
+    assert!(provided(&Variants::MaybeBoxed { source: None }).is_none());
+
     assert!(provided(&Variants::Nothing).is_none());
+}
+
+// Declared by a macro, the generated `self` and bindings are the derive's own tokens on the
+// user's spans (the message's, a field's), and must still see the derive's `self` parameter.
+macro_rules! forwarding {
+    ($name:ident, $msg:literal) => {
+        #[derive(Error, Debug)]
+        #[error($msg)]
+        struct $name(
+            #[source]
+            #[backtrace]
+            WithBacktrace,
+        );
+    };
+    ($name:ident, $field:ident, $msg:literal) => {
+        #[derive(Error, Debug)]
+        #[error($msg)]
+        struct $name {
+            #[backtrace]
+            $field: Option<WithBacktrace>,
+        }
+    };
+}
+
+forwarding!(Positional, "positional");
+forwarding!(NamedOption, source, "named {source:?}");
+
+#[test]
+fn errors_declared_by_a_macro_forward_to_their_source() {
+    let err = Positional(with_backtrace());
+    assert!(provides(&err, &err.0.backtrace));
+    assert_eq!(err.to_string(), "positional");
+    let err = NamedOption {
+        source: Some(with_backtrace()),
+    };
+    assert!(provides(&err, &err.source.as_ref().unwrap().backtrace));
+    assert!(err.to_string().starts_with("named Some(WithBacktrace"));
 }

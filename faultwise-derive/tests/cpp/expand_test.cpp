@@ -97,8 +97,8 @@ TEST(ExpandStruct, WholeOutputs) {
        R"(#[error("x")] struct E { #[from] source: io::Error, backtrace: Backtrace })",
        A + "impl std::error::Error for E { " + SOURCE_FN +
            "::core::option::Option::Some(self.source.as_dyn_error()) } " + PROVIDE_FN +
-           "use faultwise::__private::FaultwiseProvide as _; "
-           "self.source.faultwise_provide(request); "
+           "use faultwise::__private::AsDynError as _; "
+           "std::error::Error::provide(self.source.as_dyn_error(), request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } } " +
            A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
            "#[allow(unused_variables, deprecated)] let Self { source, backtrace } = self; "
@@ -111,9 +111,9 @@ TEST(ExpandStruct, WholeOutputs) {
        "struct E { #[from] source: Option<io::Error>, #[backtrace] trace: Option<Backtrace> }",
        A + "impl std::error::Error for E { " + SOURCE_FN +
            "::core::option::Option::Some(self.source.as_ref()? .as_dyn_error()) } " + PROVIDE_FN +
-           "use faultwise::__private::FaultwiseProvide as _; "
+           "use faultwise::__private::AsDynError as _; "
            "if let ::core::option::Option::Some(source) = &self.source { "
-           "source.faultwise_provide(request); } "
+           "std::error::Error::provide(source.as_dyn_error(), request); } "
            "if let ::core::option::Option::Some(backtrace) = &self.trace { "
            "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } } " +
            A +
@@ -125,14 +125,14 @@ TEST(ExpandStruct, WholeOutputs) {
        "struct E { #[source] #[backtrace] inner: Inner }",
        A + "impl std::error::Error for E { " + SOURCE_FN +
            "::core::option::Option::Some(self.inner.as_dyn_error()) } " + PROVIDE_FN +
-           "use faultwise::__private::FaultwiseProvide as _; "
-           "self.inner.faultwise_provide(request); } }"},
+           "use faultwise::__private::AsDynError as _; "
+           "std::error::Error::provide(self.inner.as_dyn_error(), request); } }"},
       {"transparent with a backtrace forwards the request to its field",
        "#[error(transparent)] struct W(#[backtrace] Inner);",
        A + "impl std::error::Error for W { " + SOURCE_FN +
            "std::error::Error::source(self.0.as_dyn_error()) } " + PROVIDE_FN +
-           "use faultwise::__private::FaultwiseProvide as _; self.0.faultwise_provide(request); "
-           "} } " +
+           "use faultwise::__private::AsDynError as _; "
+           "std::error::Error::provide(self.0.as_dyn_error(), request); } } " +
            A + "impl ::core::fmt::Display for W " + STRUCT_FMT +
            "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"backtrace without a source", "struct E { backtrace: Backtrace }",
@@ -246,27 +246,27 @@ TEST(ExpandEnum, ProvideArms) {
           })",
        PROVIDE_FN + "#[allow(deprecated)] match self { "
                     "E::Both { backtrace: backtrace, inner: source, .. } => { "
-                    "use faultwise::__private::FaultwiseProvide as _; "
-                    "source.faultwise_provide(request); "
+                    "use faultwise::__private::AsDynError as _; "
+                    "std::error::Error::provide(source.as_dyn_error(), request); "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Attributed { trace: backtrace, .. } => { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Same { inner: source, .. } => { "
-                    "use faultwise::__private::FaultwiseProvide as _; "
+                    "use faultwise::__private::AsDynError as _; "
                     "if let ::core::option::Option::Some(source) = source { "
-                    "source.faultwise_provide(request); } } "
+                    "std::error::Error::provide(source.as_dyn_error(), request); } } "
                     "E::Optional { trace: backtrace, .. } => { "
                     "if let ::core::option::Option::Some(backtrace) = backtrace { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
                     "E::Nothing { .. } => { } "
                     "E::Transparent { 0: source, .. } => { "
-                    "use faultwise::__private::FaultwiseProvide as _; "
-                    "source.faultwise_provide(request); } } }"},
+                    "use faultwise::__private::AsDynError as _; "
+                    "std::error::Error::provide(source.as_dyn_error(), request); } } }"},
       // Found by its type, the backtrace is still the source field: binding it under both names
       // would not compile, so it is bound once and the source is asked to provide.
       {"a source of a backtrace type", R"(enum E { #[error("a")] V { source: Backtrace } })",
-       "E::V { source: source, .. } => { use faultwise::__private::FaultwiseProvide as _; "
-       "source.faultwise_provide(request); }"},
+       "E::V { source: source, .. } => { use faultwise::__private::AsDynError as _; "
+       "std::error::Error::provide(source.as_dyn_error(), request); }"},
   });
 }
 
@@ -401,9 +401,10 @@ TEST(ExpandSpans, EnumArms) {
   // Forwarding `provide` to an optional source: everything on the member but the matched
   // `source` and `request`.
   std::uint32_t if_let = e.find("if");
-  EXPECT_EQ(e.spans(if_let, 25), "if let : : core : : option : : Option : : Some ( source =@" +
-                                     cause + " source@0:0 { source . faultwise_provide (@" + cause +
-                                     " request@0:0 ;@" + cause);
+  EXPECT_EQ(e.spans(if_let, 37),
+            "if let : : core : : option : : Option : : Some ( source =@" + cause +
+                " source@0:0 { std : : error : : Error : : provide ( source . as_dyn_error ( ,@" +
+                cause + " request@0:0 ;@" + cause);
 }
 
 // The stubs are the derive's own code: only the name, the generics and the predicates point back

@@ -36,6 +36,10 @@ impl Artifacts {
             .arg("--extern")
             .arg(format!("faultwise={}", self.rlib.display()))
             .arg(case);
+        // A case can then use the compiler's unstable support where this crate does.
+        if cfg!(feature = "nightly") {
+            rustc.args(["--cfg", "feature=\"nightly\""]);
+        }
         rustc
     }
 }

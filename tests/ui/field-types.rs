@@ -1,0 +1,48 @@
+// Fields whose types cannot do what the derive asks of them: each error names the user's type
+// and what it lacks, at the user's tokens, and nothing of the runtime's own traits.
+use faultwise::Error;
+
+#[derive(Error, Debug)]
+#[error("x")]
+pub struct StringSource {
+    #[source]
+    cause: String,
+}
+
+#[derive(Error, Debug)]
+#[error(transparent)]
+pub struct TransparentString(String);
+
+#[derive(Error, Debug)]
+pub enum Sources {
+    #[error("named")]
+    Named { source: Vec<u8> },
+    #[error("optional")]
+    Optional(#[source] Option<&'static str>),
+}
+
+#[derive(Error, Debug)]
+#[error("{0}")]
+pub struct Bytes(Vec<u8>);
+
+#[derive(Error, Debug)]
+pub enum Shown {
+    #[error("{bytes}")]
+    Named { bytes: Vec<u8> },
+}
+
+// Backtraces go through the unstable error-request API: on a stable compiler only the compiler's
+// own error about it remains, at the derive and at a source that the request is forwarded to.
+#[derive(Error, Debug)]
+#[error("own")]
+pub struct OwnBacktrace {
+    backtrace: std::backtrace::Backtrace,
+}
+
+#[derive(Error, Debug)]
+#[error("forwarded")]
+pub struct ForwardedBacktrace {
+    #[source]
+    #[backtrace]
+    inner: std::io::Error,
+}
