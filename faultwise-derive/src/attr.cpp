@@ -132,46 +132,46 @@ unsigned digit_value(char ch) {
 // integer_parts gives the value of a hex, octal or binary literal in 64 bits and refuses one that
 // needs more. Such a literal is well formed all the same: this is its suffix (where the digits of
 // the base end), or nothing when the literal is malformed instead (`0b2`, `0x`).
-std::optional<std::string_view> suffix_beyond_64_bits(const Token& lit) {
+Opt<std::string_view> suffix_beyond_64_bits(const Token& lit) {
   std::string_view t = lit.text;
-  if (t.size() < 3 || t[0] != '0') return std::nullopt;
+  if (t.size() < 3 || t[0] != '0') return {};
   unsigned base = t[1] == 'x' ? 16 : t[1] == 'o' ? 8 : t[1] == 'b' ? 2 : 0;
-  if (base == 0) return std::nullopt;
+  if (base == 0) return {};
   unsigned digits = 0;
   std::size_t i = 2;
   for (; i < t.size(); ++i) {
     if (t[i] == '_') continue;
     unsigned d = digit_value(t[i]);
     if (d >= (base == 16 ? 16u : 10u)) break;
-    if (d >= base) return std::nullopt;
+    if (d >= base) return {};
     ++digits;
   }
-  if (digits == 0) return std::nullopt;
+  if (digits == 0) return {};
   return t.substr(i);
 }
 
 // A tuple index written alone: `0`, not `0u8`, and within 32 bits whatever the base. Throws at
 // the literal; nothing when the literal is no well-formed integer.
-std::optional<std::uint32_t> tuple_index(const Token& lit) {
-  std::optional<syntax::IntegerParts> parts = syntax::integer_parts(lit);
-  std::optional<std::string_view> huge = parts ? std::nullopt : suffix_beyond_64_bits(lit);
-  if (!parts && !huge) return std::nullopt;
+Opt<std::uint32_t> tuple_index(const Token& lit) {
+  Opt<syntax::IntegerParts> parts = syntax::integer_parts(lit);
+  Opt<std::string_view> huge = parts ? Opt<std::string_view>() : suffix_beyond_64_bits(lit);
+  if (!parts && !huge) return {};
   if (!(parts ? std::string_view(parts->suffix) : *huge).empty()) {
     throw Error(lit.span, "expected unsuffixed integer");
   }
-  std::optional<std::uint32_t> index = parts ? syntax::parse_u32(parts->digits) : std::nullopt;
+  Opt<std::uint32_t> index = parts ? syntax::parse_u32(parts->digits) : Opt<std::uint32_t>();
   if (!index) throw Error(lit.span, "number too large to fit in target type");
   return index;
 }
 
 // One piece of a float's text as a tuple index, or nothing.
-std::optional<std::uint32_t> index_piece(std::string_view piece, Span span) {
+Opt<std::uint32_t> index_piece(std::string_view piece, Span span) {
   Token lit;
   lit.kind = TokenKind::Literal;
   lit.text = std::string(piece);
   lit.span = span;
-  std::optional<syntax::IntegerParts> parts = syntax::integer_parts(lit);
-  if (!parts || !parts->suffix.empty()) return std::nullopt;
+  Opt<syntax::IntegerParts> parts = syntax::integer_parts(lit);
+  if (!parts || !parts->suffix.empty()) return {};
   return syntax::parse_u32(parts->digits);
 }
 
@@ -183,8 +183,8 @@ bool split_float_index(const Token& lit, TokenStream& out) {
   if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) {
     return false;
   }
-  std::optional<std::uint32_t> first = index_piece(text.substr(0, dot), lit.span);
-  std::optional<std::uint32_t> second = index_piece(text.substr(dot + 1), lit.span);
+  Opt<std::uint32_t> first = index_piece(text.substr(0, dot), lit.span);
+  Opt<std::uint32_t> second = index_piece(text.substr(dot + 1), lit.span);
   if (!first || !second) return false;
   out.ident(binding_name(*first), lit.span);
   out.punct('.', syntax::Spacing::Alone, lit.span);
@@ -208,7 +208,7 @@ bool read_shorthand(Cursor& c, TokenStream& out) {
   if (after->kind != TokenKind::Literal) return false;
   LiteralKind kind = syntax::literal_kind(*after);
   if (kind == LiteralKind::Integer) {
-    std::optional<std::uint32_t> index = tuple_index(*after);
+    Opt<std::uint32_t> index = tuple_index(*after);
     if (!index) return false;
     c.bump();
     c.bump();

@@ -12,8 +12,8 @@
 
 #include <initializer_list>
 #include <string_view>
-#include <vector>
 
+#include "../base/vec.hpp"
 #include "token.hpp"
 
 namespace fw::syntax {
@@ -29,7 +29,7 @@ class Template {
 
  private:
   TokenStream tokens_;               // the template without the `#` of its holes
-  std::vector<std::uint32_t> hole_;  // per token of tokens_: its hole number + 1, or 0
+  Vec<std::uint32_t> hole_;  // per token of tokens_: its hole number + 1, or 0
   std::uint32_t holes_ = 0;          // number of distinct holes
 };
 

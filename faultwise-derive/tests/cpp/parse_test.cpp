@@ -689,7 +689,7 @@ TEST(ParseErrors, NestingIsBounded) {
       parse(nested(f.open, f.close, 1000));
       ADD_FAILURE() << "parsed";
     } catch (const Error& e) {
-      EXPECT_EQ(e.messages().at(0).text, "type nested too deeply");
+      EXPECT_EQ(e.messages()[0].text, "type nested too deeply");
     }
   }
   // Bounds nest without types: `T: A<Item: A<Item: ...>>` and `((((Tr))))`.

@@ -3,13 +3,32 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/opt.hpp"
+#include "base/vec.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
 
+namespace fw {
+
+// An Opt compares as a std::optional does: equal to a value when it holds an equal one.
+template <class T, class U>
+bool operator==(const Opt<T>& opt, const U& value) {
+  return opt && *opt == value;
+}
+
+}  // namespace fw
+
 namespace fw::test {
+
+// A Vec's elements in a std::vector, which the tests compare and print.
+template <class T>
+std::vector<T> to_std(const Vec<T>& v) {
+  return std::vector<T>(v.begin(), v.end());
+}
 
 // Lexed text with a source map, so spans can be turned back into line:column.
 struct Source {

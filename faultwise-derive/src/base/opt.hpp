@@ -1,0 +1,68 @@
+// Opt<T>: a value or nothing, for the core's optional members and results. std::optional builds
+// each type from several layers of base classes, every one a function to compile in each cold
+// build of a user's crate; this is one layer.
+#pragma once
+
+#include <new>
+#include <utility>
+
+namespace fw {
+
+template <class T>
+class Opt {
+ public:
+  Opt() {}
+  Opt(const T& value) { emplace(value); }  // implicit, so that `return value;` reads as it does
+  Opt(T&& value) { emplace(std::move(value)); }
+  Opt(const Opt& other) {
+    if (other.has_) emplace(other.value_);
+  }
+  Opt(Opt&& other) noexcept {
+    if (other.has_) emplace(std::move(other.value_));
+  }
+  Opt& operator=(const Opt& other) {
+    if (this != &other) {
+      reset();
+      if (other.has_) emplace(other.value_);
+    }
+    return *this;
+  }
+  Opt& operator=(Opt&& other) noexcept {
+    if (this != &other) {
+      reset();
+      if (other.has_) emplace(std::move(other.value_));
+    }
+    return *this;
+  }
+  ~Opt() { reset(); }
+
+  bool has_value() const { return has_; }
+  explicit operator bool() const { return has_; }
+  // Require has_value().
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+  T value_or(T fallback) const { return has_ ? value_ : fallback; }
+
+  // Replaces any value with one built from `args`.
+  template <class... Args>
+  T& emplace(Args&&... args) {
+    reset();
+    new (&value_) T(std::forward<Args>(args)...);
+    has_ = true;
+    return value_;
+  }
+  void reset() {
+    if (has_) value_.~T();
+    has_ = false;
+  }
+
+ private:
+  union {
+    T value_;
+  };
+  bool has_ = false;
+};
+
+}  // namespace fw
