@@ -13,7 +13,7 @@ namespace {
 // which the C entry reports.
 void* allocate(std::size_t n, std::size_t elem) {
   if (n > UINT32_MAX || n > SIZE_MAX / elem) throw std::bad_alloc();
-  return ::operator new(n * elem);
+  return ::operator new(n* elem);
 }
 
 }  // namespace
@@ -25,7 +25,9 @@ VecBase::VecBase(VecBase&& other) noexcept
   other.cap_ = 0;
 }
 
-VecBase::~VecBase() { ::operator delete(data_); }
+VecBase::~VecBase() {
+  ::operator delete(data_);
+}
 
 void VecBase::swap(VecBase& other) noexcept {
   std::swap(data_, other.data_);
@@ -58,8 +60,9 @@ void VecBase::append_bytes(const void* from, std::size_t n, std::size_t elem) {
     // Growth moves the bytes `from` may point into; they keep their offset.
     std::size_t offset = 0;
     bool inside = owns(from, elem);
-    if (inside) offset = static_cast<std::size_t>(static_cast<const char*>(from) -
-                                                  static_cast<const char*>(data_));
+    if (inside)
+      offset = static_cast<std::size_t>(static_cast<const char*>(from) -
+                                        static_cast<const char*>(data_));
     grow(n, elem, nullptr);
     if (inside) from = static_cast<const char*>(data_) + offset;
   }

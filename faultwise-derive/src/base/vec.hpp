@@ -19,9 +19,9 @@ namespace fw {
 
 // Types whose bytes can be copied, and moved, with memcpy, and that need no destruction.
 template <class T>
-constexpr bool MEMCPY_SAFE = std::is_trivially_copy_constructible_v<T> &&
-                             std::is_trivially_move_constructible_v<T> &&
-                             std::is_trivially_destructible_v<T>;
+constexpr bool MEMCPY_SAFE =
+    std::conjunction_v<std::is_trivially_copy_constructible<T>,
+                       std::is_trivially_move_constructible<T>, std::is_trivially_destructible<T>>;
 
 // The untyped half of Vec<T>: storage for cap_ elements of the caller's element size, of which
 // the first size_ are live. It owns the storage; Vec<T> owns the elements in it.

@@ -30,7 +30,9 @@ int Counted::live = 0;
 int Counted::copies_left = 1 << 30;
 
 // Long enough to live on the heap, so a byte-wise move of a string would show.
-std::string long_text(int i) { return "element number " + std::to_string(i) + " of the vector"; }
+std::string long_text(int i) {
+  return "element number " + std::to_string(i) + " of the vector";
+}
 
 TEST(Vec, StringsSurviveGrowthCopiesAndMoves) {
   Vec<std::string> v;
