@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/chars.hpp"
 #include "syntax/literal.hpp"
 
 namespace fw {
@@ -121,45 +120,13 @@ std::string binding_name(std::uint32_t index) {
   return "_" + std::to_string(index);
 }
 
-// The value of a digit in bases up to 16; 16 for any other character.
-unsigned digit_value(char ch) {
-  if (syntax::is_ascii_digit(ch)) return static_cast<unsigned>(ch - '0');
-  if (ch >= 'a' && ch <= 'f') return static_cast<unsigned>(ch - 'a' + 10);
-  if (ch >= 'A' && ch <= 'F') return static_cast<unsigned>(ch - 'A' + 10);
-  return 16;
-}
-
-// integer_parts gives the value of a hex, octal or binary literal in 64 bits and refuses one that
-// needs more. Such a literal is well formed all the same: this is its suffix (where the digits of
-// the base end), or nothing when the literal is malformed instead (`0b2`, `0x`).
-std::optional<std::string_view> suffix_beyond_64_bits(const Token& lit) {
-  std::string_view t = lit.text;
-  if (t.size() < 3 || t[0] != '0') return std::nullopt;
-  unsigned base = t[1] == 'x' ? 16 : t[1] == 'o' ? 8 : t[1] == 'b' ? 2 : 0;
-  if (base == 0) return std::nullopt;
-  unsigned digits = 0;
-  std::size_t i = 2;
-  for (; i < t.size(); ++i) {
-    if (t[i] == '_') continue;
-    unsigned d = digit_value(t[i]);
-    if (d >= (base == 16 ? 16u : 10u)) break;
-    if (d >= base) return std::nullopt;
-    ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  return t.substr(i);
-}
-
 // A tuple index written alone: `0`, not `0u8`, and within 32 bits whatever the base. Throws at
 // the literal; nothing when the literal is no well-formed integer.
 std::optional<std::uint32_t> tuple_index(const Token& lit) {
   std::optional<syntax::IntegerParts> parts = syntax::integer_parts(lit);
-  std::optional<std::string_view> huge = parts ? std::nullopt : suffix_beyond_64_bits(lit);
-  if (!parts && !huge) return std::nullopt;
-  if (!(parts ? std::string_view(parts->suffix) : *huge).empty()) {
-    throw Error(lit.span, "expected unsuffixed integer");
-  }
-  std::optional<std::uint32_t> index = parts ? syntax::parse_u32(parts->digits) : std::nullopt;
+  if (!parts) return std::nullopt;
+  if (!parts->suffix.empty()) throw Error(lit.span, "expected unsuffixed integer");
+  std::optional<std::uint32_t> index = syntax::parse_u32(parts->digits);
   if (!index) throw Error(lit.span, "number too large to fit in target type");
   return index;
 }
