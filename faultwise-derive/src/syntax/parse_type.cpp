@@ -408,11 +408,7 @@ void Parser::invisible_end() {
 
 void Parser::after_group(bool plus) {
   Type& t = w_->types.back();
-  if (t.invisible && t.kind == Type::Kind::Path && !t.has_qself && macro_call(t.path)) {
-    // $p!(...): a macro named by a `$p:path`
-    t.kind = Type::Kind::Macro;
-    t.invisible = false;
-  } else if (plus && (t.kind == Type::Kind::Paren || t.invisible) && c.is_punct('+')) {
+  if (plus && (t.kind == Type::Kind::Paren || t.invisible) && c.is_punct('+')) {
     t = Type();
     t.kind = Type::Kind::TraitObject;
     push(Rule::MoreBounds);
@@ -445,7 +441,10 @@ void Parser::path_type_after(bool plus) {
   Type& t = w_->types.back();
   t.path = std::move(w_->paths.back());
   w_->paths.pop_back();
-  if (macro_call(t.path)) {
+  if (c.is_punct('!') && !c.is_punct_seq("!=") && is_plain(t.path)) {
+    c.bump();
+    if (!at_delimited_group()) throw c.error("expected delimited macro arguments");
+    c.bump();
     t.kind = Type::Kind::Macro;
   } else if (plus && c.is_punct('+')) {
     t.kind = Type::Kind::TraitObject;
@@ -453,14 +452,6 @@ void Parser::path_type_after(bool plus) {
   } else {
     t.kind = Type::Kind::Path;
   }
-}
-
-bool Parser::macro_call(const Path& p) {
-  if (!c.is_punct('!') || c.is_punct_seq("!=") || !is_plain(p)) return false;
-  c.bump();
-  if (!at_delimited_group()) throw c.error("expected delimited macro arguments");
-  c.bump();
-  return true;
 }
 
 // for<'a> unsafe extern "C" fn(a: A, _: B, #[attr] C, ...) -> R   (the binder already taken)

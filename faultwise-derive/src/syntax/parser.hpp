@@ -31,8 +31,8 @@
 //
 // Macro fragments. A declarative macro hands each `$t:ty`, `$p:path` or `$l:lifetime` on in an
 // invisible group. A lifetime in one is a lifetime wherever a lifetime may stand; a path in one
-// is a whole path, which may name a bound or a trait but takes no segments or arguments after
-// it; a type in one is a type (Type::invisible).
+// is a whole path, which may name a bound or the trait of a qualified path but takes no
+// segments or arguments after it; a type in one is a type (Type::invisible).
 //
 // Lookahead never recurs, and no rule re-parses what it has parsed, so the work stays linear in
 // the input. The one guess, a `$x` generic argument that is a type or else a constant, is a
@@ -65,7 +65,7 @@ enum class Rule : std::uint8_t {
   TypeListComma,    // the `,` after one type of a TypeList
   ArrayRest,        // inside `[...]`, after the type: the end (a slice), or `; N`
   InvisibleEnd,     // the end of a `$t:ty` group, whose type becomes the top Type
-  AfterGroup,       // after `(T)` or a `$t:ty` group: `+ B`, or `!(...)` after a `$p:path`
+  AfterGroup,       // after `(T)` or a `$t:ty` group: `+ B`, or nothing
   QSelfAs,          // after `<T`: `as Tr` or nothing
   QSelfEnd,         // `>::X` and the rest of the path
   PathTypeAfter,    // after the top Path of a type: `!(...)`, `+ B`, or nothing
@@ -327,8 +327,6 @@ class Parser {
   void qself_as(bool plus);
   void qself_end(bool plus);
   void path_type_after(bool plus);
-  // Takes `!(...)` when it follows a path that can name a macro.
-  bool macro_call(const Path& p);
   void bare_fn();
   void fn_params();
   void type_path_start();

@@ -256,8 +256,8 @@ DeriveInput parse_invisible(std::string_view text) {
 }
 
 // Macro fragments wherever rustc takes them: a `$l:lifetime` is a lifetime, a `$p:path` a
-// whole path (a bound, a trait, a macro's name), a `$t:ty` a type that keeps its structure. In
-// argument position a group that holds no type is a constant.
+// whole path (a bound, the trait of a qualified path), a `$t:ty` a type that keeps its structure.
+// In argument position a group that holds no type is a constant.
 TEST(ParseType, MacroFragments) {
   struct Case {
     const char* item;
@@ -284,8 +284,6 @@ TEST(ParseType, MacroFragments) {
       {"struct S(for<__G__('a)> fn(&__G__('a) u8));", "BareFn"},
       {"struct S(<u8 as __G__(Tr<T>)>::Assoc);", "<qself>::Tr<T>::Assoc"},
       {"struct S(<__G__(u8) as Tr>::Assoc);", "<qself>::Tr::Assoc"},
-      {"struct S(__G__(m)!());", "Macro(m)"},
-      {"struct S(__G__(a::m)![x]);", "Macro(a::m)"},
       {"struct S(I<Item = __G__(u8)>);", "I<Item=«u8»>"},
   };
   for (const Case& k : cases) {
