@@ -171,28 +171,27 @@ void validate(const syntax::DeriveInput& input, const Input& model) {
 }
 
 // Only where a source type would hold a borrow: the last segment's angle-bracketed arguments,
-// and a reference's own lifetime. Trait objects and the like are not looked into. The types
-// still to visit wait on a stack, as types nest deeper than a recursion could go.
+// and a reference's own lifetime. Trait objects and the like are not looked into. The nested
+// types still to visit wait on a stack, as types nest deeper than a recursion could go.
 bool contains_non_static_lifetime(const syntax::TokenStream& ts, const syntax::Type& ty) {
   using Kind = syntax::Type::Kind;
-  std::vector<const syntax::Type*> pending{&ty};
-  while (!pending.empty()) {
-    const syntax::Type& t = *pending.back();
+  std::vector<const syntax::Type*> pending;
+  const syntax::Type* t = &ty;
+  for (;;) {
+    if (t->kind == Kind::Reference) {
+      if (t->lifetime && !is_static(ts, *t->lifetime)) return true;
+    } else if (t->kind == Kind::Path && !t->path.segments.empty()) {
+      const syntax::PathSegment& last = t->path.segments.back();
+      for (const syntax::GenericArgument& arg : last.args) {
+        using ArgKind = syntax::GenericArgument::Kind;
+        if (arg.kind == ArgKind::Lifetime && !is_static(ts, arg.lifetime)) return true;
+        if (arg.kind == ArgKind::Type && !arg.type.empty()) pending.push_back(&arg.type[0]);
+      }
+    }
+    if (pending.empty()) return false;
+    t = pending.back();
     pending.pop_back();
-    if (t.kind == Kind::Reference) {
-      if (t.lifetime && !is_static(ts, *t.lifetime)) return true;
-      continue;
-    }
-    if (t.kind != Kind::Path || t.path.segments.empty()) continue;
-    const syntax::PathSegment& last = t.path.segments.back();
-    if (last.args_kind != syntax::PathSegment::Args::Angle) continue;
-    for (const syntax::GenericArgument& arg : last.args) {
-      using ArgKind = syntax::GenericArgument::Kind;
-      if (arg.kind == ArgKind::Lifetime && !is_static(ts, arg.lifetime)) return true;
-      if (arg.kind == ArgKind::Type && !arg.type.empty()) pending.push_back(&arg.type[0]);
-    }
   }
-  return false;
 }
 
 }  // namespace fw

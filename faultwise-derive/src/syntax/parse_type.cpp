@@ -44,6 +44,13 @@ std::uint32_t lifetime_quote(const Cursor& c) {
   return NO_LIFETIME;
 }
 
+// Drops the elements past the first `n`. Only ever shrinking, it needs no more of the vector's
+// code than pop_back (resize would also bring in its growing half).
+template <typename T>
+void shrink(std::vector<T>& v, std::size_t n) {
+  while (v.size() > n) v.pop_back();
+}
+
 // No argument type of `t` has argument types of its own: destroying it recurs one level at most.
 bool is_shallow(const Type& t) {
   for (const PathSegment& s : t.path.segments) {
@@ -60,7 +67,7 @@ bool is_shallow(const Type& t) {
 
 }  // namespace
 
-Type::~Type() {
+void Type::take_apart() {
   if (is_shallow(*this)) return;
   // Every nested type is moved out of its holder before the holder dies, so no destructor runs
   // inside another more than one level deep.
@@ -110,26 +117,34 @@ void Parser::optional_bounds() {
 }
 
 Path Parser::type_path() {
+  w_->types.push_back(Type());
   push(Rule::TypePath);
   run();
-  Path p = std::move(w_->paths.back());
-  w_->paths.pop_back();
+  Path p = std::move(w_->types.back().path);
+  w_->types.pop_back();
   return p;
 }
 
 std::vector<GenericArgument> Parser::angle_args() {
-  w_->segments.emplace_back();
+  w_->types.push_back(Type());
+  w_->types.back().path.segments.push_back(PathSegment());  // whose arguments these are
   push_angle_list(Rule::GenericArg);
   run();
-  std::vector<GenericArgument> args = std::move(w_->segments.back().args);
-  w_->segments.pop_back();
+  std::vector<GenericArgument> args = std::move(w_->types.back().path.segments.back().args);
+  w_->types.pop_back();
   return args;
 }
 
 // ---- the machine ----
 
 void Parser::push(Rule rule, bool plus, std::uint32_t begin) {
-  w_->tasks.push_back(Task{rule, Rule::GenericArg, plus, begin, CALL_SITE});
+  push(Task{rule, Rule::GenericArg, plus, begin, CALL_SITE});
+}
+
+void Parser::push(const Task& t) {
+  // Room for a plain type at once: growing from nothing would allocate again and again.
+  if (w_->tasks.capacity() == 0) w_->tasks.reserve(16);
+  w_->tasks.push_back(t);
 }
 
 void Parser::push_dropped_type(bool plus) {
@@ -138,7 +153,7 @@ void Parser::push_dropped_type(bool plus) {
 }
 
 void Parser::push_angle_list(Rule item) {
-  w_->tasks.push_back(Task{Rule::AngleList, item, false, 0, CALL_SITE});
+  push(Task{Rule::AngleList, item, false, 0, CALL_SITE});
 }
 
 void Parser::push_binder() {
@@ -149,7 +164,7 @@ void Parser::push_binder() {
 }
 
 void Parser::enter(std::uint32_t group) {
-  w_->tasks.push_back(Task{Rule::LeaveGroup, Rule::GenericArg, false, c.end(), c.end_span()});
+  push(Task{Rule::LeaveGroup, Rule::GenericArg, false, c.end(), c.end_span()});
   c = Cursor::inside(c.stream(), group);
 }
 
@@ -171,15 +186,12 @@ void Parser::resume_as_constant() {
   Work& w = *w_;
   Speculation s = w.speculations.back();
   w.speculations.pop_back();
-  w.tasks.resize(s.tasks);
-  w.types.resize(s.types);
-  w.paths.resize(s.paths);
-  w.segments.resize(s.segments);
-  w.args.resize(s.args);
-  w.params.resize(s.params);
+  shrink(w.tasks, s.tasks);
+  shrink(w.types, s.types);
+  shrink(w.params, s.params);
   c = s.cursor;
   c.bump();
-  w.args.back().kind = GenericArgument::Kind::Const;
+  arg().kind = GenericArgument::Kind::Const;
 }
 
 void Parser::step(const Task& t) {
@@ -235,16 +247,13 @@ void Parser::step(const Task& t) {
       return type_path_start();
     case Rule::PathRest:
       return path_rest(t.begin);
-    case Rule::Segment:
-      return segment();
     case Rule::SegmentEnd:
-      w.segments.back().range = since(t.begin);
+      w.types.back().path.segments.back().range = since(t.begin);
       return;
-    case Rule::SegmentToPath:
-      return segment_to_path();
-    case Rule::DropPath:
-      w.paths.pop_back();
-      return;
+    case Rule::DroppedPath:
+      w.types.push_back(Type());
+      push(Rule::DropType);
+      return type_path_start();
     case Rule::AngleList:
       return angle_list(t.item);
     case Rule::AngleListComma:
@@ -259,7 +268,8 @@ void Parser::step(const Task& t) {
       w.speculations.pop_back();
       return arg_type();
     case Rule::ArgEnd:
-      return arg_end(t.begin);
+      arg().range = since(t.begin);
+      return;
     case Rule::OptionalBounds:
       if (!can_start_bound()) return;
       push(Rule::MoreBounds);
@@ -278,7 +288,7 @@ void Parser::step(const Task& t) {
       w.params.back().range = since(t.begin);
       return;
     case Rule::DropParams:
-      w.params.resize(t.begin);
+      shrink(w.params, t.begin);
       return;
     case Rule::ExpectEnd:
       return expect_end();
@@ -293,7 +303,7 @@ void Parser::step(const Task& t) {
 
 void Parser::type_start(bool plus) {
   std::uint32_t begin = c.pos();
-  w_->types.emplace_back();
+  w_->types.push_back(Type());
   push(Rule::TypeEnd, false, begin);
   Type& t = w_->types.back();
   if (c.eof()) throw c.error("expected type");
@@ -338,7 +348,7 @@ void Parser::type_start(bool plus) {
     bare_fn();
   } else if (c.is_punct_seq("::") || is_segment_start()) {
     push(Rule::PathTypeAfter, plus);
-    push(Rule::TypePath);
+    type_path_start();
   } else {
     throw c.error("expected type");
   }
@@ -371,8 +381,7 @@ void Parser::for_type(bool plus) {
   if (is_bare_fn_start()) return bare_fn();
   w_->types.back().kind = Type::Kind::TraitObject;
   if (plus) push(Rule::MoreBounds);
-  push(Rule::DropPath);
-  push(Rule::TypePath);
+  push(Rule::DroppedPath);
 }
 
 void Parser::tuple_after_first() {
@@ -419,28 +428,19 @@ void Parser::qself_as(bool plus) {
   // `<X as Tr<T>>::Y` names `Tr<T>::Y` on the self type `X`: the trait's segments lead the path,
   // so that a walk over its segments sees `T`, while the self type stays outside it.
   push(Rule::QSelfEnd, plus);
-  if (eat_keyword("as")) {
-    push(Rule::TypePath);
-  } else {
-    w_->paths.emplace_back();
-  }
+  if (eat_keyword("as")) push(Rule::TypePath);
 }
 
 void Parser::qself_end(bool plus) {
   c.expect_punct('>');
   c.expect_punct_seq("::");
   w_->types.back().has_qself = true;
-  std::uint32_t begin = c.pos();
   push(Rule::PathTypeAfter, plus);
-  push(Rule::PathRest, false, begin);
-  push(Rule::SegmentToPath);
-  push(Rule::Segment);
+  segments(c.pos());
 }
 
 void Parser::path_type_after(bool plus) {
   Type& t = w_->types.back();
-  t.path = std::move(w_->paths.back());
-  w_->paths.pop_back();
   if (c.is_punct('!') && !c.is_punct_seq("!=") && is_plain(t.path)) {
     c.bump();
     if (!at_delimited_group()) throw c.error("expected delimited macro arguments");
@@ -487,50 +487,49 @@ void Parser::type_path_start() {
     return push(Rule::TypePath);
   }
   std::uint32_t begin = c.pos();
-  w_->paths.emplace_back();
-  w_->paths.back().leading_colon = eat_seq("::");
-  push(Rule::PathRest, false, begin);
-  push(Rule::SegmentToPath);
-  push(Rule::Segment);
+  w_->types.back().path.leading_colon = eat_seq("::");
+  segments(begin);
+}
+
+void Parser::segments(std::uint32_t begin) {
+  for (;;) {
+    if (!is_segment_start()) throw c.error("expected identifier");
+    Path& p = w_->types.back().path;
+    p.segments.push_back(PathSegment());
+    PathSegment& s = p.segments.back();
+    s.ident = c.bump();
+    if (at_turbofish()) eat_seq("::");
+    if (c.is_punct('<') || c.is_group(Delimiter::Parenthesis)) {
+      push(Rule::PathRest, false, begin);
+      push(Rule::SegmentEnd, false, s.ident);
+      if (eat_punct('<')) {
+        s.args_kind = PathSegment::Args::Angle;
+        push_angle_list(Rule::GenericArg);
+      } else {
+        // Fn(A, B) -> C
+        s.args_kind = PathSegment::Args::Parenthesized;
+        push(Rule::FnReturn);
+        enter(c.peek_index());
+        push(Rule::TypeList);
+      }
+      return;
+    }
+    s.range = since(s.ident);
+    if (!eat_seq("::")) {
+      p.range = since(begin);
+      return;
+    }
+  }
 }
 
 void Parser::path_rest(std::uint32_t begin) {
-  if (!eat_seq("::")) {
-    w_->paths.back().range = since(begin);
-    return;
-  }
-  push(Rule::PathRest, false, begin);
-  push(Rule::SegmentToPath);
-  push(Rule::Segment);
-}
-
-void Parser::segment() {
-  if (!is_segment_start()) throw c.error("expected identifier");
-  w_->segments.emplace_back();
-  PathSegment& s = w_->segments.back();
-  s.ident = c.bump();
-  if (at_turbofish()) eat_seq("::");
-  push(Rule::SegmentEnd, false, s.ident);
-  if (eat_punct('<')) {
-    s.args_kind = PathSegment::Args::Angle;
-    push_angle_list(Rule::GenericArg);
-  } else if (c.is_group(Delimiter::Parenthesis)) {
-    // Fn(A, B) -> C
-    s.args_kind = PathSegment::Args::Parenthesized;
-    push(Rule::FnReturn);
-    enter(c.peek_index());
-    push(Rule::TypeList);
-  }
-}
-
-void Parser::segment_to_path() {
-  w_->paths.back().segments.push_back(std::move(w_->segments.back()));
-  w_->segments.pop_back();
+  if (eat_seq("::")) return segments(begin);
+  w_->types.back().path.range = since(begin);
 }
 
 void Parser::angle_list(Rule item) {
   if (eat_punct('>')) return;
-  w_->tasks.push_back(Task{Rule::AngleListComma, item, false, 0, CALL_SITE});
+  push(Task{Rule::AngleListComma, item, false, 0, CALL_SITE});
   push(item);
 }
 
@@ -543,9 +542,9 @@ void Parser::angle_list_comma(Rule item) {
 void Parser::generic_arg() {
   Work& w = *w_;
   std::uint32_t begin = c.pos();
-  w.args.emplace_back();
+  w.types.back().path.segments.back().args.push_back(GenericArgument());
   push(Rule::ArgEnd, false, begin);
-  GenericArgument& a = w.args.back();
+  GenericArgument& a = arg();
   const Token* after_lifetime = c.peek(c.is_lifetime() ? 2 : 1);
   if (at_lifetime() && !(after_lifetime && after_lifetime->is_punct('+'))) {
     a.kind = GenericArgument::Kind::Lifetime;
@@ -555,14 +554,14 @@ void Parser::generic_arg() {
     const_value();
   } else if (c.is_group(Delimiter::None)) {
     // A macro fragment holds a type or a constant expression; only parsing it tells.
-    w.speculations.push_back(Speculation{w.tasks.size(), w.types.size(), w.paths.size(),
-                                         w.segments.size(), w.args.size(), w.params.size(), c});
+    w.speculations.push_back(Speculation{w.tasks.size(), w.types.size(), w.params.size(), c});
     push(Rule::Speculation);
     push(Rule::Type, true);
   } else if (is_segment_start()) {
-    // The first segment is parsed once, then reused for a type whose path starts with it.
+    // A path, parsed once: a binding or constraint names its first segment, or it is a type's.
+    w.types.push_back(Type());
     push(Rule::BindingOrType, false, begin);
-    push(Rule::Segment);
+    segments(begin);
   } else {
     push(Rule::ArgType);
     push(Rule::Type, true);
@@ -571,48 +570,37 @@ void Parser::generic_arg() {
 
 void Parser::binding_or_type(std::uint32_t begin) {
   Work& w = *w_;
-  GenericArgument& a = w.args.back();
-  bool parenthesized = w.segments.back().args_kind == PathSegment::Args::Parenthesized;
-  if (!parenthesized && at_eq()) {
+  const Path& p = w.types.back().path;
+  bool name = p.segments.size() == 1 && p.segments[0].args_kind != PathSegment::Args::Parenthesized;
+  if (name && at_eq()) {
     c.bump();
-    w.segments.pop_back();
+    w.types.pop_back();
     if (is_const_start()) {
-      a.kind = GenericArgument::Kind::AssocConst;
+      arg().kind = GenericArgument::Kind::AssocConst;
       const_value();
     } else {
-      a.kind = GenericArgument::Kind::AssocType;
+      arg().kind = GenericArgument::Kind::AssocType;
       push(Rule::ArgType);
       push(Rule::Type, true);
     }
     return;
   }
-  if (!parenthesized && at_colon()) {
+  if (name && at_colon()) {
     c.bump();
-    w.segments.pop_back();
-    a.kind = GenericArgument::Kind::Constraint;
+    w.types.pop_back();
+    arg().kind = GenericArgument::Kind::Constraint;
     push(Rule::OptionalBounds);
     return;
   }
-  w.types.emplace_back();
-  w.paths.emplace_back();
-  segment_to_path();
   push(Rule::ArgType);
   push(Rule::TypeEnd, false, begin);
   push(Rule::PathTypeAfter, true);
-  push(Rule::PathRest, false, begin);
 }
 
 void Parser::arg_type() {
   Type t = std::move(w_->types.back());
   w_->types.pop_back();
-  w_->args.back().type.push_back(std::move(t));
-}
-
-void Parser::arg_end(std::uint32_t begin) {
-  GenericArgument& a = w_->args.back();
-  a.range = since(begin);
-  w_->segments.back().args.push_back(std::move(a));
-  w_->args.pop_back();
+  arg().type.push_back(std::move(t));
 }
 
 // ---- bounds ----
@@ -652,8 +640,7 @@ void Parser::bound_trait() {
     eat_keyword("async");
   }
   eat_punct('?');
-  push(Rule::DropPath);
-  push(Rule::TypePath);
+  push(Rule::DroppedPath);
   if (c.is_keyword("for")) push_binder();
 }
 
@@ -677,7 +664,7 @@ void Parser::precise_capture() {
 void Parser::generic_param() {
   std::uint32_t begin = c.pos();
   attributes();
-  w_->params.emplace_back();
+  w_->params.push_back(GenericParam());
   GenericParam& p = w_->params.back();
   if (at_lifetime()) {
     p.kind = GenericParam::Kind::Lifetime;
@@ -718,8 +705,7 @@ void Parser::param_default(std::uint32_t begin) {
   } else if (is_const_start() || c.is_group(Delimiter::None)) {
     const_value();
   } else {
-    push(Rule::DropPath);
-    push(Rule::TypePath);
+    push(Rule::DroppedPath);
   }
 }
 

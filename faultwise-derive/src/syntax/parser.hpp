@@ -16,9 +16,10 @@
 // deep), and the plug-in runs on the compiler's stack. So they never call one another: each is
 // a Rule run as a task from an explicit stack. A task consumes a few tokens, pushes the tasks
 // that finish its work (the last to run first), and returns; run() pops tasks until none is
-// left. The node a rule builds waits on a stack of its own kind (types, paths, segments,
-// arguments, parameters) while the rules pushed after it build its parts, and every rule that
-// finishes a part pops it into its parent, so a rule always finds its node on top. A task that
+// left. The type or generic parameter a rule builds waits on a stack of its kind while the
+// rules pushed after it build its parts (a type's path, segments and arguments are filled in
+// where they belong), and every rule that finishes a nested type pops it into its parent, so a
+// rule always finds its node on top. A task that
 // enters a group switches the cursor to the group's contents and pushes LeaveGroup, which comes
 // back to the scope around it. The item rules call in through type(), generic_params() and the
 // like, each a complete run; a task never starts a run, so the C++ stack stays flat however deep
@@ -68,24 +69,22 @@ enum class Rule : std::uint8_t {
   AfterGroup,       // after `(T)` or a `$t:ty` group: `+ B`, or nothing
   QSelfAs,          // after `<T`: `as Tr` or nothing
   QSelfEnd,         // `>::X` and the rest of the path
-  PathTypeAfter,    // after the top Path of a type: `!(...)`, `+ B`, or nothing
+  PathTypeAfter,    // after the top Type's path: `!(...)`, `+ B`, or nothing
   FnParams,         // inside `fn(...)`: `#[attr] a: A`, `_: B`, `...`
   FnParamsComma,    // the `,` after one parameter
   FnReturn,         // `-> R`, or nothing
-  // ---- paths ----
-  TypePath,        // `::a::b<C>`, or a `$p:path` group, pushed as the top Path
-  PathRest,        // `::b<C>::D`: the segments after the first
-  Segment,         // `Name`, `Name<...>`, `Name::<...>`, `Name(A) -> B`, as the top PathSegment
-  SegmentEnd,      // sets the range of the top PathSegment
-  SegmentToPath,   // moves the top PathSegment into the top Path
-  DropPath,        // pops a path that the tree does not keep (a bound's trait)
+  // ---- paths, built in the top Type ----
+  TypePath,        // `::a::b<C>`, or a `$p:path` group
+  PathRest,        // `::b<C>::D` after a segment with arguments, or nothing
+  SegmentEnd,      // sets the range of the path's last segment
+  DroppedPath,     // a path that the tree does not keep: a bound's trait, a constant's name
   AngleList,       // after `<` or `,`: `>`, or one `item` (a GenericArg or a GenericParam)
   AngleListComma,  // `,` and the next item, or `>`
-  GenericArg,      // `'a`, `T`, `3`, `Item = T`, `Item: Tr`, as the top GenericArgument
-  BindingOrType,   // after an argument's first segment: `= T`, `: Tr`, or the rest of a type
-  ArgType,         // moves the top Type into the top GenericArgument
+  GenericArg,      // `'a`, `T`, `3`, `Item = T`, `Item: Tr`, as the last segment's last argument
+  BindingOrType,   // after an argument's path: `= T`, `: Tr`, or nothing (a type)
+  ArgType,         // moves the top Type into the argument being parsed
   Speculation,     // a `$x` argument did parse as a type: moves it into the argument
-  ArgEnd,          // moves the top GenericArgument into the top PathSegment
+  ArgEnd,          // sets the range of the argument being parsed
   // ---- bounds ----
   OptionalBounds,  // `Tr + 'a`, or nothing
   MoreBounds,      // `+ Send + 'a` (a trailing `+` is allowed)
@@ -112,17 +111,16 @@ struct Task {
 // A `$x` generic argument being tried as a type: the sizes of the stacks and the cursor to go
 // back to, should it be a constant instead.
 struct Speculation {
-  std::size_t tasks, types, paths, segments, args, params;
+  std::size_t tasks, types, params;
   Cursor cursor;
 };
 
-// The explicit stacks of one parse, shared by the item rules' child parsers.
+// The explicit stacks of one parse, shared by the item rules' child parsers. A path, with its
+// segments and generic arguments, is built in place in the top Type (a path that is no type's
+// gets a Type of its own for the while).
 struct Work {
   std::vector<Task> tasks;
   std::vector<Type> types;
-  std::vector<Path> paths;
-  std::vector<PathSegment> segments;
-  std::vector<GenericArgument> args;
   std::vector<GenericParam> params;
   std::vector<Speculation> speculations;
 };
@@ -303,6 +301,7 @@ class Parser {
   // ---- the machine ----
 
   void push(Rule rule, bool plus = false, std::uint32_t begin = 0);
+  void push(const Task& t);
   // A type whose node is popped once parsed.
   void push_dropped_type(bool plus);
   // Items of `item` separated by `,`, through the `>` (the `<` already taken).
@@ -330,15 +329,17 @@ class Parser {
   void bare_fn();
   void fn_params();
   void type_path_start();
+  // Segments into the top Type's path from here: the plain ones and the `::` between them at once,
+  // up to the end of the path or a segment with arguments (then PathRest goes on after them).
+  void segments(std::uint32_t begin);
   void path_rest(std::uint32_t begin);
-  void segment();
-  void segment_to_path();
   void angle_list(Rule item);
   void angle_list_comma(Rule item);
   void generic_arg();
   void binding_or_type(std::uint32_t begin);
   void arg_type();
-  void arg_end(std::uint32_t begin);
+  // The generic argument being parsed: the last of the last segment of the top Type's path.
+  GenericArgument& arg() { return w_->types.back().path.segments.back().args.back(); }
   void more_bounds();
   void bound();
   void bound_trait();

@@ -75,7 +75,12 @@ struct Type {
   Type& operator=(Type&&) noexcept = default;
   // Types nest as deep as the input does; the destructor takes the nested ones apart one at a
   // time, as a recursive destruction would overflow the compiler's stack.
-  ~Type();
+  ~Type() {
+    if (!path.segments.empty()) take_apart();
+  }
+
+ private:
+  void take_apart();
 };
 
 // An outer attribute `# [ path args ]`.
