@@ -153,8 +153,8 @@ impl fmt::Debug for Deep {
     }
 }
 
-fn is_error<E: std::error::Error>() -> bool {
-    true
+fn error_type_name<E: std::error::Error>() -> &'static str {
+    std::any::type_name::<E>()
 }
 
 #[test]
@@ -194,7 +194,7 @@ fn lifetime_path_and_type_fragments_reach_the_derive() {
     let from = OptionalFrom::from(std::io::Error::other("pipe"));
     assert_eq!(from.source().unwrap().to_string(), "pipe");
 
-    assert!(is_error::<Deep>());
+    assert!(error_type_name::<Deep>().ends_with("Deep"));
 }
 
 #[test]
