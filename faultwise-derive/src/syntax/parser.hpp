@@ -12,18 +12,18 @@
 // runs a child Parser on the group's contents, whose end stands for the closing delimiter in
 // "unexpected end of input" messages.
 //
-// The rules of types nest as deep as the input does (rustc takes types ten thousand levels
+// The rules of types nest as deep as the input does (rustc takes some types ten thousand levels
 // deep), and the plug-in runs on the compiler's stack. So they never call one another: each is
 // a Rule run as a task from an explicit stack. A task consumes a few tokens, pushes the tasks
 // that finish its work (the last to run first), and returns; run() pops tasks until none is
-// left. The type or generic parameter a rule builds waits on a stack of its kind while the
+// left. The type or generic parameter that a rule builds waits on a stack of its kind while the
 // rules pushed after it build its parts (a type's path, segments and arguments are filled in
-// where they belong), and every rule that finishes a nested type pops it into its parent, so a
-// rule always finds its node on top. A task that
-// enters a group switches the cursor to the group's contents and pushes LeaveGroup, which comes
-// back to the scope around it. The item rules call in through type(), generic_params() and the
-// like, each a complete run; a task never starts a run, so the C++ stack stays flat however deep
-// the input. Tree nodes take themselves apart in the same way (Type's destructor).
+// where they belong), and a rule that finishes a nested type pops it into its parent, so every
+// rule finds its node on top. A task that enters a group switches the cursor to the group's
+// contents and pushes LeaveGroup, which comes back to the scope around it. The item rules call
+// in through type(), generic_params() and the like, each a complete run; a task never starts a
+// run, so the C++ stack stays flat however deep the input. Tree nodes take themselves apart in
+// the same way (Type's destructor).
 //
 // Angle brackets are not groups. A generic list is opened by one `<` punct and closed by one `>`
 // punct. The bridge hands operators over as single characters, so `>>`, `>=` or `>>=` after a
