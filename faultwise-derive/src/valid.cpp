@@ -180,22 +180,27 @@ void validate(const syntax::DeriveInput& input, const Input& model) {
 }
 
 // Only where a source type would hold a borrow: the last segment's angle-bracketed arguments,
-// and a reference's own lifetime. Trait objects and the like are not looked into.
+// and a reference's own lifetime. Trait objects and the like are not looked into. The nested
+// types still to visit wait on a stack, as types nest deeper than a recursion could go.
 bool contains_non_static_lifetime(const syntax::TokenStream& ts, const syntax::Type& ty) {
   using Kind = syntax::Type::Kind;
-  if (ty.kind == Kind::Reference) return ty.lifetime && !is_static(ts, *ty.lifetime);
-  if (ty.kind != Kind::Path || ty.path.segments.empty()) return false;
-  const syntax::PathSegment& last = ty.path.segments.back();
-  if (last.args_kind != syntax::PathSegment::Args::Angle) return false;
-  for (const syntax::GenericArgument& arg : last.args) {
-    using ArgKind = syntax::GenericArgument::Kind;
-    if (arg.kind == ArgKind::Lifetime && !is_static(ts, arg.lifetime)) return true;
-    if (arg.kind == ArgKind::Type && !arg.type.empty() &&
-        contains_non_static_lifetime(ts, arg.type[0])) {
-      return true;
+  std::vector<const syntax::Type*> pending;
+  const syntax::Type* t = &ty;
+  for (;;) {
+    if (t->kind == Kind::Reference) {
+      if (t->lifetime && !is_static(ts, *t->lifetime)) return true;
+    } else if (t->kind == Kind::Path && !t->path.segments.empty()) {
+      const syntax::PathSegment& last = t->path.segments.back();
+      for (const syntax::GenericArgument& arg : last.args) {
+        using ArgKind = syntax::GenericArgument::Kind;
+        if (arg.kind == ArgKind::Lifetime && !is_static(ts, arg.lifetime)) return true;
+        if (arg.kind == ArgKind::Type && !arg.type.empty()) pending.push_back(&arg.type[0]);
+      }
     }
+    if (pending.empty()) return false;
+    t = pending.back();
+    pending.pop_back();
   }
-  return false;
 }
 
 }  // namespace fw
