@@ -237,6 +237,11 @@
 //! This example runs as a test only where the compiler accepts the feature (nightly, or
 //! `RUSTC_BOOTSTRAP=1`).
 
+#![no_std]
+
+#[cfg(feature = "std")]
+extern crate std;
+
 pub use faultwise_derive::Error;
 
 /// Support for the code that `#[derive(Error)]` generates; not a public API. The generated code
@@ -252,10 +257,14 @@ pub use faultwise_derive::Error;
 #[doc(hidden)]
 pub mod __private {
     use core::fmt::Display;
-    use core::ops::{Deref, DerefMut};
+    use core::ops::DerefMut;
+    use core::panic::UnwindSafe;
+    // The same trait; std's name for it keeps the default build on compilers older than the
+    // one that gave it a name in core.
+    #[cfg(not(feature = "std"))]
+    use core::error::Error;
+    #[cfg(feature = "std")]
     use std::error::Error;
-    use std::panic::UnwindSafe;
-    use std::path::Path;
 
     // Only the markers below choose an impl, so that no impl elsewhere can make the choice for
     // a field's type ambiguous.
@@ -398,15 +407,11 @@ pub mod __private {
 
     /// Marks how a type is shown; see `Displayed`.
     pub enum ByDisplay {}
-    pub enum ByPath {}
-    pub enum ByPathPointer {}
 
     impl sealed::Via for ByCoercion {}
     impl sealed::Via for ByUpcast {}
     impl sealed::Via for ByPointer {}
     impl sealed::Via for ByDisplay {}
-    impl sealed::Via for ByPath {}
-    impl sealed::Via for ByPathPointer {}
 
     #[diagnostic::do_not_recommend]
     impl<'a, T: Display + ?Sized + 'a> Displayed<'a, ByDisplay> for T {
@@ -418,23 +423,38 @@ pub mod __private {
         }
     }
 
-    #[diagnostic::do_not_recommend]
-    impl<'a> Displayed<'a, ByPath> for Path {
-        type Target = std::path::Display<'a>;
+    /// Paths, which only std has.
+    #[cfg(feature = "std")]
+    mod paths {
+        use super::{sealed, Displayed};
+        use core::ops::Deref;
+        use std::path::{Display, Path};
 
-        #[inline]
-        fn displayed(&'a self) -> Self::Target {
-            self.display()
+        /// Marks how a type is shown; see `Displayed`.
+        pub enum ByPath {}
+        pub enum ByPathPointer {}
+
+        impl sealed::Via for ByPath {}
+        impl sealed::Via for ByPathPointer {}
+
+        #[diagnostic::do_not_recommend]
+        impl<'a> Displayed<'a, ByPath> for Path {
+            type Target = Display<'a>;
+
+            #[inline]
+            fn displayed(&'a self) -> Self::Target {
+                self.display()
+            }
         }
-    }
 
-    #[diagnostic::do_not_recommend]
-    impl<'a, T: ?Sized + Deref<Target = Path>> Displayed<'a, ByPathPointer> for T {
-        type Target = std::path::Display<'a>;
+        #[diagnostic::do_not_recommend]
+        impl<'a, T: ?Sized + Deref<Target = Path>> Displayed<'a, ByPathPointer> for T {
+            type Target = Display<'a>;
 
-        #[inline]
-        fn displayed(&'a self) -> Self::Target {
-            (**self).display()
+            #[inline]
+            fn displayed(&'a self) -> Self::Target {
+                (**self).display()
+            }
         }
     }
 }
