@@ -69,7 +69,9 @@ mod tests {
         let missing = LoadError::Missing("/srv".into());
         assert_eq!(missing.to_string(), "nothing at /srv");
         assert!(missing.source().is_none());
-        let other = LoadError::from(Box::<dyn std::error::Error + Send + Sync>::from("disk full"));
+        let other = LoadError::from(Box::<dyn std::error::Error + Send + Sync>::from(
+            "disk full",
+        ));
         assert_eq!(other.to_string(), "disk full");
     }
 

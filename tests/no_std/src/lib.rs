@@ -55,7 +55,10 @@ pub fn parse(line: u32, bytes: &[u8]) -> Result<(&str, u32), ConfigError> {
     let (key, value) = text.split_once('=').ok_or(ConfigError::Missing("="))?;
     let value = value.parse().map_err(|cause| ConfigError::Field {
         line,
-        source: FieldError { key: "value", cause },
+        source: FieldError {
+            key: "value",
+            cause,
+        },
     })?;
     Ok((key, value))
 }

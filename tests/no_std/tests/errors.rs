@@ -11,16 +11,21 @@ fn display_sources_and_from() {
     let e = parse(3, b"port=x").unwrap_err();
     assert_eq!(e.to_string(), "line 3");
     let field = e.source().unwrap();
-    assert_eq!(field.to_string(), "key \"value\": invalid digit found in string");
+    assert_eq!(
+        field.to_string(),
+        "key \"value\": invalid digit found in string"
+    );
     assert!(field.source().unwrap().is::<core::num::ParseIntError>());
 
     let e = parse(1, b"\xff").unwrap_err();
     assert!(matches!(e, ConfigError::Encoding(_)));
     assert_eq!(e.to_string(), "not UTF-8");
     assert!(e.source().unwrap().is::<core::str::Utf8Error>());
-    assert!(EncodingError::from(std::str::from_utf8(b"\xff").unwrap_err())
-        .source()
-        .is_some());
+    assert!(
+        EncodingError::from(std::str::from_utf8(b"\xff").unwrap_err())
+            .source()
+            .is_some()
+    );
 
     assert_eq!(parse(1, b"port").unwrap_err().to_string(), "no value for =");
     let rejected = ConfigError::Rejected("read-only".into());
@@ -31,7 +36,10 @@ fn display_sources_and_from() {
 #[test]
 fn generic_errors() {
     let io = std::io::Error::from(std::io::ErrorKind::TimedOut);
-    let e = Context { context: "sync", inner: io };
+    let e = Context {
+        context: "sync",
+        inner: io,
+    };
     assert_eq!(e.to_string(), "sync: timed out");
     assert!(e.source().unwrap().is::<std::io::Error>());
 
