@@ -2,7 +2,7 @@
 //! directory: cargo unifies the features of one build, and these depend on the runtime crate as
 //! no other crate here does.
 //!
-//! - `no_std/`: a `#![no_std]` library with the runtime as no_std users take it (without `std`,
+//! - `no_std/`: a `#![no_std]` library with the runtime as its users take it (without `std`,
 //!   with `core-error`), and its tests from a std crate in the same build.
 //! - `crate_paths/`: a crate that has the runtime only as a renamed dependency and through a
 //!   facade that re-exports it, so that only `#[faultwise(crate = ...)]` makes it build.
