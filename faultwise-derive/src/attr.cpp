@@ -115,26 +115,26 @@ void read_transparent(const DeriveInput& input, Attrs& attrs, const Attribute& a
 // the macro's crate.
 TokenStream read_crate_path(const TokenStream& ts, Cursor& c) {
   TokenStream path;
+  auto take = [&](int tokens) {
+    for (int i = 0; i < tokens; ++i) path.append(ts[c.bump()]);
+    c.enter_invisible();
+  };
   c.enter_invisible();
   if (is_string_literal(c.peek())) {
-    // The quoted form of other derives' attributes: a path in a string would lose its spans.
+    // As other derives take it; a path in a string would lose the spans that resolve it where
+    // it was written.
     throw Error(c.span(), "expected a path, not a string: #[faultwise(crate = path)]");
   }
   if (c.is_punct_seq("::")) {
-    path.append(ts[c.bump()]);
-    path.append(ts[c.bump()]);
-    c.enter_invisible();
+    take(2);
   } else if (!c.is_ident()) {
     throw expected(c, "a path");
   }
   for (;;) {
     if (!c.is_ident()) throw expected(c, "identifier");
-    path.append(ts[c.bump()]);
-    c.enter_invisible();
+    take(1);
     if (!c.is_punct_seq("::")) return path;
-    path.append(ts[c.bump()]);
-    path.append(ts[c.bump()]);
-    c.enter_invisible();
+    take(2);
   }
 }
 
