@@ -252,10 +252,10 @@
 //! ```
 //!
 //! The path names the `faultwise` crate itself or a module that re-exports all of it: a facade
-//! crate writes `pub mod errors { pub use faultwise::*; }` and its users
-//! `#[faultwise(crate = ::facade::errors)]`, or its own macros `#[faultwise(crate =
-//! $crate::errors)]`. The attribute stands on the struct or enum, once; the path is written
-//! as a path, not in a string, so that it resolves where you wrote it.
+//! crate writes `pub mod errors { pub use faultwise::*; }`, and its users
+//! `#[faultwise(crate = ::facade::errors)]` or its own macros
+//! `#[faultwise(crate = $crate::errors)]`. The attribute stands on the struct or enum, once;
+//! the path is written as a path, not in a string, so that it resolves where you wrote it.
 //!
 //! # `#![no_std]`
 //!
