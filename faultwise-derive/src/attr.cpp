@@ -1,7 +1,8 @@
 // Helper attributes of one attribute list, and the format arguments of `#[error("...", args)]`.
 //
 // Recognition looks only at the path: a helper attribute is one plain identifier (`error`,
-// `source`, `backtrace`, `from`); anything longer belongs to someone else and is skipped. Each
+// `source`, `backtrace`, `from`, `faultwise`); anything longer belongs to someone else and is
+// skipped. Each
 // list is read in source order and the first problem is thrown, so a user sees the earliest one.
 //
 // Format arguments are copied tree by tree into a new stream. The only rewriting is the field
@@ -25,7 +26,7 @@ using syntax::TokenKind;
 
 namespace {
 
-enum class Helper { None, Error, Source, Backtrace, From };
+enum class Helper { None, Error, Source, Backtrace, From, Faultwise };
 
 Helper helper_of(const DeriveInput& input, const Attribute& attr) {
   const syntax::Path& path = attr.path;
@@ -37,6 +38,7 @@ Helper helper_of(const DeriveInput& input, const Attribute& attr) {
   if (ident.is_keyword("source")) return Helper::Source;
   if (ident.is_keyword("backtrace")) return Helper::Backtrace;
   if (ident.is_keyword("from")) return Helper::From;
+  if (ident.is_keyword("faultwise")) return Helper::Faultwise;
   return Helper::None;
 }
 
@@ -68,6 +70,13 @@ Span error_span(const Token& t) {
   return is_delimited_group(t) ? t.open : t.span;
 }
 
+// "expected <what>" at the next token (a delimited group's opening delimiter), or "unexpected
+// end of input, expected <what>" at the end of the list.
+Error expected(const Cursor& c, const char* what) {
+  std::string text = std::string("expected ") + what;
+  return c.eof() ? c.error(text) : Error(error_span(*c.peek()), text);
+}
+
 // Nothing, or one comma and nothing: the format string stands alone.
 bool no_format_arguments(const Cursor& c) {
   if (c.eof()) return true;
@@ -96,6 +105,36 @@ void read_transparent(const DeriveInput& input, Attrs& attrs, const Attribute& a
     throw Error::spanning(input.tokens, attr.range, "duplicate #[error(transparent)] attribute");
   }
   attrs.transparent = Transparent{&attr, keyword};
+}
+
+// The path after `crate =`: `fw`, `::facade::errors`, `$crate::errors`, without generic
+// arguments. A path a declarative macro hands on (`$krate:path`) arrives in an invisible group,
+// which is looked through: the imports append `::__private` to the path, which an interpolated
+// path would not take. The tokens are copies, so each keeps its hygiene: `$crate` still names
+// the macro's crate.
+TokenStream read_crate_path(const TokenStream& ts, Cursor& c) {
+  TokenStream path;
+  auto take = [&](int tokens) {
+    for (int i = 0; i < tokens; ++i) path.append(ts[c.bump()]);
+    c.enter_invisible();
+  };
+  c.enter_invisible();
+  if (is_string_literal(c.peek())) {
+    // As other derives take it; a path in a string would lose the spans that resolve it where
+    // it was written.
+    throw Error(c.span(), "expected a path, not a string: #[faultwise(crate = path)]");
+  }
+  if (c.is_punct_seq("::")) {
+    take(2);
+  } else if (!c.is_ident()) {
+    throw expected(c, "a path");
+  }
+  for (;;) {
+    if (!c.is_ident()) throw expected(c, "identifier");
+    take(1);
+    if (!c.is_punct_seq("::")) return path;
+    take(2);
+  }
 }
 
 // ---- format arguments ----
@@ -225,6 +264,9 @@ Attrs get(const DeriveInput& input, const std::vector<Attribute>& attrs) {
           record_marker(input, out.from, attr, "duplicate #[from] attribute");
         }
         break;
+      case Helper::Faultwise:
+        parse_faultwise_attribute(input, out, attr);
+        break;
       case Helper::None:
         break;
     }
@@ -259,6 +301,30 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
                 "unexpected end of input, expected string literal or `transparent`");
   }
   if (!c.eof()) throw Error(c.peek()->span, "unexpected token");
+}
+
+// `crate = path` entries, separated by commas, a trailing one allowed. Only `crate` is known; a
+// second one, in this attribute or an earlier one of the list, is refused at its keyword.
+void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr) {
+  const TokenStream& ts = input.tokens;
+  if (attr.meta == Attribute::Meta::Path) {
+    throw Error::spanning(ts, attr.path.range,
+                          "expected attribute arguments in parentheses: #[faultwise(...)]");
+  }
+  if (attr.meta == Attribute::Meta::NameValue) {
+    throw Error(ts[attr.args].span, "expected parentheses: #[faultwise(...)]");
+  }
+  Cursor c = Cursor::inside(ts, attr.args);
+  do {
+    if (!c.is_keyword("crate")) throw expected(c, "`crate`");
+    Span key = ts[c.bump()].span;
+    c.expect_punct('=');
+    TokenStream path = read_crate_path(ts, c);
+    if (attrs.crate_path) throw Error(key, "duplicate `crate` argument");
+    attrs.crate_path = CratePath{&attr, std::move(path)};
+    if (c.eof()) return;
+    c.expect_punct(',');
+  } while (!c.eof());
 }
 
 // Groups are read with an explicit stack rather than by recursion: arguments may nest as deep as

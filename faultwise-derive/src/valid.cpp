@@ -38,6 +38,15 @@ void check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
   }
 }
 
+// The runtime crate's path is the whole item's, so it stands on the item only.
+void check_no_crate_path(const TokenStream& ts, const Attrs& attrs) {
+  if (attrs.crate_path) {
+    throw spanning(ts, attrs.crate_path->original->range,
+                   "not expected here; the #[faultwise(...)] attribute belongs on top of a "
+                   "struct or an enum");
+  }
+}
+
 bool same_member(const Field& a, const Field& b) {
   return a.member == b.member;
 }
@@ -97,6 +106,7 @@ void check_field_attrs(const TokenStream& ts, const std::vector<Field>& fields) 
 }
 
 void validate(const TokenStream& ts, const Field& field) {
+  check_no_crate_path(ts, field.attrs);
   if (field.attrs.display) {
     throw spanning(ts, field.attrs.display->original->range,
                    "not expected here; the #[error(...)] attribute belongs on top of a struct "
@@ -121,6 +131,7 @@ void validate(const TokenStream& ts, const Struct& s) {
 
 void validate(const TokenStream& ts, const Variant& v) {
   check_non_field_attrs(ts, v.attrs);
+  check_no_crate_path(ts, v.attrs);
   if (v.attrs.transparent) {
     if (v.fields.size() != 1) {
       throw spanning(ts, v.original->range, "#[error(transparent)] requires exactly one field");
