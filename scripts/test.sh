@@ -26,6 +26,10 @@ else
   echo "clang-format not found: C++ formatting not checked"
 fi
 cargo fmt --all -- --check
+# The crates that the tests build on their own are workspaces of their own.
+for manifest in tests/no_std/Cargo.toml tests/crate_paths/Cargo.toml; do
+  cargo fmt --all --manifest-path "$manifest" -- --check
+done
 
 cpp_tests target/cpp-debug
 cpp_tests target/cpp-sanitize -DFAULTWISE_SANITIZE=ON

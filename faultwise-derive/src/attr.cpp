@@ -1,7 +1,8 @@
 // Helper attributes of one attribute list, and the format arguments of `#[error("...", args)]`.
 //
 // Recognition looks only at the path: a helper attribute is one plain identifier (`error`,
-// `source`, `backtrace`, `from`); anything longer belongs to someone else and is skipped. Each
+// `source`, `backtrace`, `from`, `faultwise`); anything longer belongs to someone else and is
+// skipped. Each
 // list is read in source order and the first problem is thrown, so a user sees the earliest one.
 //
 // Format arguments are copied tree by tree into a new stream. The only rewriting is the field
@@ -13,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/chars.hpp"
 #include "syntax/literal.hpp"
 
 namespace fw {
@@ -26,7 +26,7 @@ using syntax::TokenKind;
 
 namespace {
 
-enum class Helper { None, Error, Source, Backtrace, From };
+enum class Helper { None, Error, Source, Backtrace, From, Faultwise };
 
 Helper helper_of(const DeriveInput& input, const Attribute& attr) {
   const syntax::Path& path = attr.path;
@@ -38,6 +38,7 @@ Helper helper_of(const DeriveInput& input, const Attribute& attr) {
   if (ident.is_keyword("source")) return Helper::Source;
   if (ident.is_keyword("backtrace")) return Helper::Backtrace;
   if (ident.is_keyword("from")) return Helper::From;
+  if (ident.is_keyword("faultwise")) return Helper::Faultwise;
   return Helper::None;
 }
 
@@ -67,6 +68,13 @@ bool is_delimited_group(const Token& t) {
 // The token at which an error about `t` points: a delimited group's opening delimiter.
 Span error_span(const Token& t) {
   return is_delimited_group(t) ? t.open : t.span;
+}
+
+// "expected <what>" at the next token (a delimited group's opening delimiter), or "unexpected
+// end of input, expected <what>" at the end of the list.
+Error expected(const Cursor& c, const char* what) {
+  std::string text = std::string("expected ") + what;
+  return c.eof() ? c.error(text) : Error(error_span(*c.peek()), text);
 }
 
 // Nothing, or one comma and nothing: the format string stands alone.
@@ -99,6 +107,36 @@ void read_transparent(const DeriveInput& input, Attrs& attrs, const Attribute& a
   attrs.transparent = Transparent{&attr, keyword};
 }
 
+// The path after `crate =`: `fw`, `::facade::errors`, `$crate::errors`, without generic
+// arguments. A path a declarative macro hands on (`$krate:path`) arrives in an invisible group,
+// which is looked through: the imports append `::__private` to the path, which an interpolated
+// path would not take. The tokens are copies, so each keeps its hygiene: `$crate` still names
+// the macro's crate.
+TokenStream read_crate_path(const TokenStream& ts, Cursor& c) {
+  TokenStream path;
+  auto take = [&](int tokens) {
+    for (int i = 0; i < tokens; ++i) path.append(ts[c.bump()]);
+    c.enter_invisible();
+  };
+  c.enter_invisible();
+  if (is_string_literal(c.peek())) {
+    // As other derives take it; a path in a string would lose the spans that resolve it where
+    // it was written.
+    throw Error(c.span(), "expected a path, not a string: #[faultwise(crate = path)]");
+  }
+  if (c.is_punct_seq("::")) {
+    take(2);
+  } else if (!c.is_ident()) {
+    throw expected(c, "a path");
+  }
+  for (;;) {
+    if (!c.is_ident()) throw expected(c, "identifier");
+    take(1);
+    if (!c.is_punct_seq("::")) return path;
+    take(2);
+  }
+}
+
 // ---- format arguments ----
 
 // A leading keyword or operator character after which an expression may begin, so that a `.`
@@ -121,45 +159,13 @@ std::string binding_name(std::uint32_t index) {
   return "_" + std::to_string(index);
 }
 
-// The value of a digit in bases up to 16; 16 for any other character.
-unsigned digit_value(char ch) {
-  if (syntax::is_ascii_digit(ch)) return static_cast<unsigned>(ch - '0');
-  if (ch >= 'a' && ch <= 'f') return static_cast<unsigned>(ch - 'a' + 10);
-  if (ch >= 'A' && ch <= 'F') return static_cast<unsigned>(ch - 'A' + 10);
-  return 16;
-}
-
-// integer_parts gives the value of a hex, octal or binary literal in 64 bits and refuses one that
-// needs more. Such a literal is well formed all the same: this is its suffix (where the digits of
-// the base end), or nothing when the literal is malformed instead (`0b2`, `0x`).
-Opt<std::string_view> suffix_beyond_64_bits(const Token& lit) {
-  std::string_view t = lit.text;
-  if (t.size() < 3 || t[0] != '0') return {};
-  unsigned base = t[1] == 'x' ? 16 : t[1] == 'o' ? 8 : t[1] == 'b' ? 2 : 0;
-  if (base == 0) return {};
-  unsigned digits = 0;
-  std::size_t i = 2;
-  for (; i < t.size(); ++i) {
-    if (t[i] == '_') continue;
-    unsigned d = digit_value(t[i]);
-    if (d >= (base == 16 ? 16u : 10u)) break;
-    if (d >= base) return {};
-    ++digits;
-  }
-  if (digits == 0) return {};
-  return t.substr(i);
-}
-
 // A tuple index written alone: `0`, not `0u8`, and within 32 bits whatever the base. Throws at
 // the literal; nothing when the literal is no well-formed integer.
 Opt<std::uint32_t> tuple_index(const Token& lit) {
   Opt<syntax::IntegerParts> parts = syntax::integer_parts(lit);
-  Opt<std::string_view> huge = parts ? Opt<std::string_view>() : suffix_beyond_64_bits(lit);
-  if (!parts && !huge) return {};
-  if (!(parts ? std::string_view(parts->suffix) : *huge).empty()) {
-    throw Error(lit.span, "expected unsuffixed integer");
-  }
-  Opt<std::uint32_t> index = parts ? syntax::parse_u32(parts->digits) : Opt<std::uint32_t>();
+  if (!parts) return {};
+  if (!parts->suffix.empty()) throw Error(lit.span, "expected unsuffixed integer");
+  Opt<std::uint32_t> index = syntax::parse_u32(parts->digits);
   if (!index) throw Error(lit.span, "number too large to fit in target type");
   return index;
 }
@@ -258,6 +264,9 @@ Attrs get(const DeriveInput& input, const std::vector<Attribute>& attrs) {
           record_marker(input, out.from, attr, "duplicate #[from] attribute");
         }
         break;
+      case Helper::Faultwise:
+        parse_faultwise_attribute(input, out, attr);
+        break;
       case Helper::None:
         break;
     }
@@ -292,6 +301,30 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
                 "unexpected end of input, expected string literal or `transparent`");
   }
   if (!c.eof()) throw Error(c.peek()->span, "unexpected token");
+}
+
+// `crate = path` entries, separated by commas, a trailing one allowed. Only `crate` is known; a
+// second one, in this attribute or an earlier one of the list, is refused at its keyword.
+void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr) {
+  const TokenStream& ts = input.tokens;
+  if (attr.meta == Attribute::Meta::Path) {
+    throw Error::spanning(ts, attr.path.range,
+                          "expected attribute arguments in parentheses: #[faultwise(...)]");
+  }
+  if (attr.meta == Attribute::Meta::NameValue) {
+    throw Error(ts[attr.args].span, "expected parentheses: #[faultwise(...)]");
+  }
+  Cursor c = Cursor::inside(ts, attr.args);
+  do {
+    if (!c.is_keyword("crate")) throw expected(c, "`crate`");
+    Span key = ts[c.bump()].span;
+    c.expect_punct('=');
+    TokenStream path = read_crate_path(ts, c);
+    if (attrs.crate_path) throw Error(key, "duplicate `crate` argument");
+    attrs.crate_path = CratePath{&attr, std::move(path)};
+    if (c.eof()) return;
+    c.expect_punct(',');
+  } while (!c.eof());
 }
 
 // Groups are read with an explicit stack rather than by recursion: arguments may nest as deep as

@@ -49,12 +49,20 @@ struct Transparent {
   Span span = syntax::CALL_SITE;  // the `transparent` keyword
 };
 
+// The `crate = path` of a `#[faultwise(...)]`: where the generated imports find the runtime
+// crate when it is renamed or re-exported.
+struct CratePath {
+  const Attribute* original = nullptr;  // the whole attribute
+  TokenStream path;                     // the path's tokens as written, invisible groups dropped
+};
+
 struct Attrs {
   std::optional<Display> display;
   const Attribute* source = nullptr;
   const Attribute* backtrace = nullptr;
   const Attribute* from = nullptr;
   std::optional<Transparent> transparent;
+  std::optional<CratePath> crate_path;
 
   // The display's literal, else the `transparent` keyword, else nothing.
   std::optional<Span> span() const;
@@ -65,6 +73,9 @@ Attrs get(const DeriveInput& input, const std::vector<Attribute>& attrs);
 
 // Fills `attrs` from one `#[error...]` attribute. Throws Error.
 void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr);
+
+// Fills `attrs` from one `#[faultwise(...)]` attribute. Throws Error.
+void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr);
 
 // The format arguments after the literal, read to the end of the cursor's scope, with `.name`,
 // `.0` and `.0.1` at an expression start rewritten to the bindings `name`, `_0` and `_0 . 1`.

@@ -7,19 +7,26 @@
 
 namespace fw {
 
+// What the plug-in was built for: the derive crate's features.
+struct Options {
+  // The error traits named through `::core::error` (feature `core-error`), which crates without
+  // std reach too, rather than `std::error`.
+  bool core_error = false;
+};
+
 // The output for a parsed item; never fails: problems become compile errors and stubs.
-TokenStream derive(const syntax::DeriveInput& input);
+TokenStream derive(const syntax::DeriveInput& input, const Options& options);
 // The generated impls, or the first Error of model building or validation (thrown).
-TokenStream try_expand(const syntax::DeriveInput& input);
+TokenStream try_expand(const syntax::DeriveInput& input, const Options& options);
 // The compile errors of `error`, then stub Error and Display impls for the item.
-TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error);
+TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error, const Options& options);
 
 // The impls of a validated struct: Error; Display when it has a display attribute or is
 // transparent; From when a field is marked `#[from]`. Cannot fail.
-TokenStream impl_struct(const syntax::DeriveInput& input, Struct s);
+TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Options& options);
 // The impls of a validated enum: Error, Display when the enum displays, one From per variant
 // with a `#[from]` field. Cannot fail.
-TokenStream impl_enum(const syntax::DeriveInput& input, Enum e);
+TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& options);
 
 // Pieces shared by the struct and enum generators. `ts` is the stream the model's types index.
 
@@ -30,8 +37,8 @@ const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
 // The tokens of the `Option` argument, else of the type itself.
 TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
-// The import of the display helper trait, or nothing.
-TokenStream use_as_display(bool needs_as_display);
+// The import of the display helper trait from the runtime crate at `runtime`, or nothing.
+TokenStream use_as_display(const TokenStream& runtime, bool needs_as_display);
 // `{ f : source , b : <captured backtrace> , }` for a From conversion; `backtrace` may be null.
 TokenStream from_initializer(const TokenStream& ts, const Field& from, const Field* backtrace);
 // `::core::fmt::<Name>`, on the call site.

@@ -17,16 +17,16 @@ struct VariantPath {
   TokenStream variant;
 };
 
-void emit_source_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
-                     const Variant& v, InferredBounds& bounds) {
+void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts,
+                     const VariantPath& path, const Variant& v, InferredBounds& bounds) {
   if (v.attrs.transparent) {
     static const Template ARM("#ident::#variant { #member: transparent } => #forward,");
-    static const Template FORWARD("std::error::Error::source(transparent.as_dyn_error())");
+    static const ErrorTemplate FORWARD("std::error::Error::source(transparent.as_dyn_error())");
     const Field& inner = field_at(v.fields, 0);
-    insert_transparent_bound(bounds, ts, inner);
+    insert_transparent_bound(bounds, paths, ts, inner);
     TokenStream member = member_tokens(inner.member);
     TokenStream forward;
-    FORWARD.emit(forward, {}, v.attrs.transparent->span);
+    FORWARD.emit(paths.core_error, forward, {}, v.attrs.transparent->span);
     ARM.emit(out, {&path.ident, &path.variant, &member, &forward});
     return;
   }
@@ -40,7 +40,7 @@ void emit_source_arm(TokenStream& out, const TokenStream& ts, const VariantPath&
       "#ident::#variant { #member: source, .. } => "
       "::core::option::Option::Some(source #as_ref #as_dyn_error),");
   static const Template AS_DYN_ERROR(". as_dyn_error()");
-  insert_source_bound(bounds, ts, *source);
+  insert_source_bound(bounds, paths, ts, *source);
   TokenStream member = member_tokens(source->member);
   TokenStream as_ref = option_as_ref(ts, *source);
   TokenStream as_dyn_error;
@@ -48,8 +48,8 @@ void emit_source_arm(TokenStream& out, const TokenStream& ts, const VariantPath&
   ARM.emit(out, {&path.ident, &path.variant, &member, &as_ref, &as_dyn_error});
 }
 
-void emit_provide_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
-                      const Variant& v) {
+void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& ts,
+                      const VariantPath& path, const Variant& v) {
   const Field* bt = backtrace_field(ts, v.fields);
   if (bt == nullptr) {
     static const Template ARM("#ident::#variant { .. } => { }");
@@ -62,20 +62,20 @@ void emit_provide_arm(TokenStream& out, const TokenStream& ts, const VariantPath
   emit_self_provide(self_provide, keyword("backtrace"), type_is_option(ts, *bt->ty));
   TokenStream source_provide;
   if (source != nullptr) {
-    emit_source_provide(source_provide, keyword("source"), type_is_option(ts, *source->ty),
+    emit_source_provide(source_provide, paths, keyword("source"), type_is_option(ts, *source->ty),
                         member_span(source->member));
   }
   if (source != nullptr && source->member == bt->member) {
     // Bound once, as the source, even when the field is the backtrace only by its type: binding
     // one field under two names is a pattern the compiler rejects.
     static const Template ARM("#ident::#variant { #b: source, .. } => { #body }");
-    TokenStream body = provide_with_source(source_provide, TokenStream());
+    TokenStream body = provide_with_source(paths, source_provide, TokenStream());
     ARM.emit(out, {&path.ident, &path.variant, &bt_member, &body});
   } else if (source != nullptr && bt->attrs.backtrace == nullptr) {
     // A backtrace found by its type is the variant's own; the source may hold a deeper one.
     static const Template ARM("#ident::#variant { #b: backtrace, #s: source, .. } => { #body }");
     TokenStream s_member = member_tokens(source->member);
-    TokenStream body = provide_with_source(source_provide, self_provide);
+    TokenStream body = provide_with_source(paths, source_provide, self_provide);
     ARM.emit(out, {&path.ident, &path.variant, &bt_member, &s_member, &body});
   } else {
     static const Template ARM("#ident::#variant { #b: backtrace, .. } => { #self_provide }");
@@ -101,8 +101,8 @@ void emit_display_arm(TokenStream& out, const TokenStream& ts, const VariantPath
   ARM.emit(out, {&path.ident, &path.variant, &pat, &binding});
 }
 
-void emit_enum_display_impl(TokenStream& out, const TokenStream& ts, const Enum& e,
-                            const ImplHeader& h) {
+void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStream& ts,
+                            const Enum& e, const ImplHeader& h) {
   static const Template IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
@@ -117,7 +117,7 @@ void emit_enum_display_impl(TokenStream& out, const TokenStream& ts, const Enum&
     if (v.attrs.display && v.attrs.display->needs_as_display) needs_as_display = true;
     emit_display_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, bounds);
   }
-  TokenStream use = use_as_display(needs_as_display);
+  TokenStream use = use_as_display(paths.runtime, needs_as_display);
   // Matching on `*self` of an uninhabited enum proves to the compiler that `fmt` never returns.
   TokenStream void_deref;
   if (e.variants.empty()) void_deref.punct('*');
@@ -128,31 +128,32 @@ void emit_enum_display_impl(TokenStream& out, const TokenStream& ts, const Enum&
 
 }  // namespace
 
-TokenStream impl_enum(const syntax::DeriveInput& input, Enum e) {
+TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& options) {
   static const Template VARIANT_PATH("#ident::#variant");
   const TokenStream& ts = input.tokens;
+  Paths paths = paths_of(e.attrs, options);
   ImplHeader h = split_for_impl(ts, e.ident, *e.generics);
   InferredBounds error_bounds;
   TokenStream error_body;
   if (has_source(e)) {
     TokenStream arms;
     for (const Variant& v : e.variants) {
-      emit_source_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, error_bounds);
+      emit_source_arm(arms, paths, ts, VariantPath{h.ident, single(v.ident)}, v, error_bounds);
     }
-    emit_source_method(error_body, match_self(arms));
+    emit_source_method(error_body, paths, match_self(arms));
   }
   if (has_backtrace(ts, e)) {
     TokenStream arms;
     for (const Variant& v : e.variants) {
-      emit_provide_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v);
+      emit_provide_arm(arms, paths, ts, VariantPath{h.ident, single(v.ident)}, v);
     }
-    emit_provide_method(error_body, match_self(arms));
+    emit_provide_method(error_body, paths, match_self(arms));
   }
   insert_self_bounds(error_bounds, *e.generics);
 
   TokenStream out;
-  emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *e.generics), error_body);
-  if (has_display(e)) emit_enum_display_impl(out, ts, e, h);
+  emit_error_impl(out, paths, h, error_bounds.augment_where_clause(ts, *e.generics), error_body);
+  if (has_display(e)) emit_enum_display_impl(out, paths, ts, e, h);
   for (const Variant& v : e.variants) {
     TokenStream variant = single(v.ident);
     TokenStream constructor;

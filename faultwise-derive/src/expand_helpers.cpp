@@ -44,10 +44,10 @@ TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty) {
   return type_tokens(ts, inner != nullptr ? *inner : ty);
 }
 
-TokenStream use_as_display(bool needs_as_display) {
-  static const Template USE("use faultwise::__private::AsDisplay as _;");
+TokenStream use_as_display(const TokenStream& runtime, bool needs_as_display) {
+  static const Template USE("use #runtime::__private::AsDisplay as _;");
   TokenStream out;
-  if (needs_as_display) USE.emit(out);
+  if (needs_as_display) USE.emit(out, {&runtime});
   return out;
 }
 

@@ -3,10 +3,8 @@
 
 #include <string>
 
-#include "expand.hpp"
 #include "prop.hpp"
 #include "syntax/error.hpp"
-#include "syntax/quote.hpp"
 
 namespace fw {
 
@@ -44,6 +42,41 @@ TokenStream generic_list(const TokenStream& ts, const syntax::Generics& generics
 }
 
 }  // namespace
+
+Paths paths_of(const Attrs& item, const Options& options) {
+  Paths paths;
+  if (item.crate_path) {
+    paths.runtime = item.crate_path->path;
+  } else {
+    paths.runtime.ident("faultwise");
+  }
+  paths.core_error = options.core_error;
+  return paths;
+}
+
+namespace {
+
+// Every `std::error::` of `text` as `::core::error::`.
+std::string with_core_error(std::string_view text) {
+  constexpr std::string_view STD = "std::error::";
+  constexpr std::string_view CORE = "::core::error::";
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t found; (found = text.find(STD, at)) != std::string_view::npos;) {
+    out.append(text.substr(at, found - at)).append(CORE);
+    at = found + STD.size();
+  }
+  return out.append(text.substr(at));
+}
+
+}  // namespace
+
+ErrorTemplate::ErrorTemplate(std::string_view text) : std_(text), core_(with_core_error(text)) {}
+
+void ErrorTemplate::emit(bool core_error, TokenStream& out,
+                         std::initializer_list<const TokenStream*> holes, Span span) const {
+  (core_error ? core_ : std_).emit(out, holes, span);
+}
 
 TokenStream single(const Token& token) {
   TokenStream out;
@@ -141,11 +174,12 @@ void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics
   bounds.insert(keyword("Self"), Trait::Display);
 }
 
-void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Field& source) {
-  static const Template BOUND("std::error::Error + 'static");
+void insert_source_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
+                         const Field& source) {
+  static const ErrorTemplate BOUND("std::error::Error + 'static");
   if (!source.contains_generic) return;
   TokenStream bound;
-  BOUND.emit(bound);
+  BOUND.emit(paths.core_error, bound);
   bounds.insert(unoptional_type(ts, *source.ty), std::move(bound));
 }
 
@@ -159,34 +193,36 @@ TokenStream option_as_ref(const TokenStream& ts, const Field& source) {
 }
 
 // A transparent item forwards to its field's own `source`, which needs no `'static`.
-void insert_transparent_bound(InferredBounds& bounds, const TokenStream& ts, const Field& inner) {
-  static const Template BOUND("std::error::Error");
+void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
+                              const Field& inner) {
+  static const ErrorTemplate BOUND("std::error::Error");
   if (!inner.contains_generic) return;
   TokenStream bound;
-  BOUND.emit(bound);
+  BOUND.emit(paths.core_error, bound);
   bounds.insert(type_tokens(ts, *inner.ty), std::move(bound));
 }
 
-void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& where_clause,
-                     const TokenStream& body) {
-  static const Template IMPL(
+void emit_error_impl(TokenStream& out, const Paths& paths, const ImplHeader& h,
+                     const TokenStream& where_clause, const TokenStream& body) {
+  static const ErrorTemplate IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
       "impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #body }");
-  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
+  IMPL.emit(paths.core_error, out,
+            {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
 }
 
-void emit_source_method(TokenStream& out, const TokenStream& body) {
-  static const Template METHOD(
+void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& body) {
+  static const ErrorTemplate METHOD(
       "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> { "
-      "use faultwise::__private::AsDynError as _; #body }");
-  METHOD.emit(out, {&body});
+      "use #runtime::__private::AsDynError as _; #body }");
+  METHOD.emit(paths.core_error, out, {&paths.runtime, &body});
 }
 
-void emit_provide_method(TokenStream& out, const TokenStream& body) {
-  static const Template METHOD(
+void emit_provide_method(TokenStream& out, const Paths& paths, const TokenStream& body) {
+  static const ErrorTemplate METHOD(
       "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) "
       "{ #body }");
-  METHOD.emit(out, {&body});
+  METHOD.emit(paths.core_error, out, {&body});
 }
 
 TokenStream match_self(const TokenStream& arms) {
@@ -211,12 +247,13 @@ const TokenStream& request_ident() {
 // as `&dyn Error` first, as `source` sees it, so that a boxed one forwards too; the unstable
 // `provide` is then named only here, in the crate that enables it, and the runtime needs none of
 // it.
-void emit_source_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
-  static const Template OPTION(
+void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
+                         bool is_option, Span z) {
+  static const ErrorTemplate OPTION(
       "if let ::core::option::Option::Some(source) = #place { "
       "std::error::Error::provide(source.as_dyn_error(), #request); }");
-  static const Template PLAIN("std::error::Error::provide(#place.as_dyn_error(), #request);");
-  (is_option ? OPTION : PLAIN).emit(out, {&place, &request_ident()}, z);
+  static const ErrorTemplate PLAIN("std::error::Error::provide(#place.as_dyn_error(), #request);");
+  (is_option ? OPTION : PLAIN).emit(paths.core_error, out, {&place, &request_ident()}, z);
 }
 
 // Offers the backtrace at `place` (a reference to it, or to its Option).
@@ -229,12 +266,12 @@ void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_optio
 }
 
 // The source first, so that a backtrace it captured deeper down wins over ours.
-TokenStream provide_with_source(const TokenStream& source_provide,
+TokenStream provide_with_source(const Paths& paths, const TokenStream& source_provide,
                                 const TokenStream& self_provide) {
   static const Template BODY(
-      "use faultwise::__private::AsDynError as _; #source_provide #self_provide");
+      "use #runtime::__private::AsDynError as _; #source_provide #self_provide");
   TokenStream out;
-  BODY.emit(out, {&source_provide, &self_provide});
+  BODY.emit(out, {&paths.runtime, &source_provide, &self_provide});
   return out;
 }
 

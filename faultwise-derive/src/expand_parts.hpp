@@ -9,10 +9,37 @@
 #include <vector>
 
 #include "ast.hpp"
+#include "expand.hpp"
 #include "generics.hpp"
 #include "sorted_set.hpp"
+#include "syntax/quote.hpp"
 
 namespace fw {
+
+// How the generated code of one item names what it takes from outside the item.
+struct Paths {
+  // The runtime crate: `faultwise`, or the path of the item's `#[faultwise(crate = path)]`.
+  TokenStream runtime;
+  // The error traits through `::core::error`, not `std::error`.
+  bool core_error = false;
+};
+
+// The paths of the item whose own attributes are `item`.
+Paths paths_of(const Attrs& item, const Options& options);
+
+// A template that names the error traits (`std::error::Error`, `std::error::Request`). It is
+// written with `std::error::`, and where the paths ask for core it is emitted with
+// `::core::error::` in its place: the same traits, reachable from crates without std.
+class ErrorTemplate {
+ public:
+  explicit ErrorTemplate(std::string_view text);
+  void emit(bool core_error, TokenStream& out, std::initializer_list<const TokenStream*> holes = {},
+            Span span = syntax::CALL_SITE) const;
+
+ private:
+  syntax::Template std_;
+  syntax::Template core_;
+};
 
 // The (field position, trait) pairs that a Display impl formats.
 using DisplayUses = SortedSet<std::pair<std::uint32_t, Trait>>;
@@ -50,26 +77,30 @@ void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts,
 // The uses of a transparent item: its one field, displayed.
 const DisplayUses& transparent_display_uses();
 void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics);
-void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Field& source);
-void insert_transparent_bound(InferredBounds& bounds, const TokenStream& ts, const Field& inner);
+void insert_source_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
+                         const Field& source);
+void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
+                              const Field& inner);
 
 // `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
 // returns nothing when the field holds nothing; else nothing.
 TokenStream option_as_ref(const TokenStream& ts, const Field& source);
 
-void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& where_clause,
-                     const TokenStream& body);
-void emit_source_method(TokenStream& out, const TokenStream& body);
-void emit_provide_method(TokenStream& out, const TokenStream& body);
+void emit_error_impl(TokenStream& out, const Paths& paths, const ImplHeader& h,
+                     const TokenStream& where_clause, const TokenStream& body);
+void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& body);
+void emit_provide_method(TokenStream& out, const Paths& paths, const TokenStream& body);
 // `#[allow(deprecated)] match self { arms }`.
 TokenStream match_self(const TokenStream& arms);
 
 // Asks the source at `place` to provide, on span `z` (the source member's).
-void emit_source_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z);
+void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
+                         bool is_option, Span z);
 // Offers the backtrace at `place` (a reference to it, or to its Option).
 void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option);
 // The source first, so that a backtrace it captured deeper down wins over ours.
-TokenStream provide_with_source(const TokenStream& source_provide, const TokenStream& self_provide);
+TokenStream provide_with_source(const Paths& paths, const TokenStream& source_provide,
+                                const TokenStream& self_provide);
 
 // The From impl of a field list with a from field, if it has one; `constructor` names the
 // struct or the variant.

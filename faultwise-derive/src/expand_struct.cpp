@@ -20,21 +20,22 @@ TokenStream self_member(const Member& m, bool by_ref, Span span = syntax::CALL_S
   return out;
 }
 
-TokenStream struct_source_body(const TokenStream& ts, const Struct& s, InferredBounds& bounds) {
+TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const Struct& s,
+                               InferredBounds& bounds) {
   TokenStream out;
   if (s.attrs.transparent) {
-    static const Template FORWARD("std::error::Error::source(self.#member.as_dyn_error())");
+    static const ErrorTemplate FORWARD("std::error::Error::source(self.#member.as_dyn_error())");
     const Field& inner = field_at(s.fields, 0);
-    insert_transparent_bound(bounds, ts, inner);
+    insert_transparent_bound(bounds, paths, ts, inner);
     TokenStream member = member_tokens(inner.member);
-    FORWARD.emit(out, {&member}, s.attrs.transparent->span);
+    FORWARD.emit(paths.core_error, out, {&member}, s.attrs.transparent->span);
     return out;
   }
   const Field* source = source_field(s.fields);
   if (source == nullptr) return out;
   static const Template DYN_ERROR("self.#member #as_ref .as_dyn_error()");
   static const Template SOME("::core::option::Option::Some(#dyn_error)");
-  insert_source_bound(bounds, ts, *source);
+  insert_source_bound(bounds, paths, ts, *source);
   TokenStream as_ref = option_as_ref(ts, *source);
   TokenStream member = member_tokens(source->member);
   TokenStream dyn_error;
@@ -43,7 +44,8 @@ TokenStream struct_source_body(const TokenStream& ts, const Struct& s, InferredB
   return out;
 }
 
-TokenStream struct_provide_body(const TokenStream& ts, const Struct& s, const Field& backtrace) {
+TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const Struct& s,
+                                const Field& backtrace) {
   TokenStream self_provide;
   const Field* source = provide_source_field(s.fields, s.attrs.transparent.has_value());
   if (source == nullptr || !(source->member == backtrace.member)) {
@@ -54,11 +56,12 @@ TokenStream struct_provide_body(const TokenStream& ts, const Struct& s, const Fi
   bool is_option = type_is_option(ts, *source->ty);
   Span z = member_span(source->member);
   TokenStream source_provide;
-  emit_source_provide(source_provide, self_member(source->member, is_option, z), is_option, z);
-  return provide_with_source(source_provide, self_provide);
+  emit_source_provide(source_provide, paths, self_member(source->member, is_option, z), is_option,
+                      z);
+  return provide_with_source(paths, source_provide, self_provide);
 }
 
-TokenStream struct_display_body(const Struct& s, DisplayUses& uses) {
+TokenStream struct_display_body(const Paths& paths, const Struct& s, DisplayUses& uses) {
   TokenStream out;
   if (s.attrs.transparent) {
     static const Template FORWARD("::core::fmt::Display::fmt(&self.#member, __formatter)");
@@ -72,7 +75,7 @@ TokenStream struct_display_body(const Struct& s, DisplayUses& uses) {
       "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self; #display");
   const Display& d = *s.attrs.display;
   uses = d.trait_uses;
-  TokenStream use = use_as_display(d.needs_as_display);
+  TokenStream use = use_as_display(paths.runtime, d.needs_as_display);
   TokenStream pat = fields_pat(s.fields);
   TokenStream display;
   render_display(display, d);
@@ -80,10 +83,10 @@ TokenStream struct_display_body(const Struct& s, DisplayUses& uses) {
   return out;
 }
 
-void emit_struct_display_impl(TokenStream& out, const TokenStream& ts, const Struct& s,
-                              const ImplHeader& h) {
+void emit_struct_display_impl(TokenStream& out, const Paths& paths, const TokenStream& ts,
+                              const Struct& s, const ImplHeader& h) {
   DisplayUses uses;
-  TokenStream body = struct_display_body(s, uses);
+  TokenStream body = struct_display_body(paths, s, uses);
   if (body.empty()) return;
   static const Template IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
@@ -99,21 +102,22 @@ void emit_struct_display_impl(TokenStream& out, const TokenStream& ts, const Str
 
 }  // namespace
 
-TokenStream impl_struct(const syntax::DeriveInput& input, Struct s) {
+TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Options& options) {
   const TokenStream& ts = input.tokens;
+  Paths paths = paths_of(s.attrs, options);
   ImplHeader h = split_for_impl(ts, s.ident, *s.generics);
   InferredBounds error_bounds;
   TokenStream error_body;
-  TokenStream source_body = struct_source_body(ts, s, error_bounds);
-  if (!source_body.empty()) emit_source_method(error_body, source_body);
+  TokenStream source_body = struct_source_body(paths, ts, s, error_bounds);
+  if (!source_body.empty()) emit_source_method(error_body, paths, source_body);
   if (const Field* bt = backtrace_field(ts, s.fields)) {
-    emit_provide_method(error_body, struct_provide_body(ts, s, *bt));
+    emit_provide_method(error_body, paths, struct_provide_body(paths, ts, s, *bt));
   }
   insert_self_bounds(error_bounds, *s.generics);
 
   TokenStream out;
-  emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *s.generics), error_body);
-  emit_struct_display_impl(out, ts, s, h);
+  emit_error_impl(out, paths, h, error_bounds.augment_where_clause(ts, *s.generics), error_body);
+  emit_struct_display_impl(out, paths, ts, s, h);
   emit_from_impl_of(out, ts, h, s.fields, h.ident);
   return out;
 }

@@ -36,18 +36,28 @@ static bool is_bare_ident_path(const syntax::Type& ty) {
 }
 
 void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found) {
-  if (ty.kind != syntax::Type::Kind::Path) return;
-  if (is_bare_ident_path(ty)) {
-    const Token& ident = (*scope.ts_)[ty.path.segments[0].ident];
-    if (scope.param_names_.contains(ident.text)) found = true;
-  }
-  for (const syntax::PathSegment& segment : ty.path.segments) {
-    if (segment.args_kind != syntax::PathSegment::Args::Angle) continue;
-    for (const syntax::GenericArgument& arg : segment.args) {
-      if (arg.kind == syntax::GenericArgument::Kind::Type && !arg.type.empty()) {
-        crawl(scope, arg.type[0], found);
+  // The nested types still to visit wait on a stack: types nest deeper than the compiler's stack
+  // would allow a recursion.
+  std::vector<const syntax::Type*> pending;
+  const syntax::Type* t = &ty;
+  for (;;) {
+    if (t->kind == syntax::Type::Kind::Path && !t->invisible) {
+      if (is_bare_ident_path(*t)) {
+        const Token& ident = (*scope.ts_)[t->path.segments[0].ident];
+        if (scope.param_names_.contains(ident.text)) found = true;
+      }
+      for (const syntax::PathSegment& segment : t->path.segments) {
+        if (segment.args_kind != syntax::PathSegment::Args::Angle) continue;
+        for (const syntax::GenericArgument& arg : segment.args) {
+          if (arg.kind == syntax::GenericArgument::Kind::Type && !arg.type.empty()) {
+            pending.push_back(&arg.type[0]);
+          }
+        }
       }
     }
+    if (pending.empty()) return;
+    t = pending.back();
+    pending.pop_back();
   }
 }
 

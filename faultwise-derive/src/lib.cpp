@@ -15,7 +15,7 @@
 
 namespace fw {
 
-syntax::TokenStream derive_error(syntax::TokenStream input) {
+syntax::TokenStream derive_error(syntax::TokenStream input, const Options& options) {
   Opt<syntax::DeriveInput> parsed;
   try {
     parsed.emplace(syntax::parse_derive_input(std::move(input)));
@@ -25,7 +25,7 @@ syntax::TokenStream derive_error(syntax::TokenStream input) {
     e.to_compile_error(out);
     return out;
   }
-  return derive(*parsed);
+  return derive(*parsed, options);
 }
 
 }  // namespace fw
@@ -51,18 +51,21 @@ FaultwiseOutput internal_error(std::string_view message) {
                    STATUS_INTERNAL_ERROR);
 }
 
-FaultwiseOutput run(const std::uint8_t* input, std::size_t len) {
+FaultwiseOutput run(const std::uint8_t* input, std::size_t len, std::uint32_t options) {
   fw::Opt<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
   if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
-  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(std::move(*decoded)));
+  fw::Options chosen;
+  chosen.core_error = (options & FAULTWISE_CORE_ERROR) != 0;
+  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(std::move(*decoded), chosen));
   return hand_over(out.data(), out.size(), STATUS_OK);
 }
 
 }  // namespace
 
-extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len) {
+extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len,
+                                                  std::uint32_t options) {
   try {
-    return run(input, len);
+    return run(input, len, options);
   } catch (const fw::syntax::InternalError& e) {
     return internal_error(e.message != nullptr ? e.message : "internal error");
   } catch (const std::bad_alloc&) {

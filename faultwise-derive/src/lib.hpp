@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "expand.hpp"
 #include "syntax/token.hpp"
 
 namespace fw {
 
 // Parses the item and expands it; a stream that is no derive input gives its parse error's
 // compile errors only. Throws only InternalError and std::bad_alloc.
-syntax::TokenStream derive_error(syntax::TokenStream input);
+syntax::TokenStream derive_error(syntax::TokenStream input, const Options& options = {});
 
 }  // namespace fw
 
@@ -25,7 +26,11 @@ struct FaultwiseOutput {
   std::uint32_t status;
 };
 
+// Bits of the entry's `options`: the derive crate's features.
+constexpr std::uint32_t FAULTWISE_CORE_ERROR = 1;  // core-error: see fw::Options
+
 // Never throws: every C++ failure becomes a status.
-FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len);
+FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len,
+                                       std::uint32_t options);
 void faultwise_free(std::uint8_t* data, std::size_t len);
 }

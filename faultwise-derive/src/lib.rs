@@ -14,6 +14,8 @@ use proc_macro::TokenStream;
 ///
 /// Use it as `faultwise::Error`: the generated code imports helpers from the `faultwise` crate,
 /// so the deriving crate depends on it. Nothing of faultwise appears in the type's public API.
+/// With the `core-error` feature of `faultwise` the impls name `::core::error::Error`, for
+/// `#![no_std]` crates.
 ///
 /// # `#[error("...", args)]`: the `Display` text
 ///
@@ -100,6 +102,20 @@ use proc_macro::TokenStream;
 /// assert_eq!(read().unwrap_err().to_string(), "cannot read the settings");
 /// ```
 ///
+/// # `#[faultwise(crate = path)]`
+///
+/// On the struct or enum, where the crate has the runtime under another name than `faultwise`:
+/// a renamed dependency, or a crate that re-exports it (`::facade::errors`). The generated
+/// imports start from this path.
+///
+/// ```
+/// # extern crate faultwise as fw;
+/// #[derive(fw::Error, Debug)]
+/// #[faultwise(crate = fw)]
+/// #[error("lost connection")]
+/// pub struct Disconnected(#[source] std::io::Error);
+/// ```
+///
 /// # `#[backtrace]`
 ///
 /// A field of type `Backtrace` is the backtrace that the error provides, and a generated `From`
@@ -136,7 +152,7 @@ use proc_macro::TokenStream;
 ///
 /// Being nightly-only, this example is not run here; the `faultwise` crate docs run one on
 /// nightly.
-#[proc_macro_derive(Error, attributes(backtrace, error, from, source))]
+#[proc_macro_derive(Error, attributes(backtrace, error, faultwise, from, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     bridge::derive_error(input)
 }

@@ -38,6 +38,15 @@ void check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
   }
 }
 
+// The runtime crate's path is the whole item's, so it stands on the item only.
+void check_no_crate_path(const TokenStream& ts, const Attrs& attrs) {
+  if (attrs.crate_path) {
+    throw spanning(ts, attrs.crate_path->original->range,
+                   "not expected here; the #[faultwise(...)] attribute belongs on top of a "
+                   "struct or an enum");
+  }
+}
+
 bool same_member(const Field& a, const Field& b) {
   return a.member == b.member;
 }
@@ -97,6 +106,7 @@ void check_field_attrs(const TokenStream& ts, const std::vector<Field>& fields) 
 }
 
 void validate(const TokenStream& ts, const Field& field) {
+  check_no_crate_path(ts, field.attrs);
   if (field.attrs.display) {
     throw spanning(ts, field.attrs.display->original->range,
                    "not expected here; the #[error(...)] attribute belongs on top of a struct "
@@ -121,6 +131,7 @@ void validate(const TokenStream& ts, const Struct& s) {
 
 void validate(const TokenStream& ts, const Variant& v) {
   check_non_field_attrs(ts, v.attrs);
+  check_no_crate_path(ts, v.attrs);
   if (v.attrs.transparent) {
     if (v.fields.size() != 1) {
       throw spanning(ts, v.original->range, "#[error(transparent)] requires exactly one field");
@@ -180,22 +191,27 @@ void validate(const syntax::DeriveInput& input, const Input& model) {
 }
 
 // Only where a source type would hold a borrow: the last segment's angle-bracketed arguments,
-// and a reference's own lifetime. Trait objects and the like are not looked into.
+// and a reference's own lifetime. Trait objects and the like are not looked into. The nested
+// types still to visit wait on a stack, as types nest deeper than a recursion could go.
 bool contains_non_static_lifetime(const syntax::TokenStream& ts, const syntax::Type& ty) {
   using Kind = syntax::Type::Kind;
-  if (ty.kind == Kind::Reference) return ty.lifetime && !is_static(ts, *ty.lifetime);
-  if (ty.kind != Kind::Path || ty.path.segments.empty()) return false;
-  const syntax::PathSegment& last = ty.path.segments.back();
-  if (last.args_kind != syntax::PathSegment::Args::Angle) return false;
-  for (const syntax::GenericArgument& arg : last.args) {
-    using ArgKind = syntax::GenericArgument::Kind;
-    if (arg.kind == ArgKind::Lifetime && !is_static(ts, arg.lifetime)) return true;
-    if (arg.kind == ArgKind::Type && !arg.type.empty() &&
-        contains_non_static_lifetime(ts, arg.type[0])) {
-      return true;
+  std::vector<const syntax::Type*> pending;
+  const syntax::Type* t = &ty;
+  for (;;) {
+    if (t->kind == Kind::Reference) {
+      if (t->lifetime && !is_static(ts, *t->lifetime)) return true;
+    } else if (t->kind == Kind::Path && !t->path.segments.empty()) {
+      const syntax::PathSegment& last = t->path.segments.back();
+      for (const syntax::GenericArgument& arg : last.args) {
+        using ArgKind = syntax::GenericArgument::Kind;
+        if (arg.kind == ArgKind::Lifetime && !is_static(ts, arg.lifetime)) return true;
+        if (arg.kind == ArgKind::Type && !arg.type.empty()) pending.push_back(&arg.type[0]);
+      }
     }
+    if (pending.empty()) return false;
+    t = pending.back();
+    pending.pop_back();
   }
-  return false;
 }
 
 }  // namespace fw

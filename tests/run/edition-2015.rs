@@ -32,6 +32,24 @@ struct Words {
     dyn: u8,
 }
 
+// Before 2021 a trait object may be written without `dyn`, starting with its lifetime; also a
+// lifetime that a macro hands on.
+#[allow(bare_trait_objects)]
+#[derive(faultwise::Error, Debug)]
+#[error("bare {0:?}")]
+struct Bare<'a>(Box<'a + ::std::fmt::Debug>);
+
+macro_rules! bare {
+    ($l:lifetime) => {
+        #[allow(bare_trait_objects)]
+        #[derive(faultwise::Error, Debug)]
+        #[error("bare fragment {0:?}")]
+        struct BareFragment<$l>(Box<$l + ::std::fmt::Debug + Send>);
+    };
+}
+
+bare!('a);
+
 #[derive(faultwise::Error, Debug)]
 enum Wrapped {
     #[error("io: {0}")]
@@ -162,6 +180,9 @@ fn main() {
     let wrapped = Wrapped::from(words);
     assert_eq!(wrapped.to_string(), "async 1, try 2, dyn 3");
     assert!(wrapped.source().is_none());
+
+    assert_eq!(Bare(Box::new(1)).to_string(), "bare 1");
+    assert_eq!(BareFragment(Box::new(2)).to_string(), "bare fragment 2");
 
     let io = Wrapped::from(::std::io::Error::new(::std::io::ErrorKind::Other, "disk"));
     assert_eq!(errors::chain(&io), ["io: disk", "disk"]);

@@ -243,12 +243,23 @@ impl Own {
     }
 }
 
+pub trait Pair<A, B> {
+    const V: isize;
+}
+
+impl Pair<u8, u16> for u8 {
+    const V: isize = 7;
+}
+
 #[derive(Error, Debug)]
 enum WithDiscriminants {
     #[error("first")]
     First = 1,
     #[error("second")]
     Second = 5,
+    // The comma inside the qualified path does not end the variant.
+    #[error("third")]
+    Third = <u8 as Pair<u8, u16>>::V,
 }
 
 #[derive(Error, Debug)]
@@ -263,6 +274,8 @@ struct EmptyParens();
 fn empty_bodies_and_discriminants() {
     assert_eq!(WithDiscriminants::Second.to_string(), "second");
     assert_eq!(WithDiscriminants::First as u8, 1);
+    assert_eq!(WithDiscriminants::Third.to_string(), "third");
+    assert_eq!(WithDiscriminants::Third as u8, 7);
     assert_eq!(EmptyBraces {}.to_string(), "empty braces");
     assert_eq!(EmptyParens().to_string(), "empty parens");
 }

@@ -179,6 +179,21 @@ struct Captured {
 #[error("captured maybe")]
 struct CapturedMaybe(#[from] std::fmt::Error, #[backtrace] Option<Backtrace>);
 
+// A backtrace field that a macro hands on as a `$t:ty` is still found by its type.
+macro_rules! captured_by_fragment {
+    ($backtrace:ty) => {
+        #[derive(Error, Debug)]
+        #[error("captured by fragment")]
+        struct CapturedByFragment {
+            #[from]
+            source: std::io::Error,
+            backtrace: $backtrace,
+        }
+    };
+}
+
+captured_by_fragment!(Backtrace);
+
 #[derive(Error, Debug)]
 enum Variants {
     #[error("io")]
@@ -231,6 +246,8 @@ fn from_captures_a_backtrace() {
     assert!(provides(&err, &err.backtrace));
     let err = CapturedMaybe::from(std::fmt::Error);
     assert!(provides(&err, err.1.as_ref().expect("captured by From")));
+    let err = CapturedByFragment::from(io_error());
+    assert!(provides(&err, &err.backtrace));
 
     let err = Variants::from(io_error());
     let Variants::Io { backtrace, .. } = &err else {

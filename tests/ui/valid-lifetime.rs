@@ -41,3 +41,21 @@ pub struct Reference<'a> {
 pub struct ImplicitSource<'a> {
     source: Borrowing<'a>,
 }
+
+// Lifetimes handed on by a macro, alone or inside a type, are checked like written ones.
+macro_rules! via_macro {
+    ($l:lifetime, $ty:ty) => {
+        #[derive(Error, Debug)]
+        #[error("x")]
+        pub struct LifetimeFragment<$l> {
+            #[source]
+            inner: Borrowing<$l>,
+        }
+
+        #[derive(Error, Debug)]
+        #[error("x")]
+        pub struct TypeFragment<$l>(#[from] $ty);
+    };
+}
+
+via_macro!('a, Box<Borrowing<'a>>);

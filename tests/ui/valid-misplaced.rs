@@ -43,3 +43,17 @@ pub enum TransparentOnField {
     #[error("x")]
     A(#[error(transparent)] std::io::Error),
 }
+
+#[derive(Error, Debug)]
+pub enum CratePathOnVariant {
+    #[error("x")]
+    #[faultwise(crate = faultwise)]
+    A,
+}
+
+#[derive(Error, Debug)]
+#[error("x")]
+pub struct CratePathOnField {
+    #[faultwise(crate = faultwise)]
+    inner: std::io::Error,
+}

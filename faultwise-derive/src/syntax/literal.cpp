@@ -218,7 +218,8 @@ Opt<IntegerParts> integer_parts(const Token& lit) {
   }
   std::uint64_t value = 0;
   for (char c : digits) {
-    if (value > (UINT64_MAX - digit_value(c)) / base) return {};
+    // Well formed, just wider than any value its users take: no digits says "too large".
+    if (value > (UINT64_MAX - digit_value(c)) / base) return IntegerParts{"", suffix};
     value = value * base + digit_value(c);
   }
   return IntegerParts{std::to_string(value), suffix};

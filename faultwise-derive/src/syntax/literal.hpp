@@ -20,7 +20,9 @@ LiteralKind literal_kind(const Token& lit);
 Opt<std::string> string_value(const Token& lit);
 
 struct IntegerParts {
-  std::string digits;  // decimal digits of the value, `_` removed (hex/octal/binary converted)
+  // Decimal digits of the value, `_` removed (hex/octal/binary converted); empty for a hex,
+  // octal or binary value beyond 64 bits.
+  std::string digits;
   std::string suffix;  // `u8`, `i64`, ... or empty
 };
 // The parts of an integer literal, or nothing when the token is no integer literal.

@@ -198,69 +198,13 @@ Path Parser::mod_path() {
   return p;
 }
 
-std::vector<GenericParam> Parser::generic_params() {
-  Nest nest(*this);
-  c.expect_punct('<');
-  std::vector<GenericParam> params;
-  while (!c.is_punct('>')) {
-    params.push_back(generic_param());
-    if (!eat_punct(',')) break;
-  }
-  c.expect_punct('>');
-  return params;
-}
-
-GenericParam Parser::generic_param() {
-  GenericParam p;
-  std::uint32_t begin = c.pos();
-  attributes();
-  if (c.is_lifetime()) {
-    p.kind = GenericParam::Kind::Lifetime;
-    p.name = lifetime();
-    if (at_colon()) {
-      c.bump();
-      lifetime_bounds();
-    }
-  } else if (eat_keyword("const")) {
-    p.kind = GenericParam::Kind::Const;
-    p.name = c.expect_ident();
-    c.expect_punct(':');
-    type(false);
-  } else {
-    p.kind = GenericParam::Kind::Type;
-    p.name = c.expect_ident();
-    if (at_colon()) {
-      c.bump();
-      optional_bounds();
-    }
-  }
-  p.declaration = since(begin);
-  if (p.kind != GenericParam::Kind::Lifetime && at_eq()) {
-    c.bump();
-    if (p.kind == GenericParam::Kind::Type) {
-      type(true);
-    } else if (is_const_start()) {
-      const_value();
-    } else {
-      type_path();
-    }
-  }
-  p.range = since(begin);
-  return p;
-}
-
-void Parser::binder() {
-  c.expect_keyword("for");
-  generic_params();
-}
-
 WhereClause Parser::where_clause() {
   WhereClause w;
   std::uint32_t begin = c.pos();
   w.where_token = c.expect_keyword("where");
   while (!c.eof() && !c.is_group(Delimiter::Brace) && !c.is_punct(';')) {
     std::uint32_t pred = c.pos();
-    if (c.is_lifetime()) {
+    if (at_lifetime()) {
       lifetime();
       c.expect_punct(':');
       lifetime_bounds();
@@ -279,7 +223,7 @@ WhereClause Parser::where_clause() {
 }
 
 void Parser::lifetime_bounds() {
-  while (c.is_lifetime()) {
+  while (at_lifetime()) {
     lifetime();
     if (!eat_punct('+')) break;
   }
@@ -288,11 +232,19 @@ void Parser::lifetime_bounds() {
 Expr Parser::expr() {
   Expr e;
   std::uint32_t begin = c.pos();
+  std::uint32_t prev = NO_TREE;
   while (!c.eof() && !c.is_punct(',')) {
     if (turbofish()) {
       angle_args();
-    } else {
+      prev = c.pos() - 1;
+    } else if (c.is_punct('<') && starts_operand(prev)) {
+      // <T as Tr<A, B>>::X: the rest of the path follows as plain tokens.
       c.bump();
+      type(false);
+      if (eat_keyword("as")) type_path();
+      prev = c.expect_punct('>');
+    } else {
+      prev = c.bump();
     }
   }
   if (c.pos() == begin) throw c.error("expected expression");
@@ -300,43 +252,59 @@ Expr Parser::expr() {
   return e;
 }
 
+bool Parser::starts_operand(std::uint32_t prev) const {
+  if (prev == NO_TREE) return true;
+  const Token& t = c.stream()[prev];
+  if (t.kind == TokenKind::Punct) {
+    return !t.is_punct('?') && !(t.is_punct('<') && t.spacing == Spacing::Joint);
+  }
+  return t.kind == TokenKind::Ident && !t.raw && t.text != "true" && t.text != "false" &&
+         is_strict_keyword(t.text);
+}
+
 DeriveInput parse_derive_input(TokenStream tokens) {
   DeriveInput d;
   d.tokens = std::move(tokens);
-  Parser p(Cursor(d.tokens), 0);
+  Work work;
+  Parser p(Cursor(d.tokens), work);
   p.derive_input(d);
   return d;
 }
 
 Type parse_type(Cursor& c) {
-  Parser p(c, 0);
+  Work work;
+  Parser p(c, work);
   Type t = p.type(true);
   c = p.c;
   return t;
 }
 
 Type parse_type_no_bounds(Cursor& c) {
-  Parser p(c, 0);
+  Work work;
+  Parser p(c, work);
   Type t = p.type(false);
   c = p.c;
   return t;
 }
 
 Path parse_expr_path(Cursor& c) {
-  Parser p(c, 0);
+  Work work;
+  Parser p(c, work);
   Path path = p.expr_path();
   c = p.c;
   return path;
 }
 
 void parse_turbofish(Cursor& c) {
-  Parser p(c, 0);
+  Work work;
+  Parser p(c, work);
   if (p.turbofish()) p.angle_args();
   c = p.c;
 }
 
 Expr parse_expr(Cursor& c) {
-  Parser p(c, 0);
+  Work work;
+  Parser p(c, work);
   Expr e = p.expr();
   c = p.c;
   return e;

@@ -1,15 +1,12 @@
-// Types, bounds, paths and generic arguments: the rules of the parser that recur, and so count
-// their nesting (see parser.hpp).
+// Types, bounds, paths, generic arguments and generic parameters: the rules that nest, run as
+// tasks from the explicit stack of parser.hpp, and the calls by which the item rules reach them.
 #include <string_view>
 #include <utility>
 
 #include "parser.hpp"
 
 namespace fw::syntax {
-namespace {
 
-// Words that cannot name a path segment. `self`, `Self`, `super` and `crate` can, and are
-// missing here; weak keywords such as `union` or `default` are ordinary identifiers.
 bool is_strict_keyword(std::string_view w) {
   static constexpr std::string_view RESERVED[] = {
       "_",      "abstract", "as",      "async",  "await",   "become",   "box",    "break",
@@ -25,59 +22,634 @@ bool is_strict_keyword(std::string_view w) {
   return false;
 }
 
-}  // namespace
+namespace {
 
-void Parser::optional_bounds() {
-  if (!can_start_bound()) return;
-  bound();
-  more_bounds();
+constexpr std::uint32_t NO_LIFETIME = UINT32_MAX;
+
+// The index of the `'` of the lifetime that the next tree is: `'a` itself, or a `$l:lifetime`
+// group holding only it (groups nest when macros hand a fragment on); NO_LIFETIME otherwise.
+std::uint32_t lifetime_quote(const Cursor& c) {
+  if (c.is_lifetime()) return c.pos();
+  if (c.eof()) return NO_LIFETIME;
+  const TokenStream& ts = c.stream();
+  for (std::uint32_t i = c.pos(); ts[i].is_group(Delimiter::None);) {
+    std::uint32_t end = ts.next(i);
+    ++i;
+    if (end - i == 2 && ts[i].is_punct('\'') && ts[i].spacing == Spacing::Joint &&
+        ts[i + 1].kind == TokenKind::Ident) {
+      return i;
+    }
+    if (i == end || ts.next(i) != end) break;  // empty, or more than one tree
+  }
+  return NO_LIFETIME;
 }
 
-void Parser::more_bounds() {
-  while (c.is_punct('+')) {
-    c.bump();
-    if (!can_start_bound()) break;
-    bound();
+// Drops the elements past the first `n`. Only ever shrinking, it needs no more of the vector's
+// code than pop_back (resize would also bring in its growing half).
+template <typename T>
+void shrink(std::vector<T>& v, std::size_t n) {
+  while (v.size() > n) v.pop_back();
+}
+
+// No argument type of `t` has argument types of its own: destroying it recurs one level at most.
+bool is_shallow(const Type& t) {
+  for (const PathSegment& s : t.path.segments) {
+    for (const GenericArgument& a : s.args) {
+      for (const Type& nested : a.type) {
+        for (const PathSegment& ns : nested.path.segments) {
+          if (!ns.args.empty()) return false;
+        }
+      }
+    }
   }
+  return true;
+}
+
+}  // namespace
+
+void Type::take_apart() {
+  if (is_shallow(*this)) return;
+  // Every nested type is moved out of its holder before the holder dies, so no destructor runs
+  // inside another more than one level deep.
+  std::vector<Type> pending;
+  auto take_nested = [&pending](Type& t) {
+    for (PathSegment& s : t.path.segments) {
+      for (GenericArgument& a : s.args) {
+        for (Type& nested : a.type) pending.push_back(std::move(nested));
+      }
+    }
+  };
+  take_nested(*this);
+  while (!pending.empty()) {
+    Type t = std::move(pending.back());
+    pending.pop_back();
+    take_nested(t);
+  }
+}
+
+// ---- the calls of the item rules: one complete run each ----
+
+Type Parser::type(bool plus) {
+  push(Rule::Type, plus);
+  run();
+  Type t = std::move(w_->types.back());
+  w_->types.pop_back();
+  return t;
+}
+
+std::vector<GenericParam> Parser::generic_params() {
+  c.expect_punct('<');
+  push_angle_list(Rule::GenericParam);
+  run();
+  std::vector<GenericParam> params;
+  params.swap(w_->params);
+  return params;
+}
+
+void Parser::binder() {
+  push_binder();
+  run();
+}
+
+void Parser::optional_bounds() {
+  push(Rule::OptionalBounds);
+  run();
+}
+
+Path Parser::type_path() {
+  w_->types.push_back(Type());
+  push(Rule::TypePath);
+  run();
+  Path p = std::move(w_->types.back().path);
+  w_->types.pop_back();
+  return p;
+}
+
+std::vector<GenericArgument> Parser::angle_args() {
+  w_->types.push_back(Type());
+  w_->types.back().path.segments.push_back(PathSegment());  // whose arguments these are
+  push_angle_list(Rule::GenericArg);
+  run();
+  std::vector<GenericArgument> args = std::move(w_->types.back().path.segments.back().args);
+  w_->types.pop_back();
+  return args;
+}
+
+// ---- the machine ----
+
+void Parser::push(Rule rule, bool plus, std::uint32_t begin) {
+  push(Task{rule, Rule::GenericArg, plus, begin, CALL_SITE});
+}
+
+void Parser::push(const Task& t) {
+  // Room for a plain type at once: growing from nothing would allocate again and again.
+  if (w_->tasks.capacity() == 0) w_->tasks.reserve(16);
+  w_->tasks.push_back(t);
+}
+
+void Parser::push_dropped_type(bool plus) {
+  push(Rule::DropType);
+  push(Rule::Type, plus);
+}
+
+void Parser::push_angle_list(Rule item) {
+  push(Task{Rule::AngleList, item, false, 0, CALL_SITE});
+}
+
+void Parser::push_binder() {
+  c.expect_keyword("for");
+  c.expect_punct('<');
+  push(Rule::DropParams, false, static_cast<std::uint32_t>(w_->params.size()));
+  push_angle_list(Rule::GenericParam);
+}
+
+void Parser::enter(std::uint32_t group) {
+  push(Task{Rule::LeaveGroup, Rule::GenericArg, false, c.end(), c.end_span()});
+  c = Cursor::inside(c.stream(), group);
+}
+
+void Parser::run() {
+  std::vector<Task>& tasks = w_->tasks;
+  while (!tasks.empty()) {
+    Task t = tasks.back();
+    tasks.pop_back();
+    try {
+      step(t);
+    } catch (const Error&) {
+      if (w_->speculations.empty()) throw;
+      resume_as_constant();
+    }
+  }
+}
+
+void Parser::resume_as_constant() {
+  Work& w = *w_;
+  Speculation s = w.speculations.back();
+  w.speculations.pop_back();
+  shrink(w.tasks, s.tasks);
+  shrink(w.types, s.types);
+  shrink(w.params, s.params);
+  c = s.cursor;
+  c.bump();
+  arg().kind = GenericArgument::Kind::Const;
+}
+
+void Parser::step(const Task& t) {
+  Work& w = *w_;
+  switch (t.rule) {
+    case Rule::Type:
+      return type_start(t.plus);
+    case Rule::TypeEnd:
+      w.types.back().range = since(t.begin);
+      return;
+    case Rule::DropType:
+      w.types.pop_back();
+      return;
+    case Rule::ForType:
+      return for_type(t.plus);
+    case Rule::TupleFirst:
+      if (c.eof()) {
+        w.types.back().kind = Type::Kind::Tuple;
+        return;
+      }
+      push(Rule::TupleAfterFirst);
+      return push_dropped_type(true);
+    case Rule::TupleAfterFirst:
+      return tuple_after_first();
+    case Rule::TypeList:
+      if (c.eof()) return;
+      push(Rule::TypeListComma);
+      return push_dropped_type(true);
+    case Rule::TypeListComma:
+      if (!c.eof()) c.expect_punct(',');
+      return push(Rule::TypeList);
+    case Rule::ArrayRest:
+      return array_rest();
+    case Rule::InvisibleEnd:
+      return invisible_end();
+    case Rule::AfterGroup:
+      return after_group(t.plus);
+    case Rule::QSelfAs:
+      return qself_as(t.plus);
+    case Rule::QSelfEnd:
+      return qself_end(t.plus);
+    case Rule::PathTypeAfter:
+      return path_type_after(t.plus);
+    case Rule::FnParams:
+      return fn_params();
+    case Rule::FnParamsComma:
+      if (!c.eof()) c.expect_punct(',');
+      return push(Rule::FnParams);
+    case Rule::FnReturn:
+      if (eat_seq("->")) push_dropped_type(false);
+      return;
+    case Rule::TypePath:
+      return type_path_start();
+    case Rule::PathRest:
+      return path_rest(t.begin);
+    case Rule::SegmentEnd:
+      w.types.back().path.segments.back().range = since(t.begin);
+      return;
+    case Rule::DroppedPath:
+      w.types.push_back(Type());
+      push(Rule::DropType);
+      return type_path_start();
+    case Rule::AngleList:
+      return angle_list(t.item);
+    case Rule::AngleListComma:
+      return angle_list_comma(t.item);
+    case Rule::GenericArg:
+      return generic_arg();
+    case Rule::BindingOrType:
+      return binding_or_type(t.begin);
+    case Rule::ArgType:
+      return arg_type();
+    case Rule::Speculation:
+      w.speculations.pop_back();
+      return arg_type();
+    case Rule::ArgEnd:
+      arg().range = since(t.begin);
+      return;
+    case Rule::OptionalBounds:
+      if (!can_start_bound()) return;
+      push(Rule::MoreBounds);
+      return push(Rule::Bound);
+    case Rule::MoreBounds:
+      return more_bounds();
+    case Rule::Bound:
+      return bound();
+    case Rule::BoundTrait:
+      return bound_trait();
+    case Rule::GenericParam:
+      return generic_param();
+    case Rule::ParamDefault:
+      return param_default(t.begin);
+    case Rule::ParamEnd:
+      w.params.back().range = since(t.begin);
+      return;
+    case Rule::DropParams:
+      shrink(w.params, t.begin);
+      return;
+    case Rule::ExpectEnd:
+      return expect_end();
+    case Rule::LeaveGroup:
+      c = Cursor(c.stream(), TokenRange{c.end(), t.begin}, t.span);
+      return;
+  }
+  throw InternalError{};
+}
+
+// ---- types ----
+
+void Parser::type_start(bool plus) {
+  std::uint32_t begin = c.pos();
+  w_->types.push_back(Type());
+  push(Rule::TypeEnd, false, begin);
+  Type& t = w_->types.back();
+  if (c.eof()) throw c.error("expected type");
+  if (c.is_lifetime()) {
+    // 'a + Tr: a trait object written without `dyn` (editions before 2021). A `$l + Tr` is
+    // found inside its group, which keeps nested groups linear to parse.
+    t.kind = Type::Kind::TraitObject;
+    if (plus) push(Rule::MoreBounds);
+    push(Rule::Bound);
+  } else if (c.peek()->kind == TokenKind::Group) {
+    group_type(plus);
+  } else if (eat_punct('&')) {
+    // &'a mut T
+    t.kind = Type::Kind::Reference;
+    if (at_lifetime()) t.lifetime = lifetime();
+    eat_keyword("mut");
+    push_dropped_type(false);
+  } else if (eat_punct('*')) {
+    // *const T, *mut T
+    t.kind = Type::Kind::Ptr;
+    if (!eat_keyword("const") && !eat_keyword("mut")) throw c.error("expected `const` or `mut`");
+    push_dropped_type(false);
+  } else if (eat_punct('!')) {
+    t.kind = Type::Kind::Never;
+  } else if (eat_punct('<')) {
+    // <T as Tr>::X, <T>::X
+    push(Rule::QSelfAs, plus);
+    push_dropped_type(false);
+  } else if (eat_keyword("_")) {
+    t.kind = Type::Kind::Infer;
+  } else if (c.is_keyword("impl") || c.is_keyword("dyn")) {
+    // impl A + B + use<'a>, dyn A + B + 'a, dyn for<'a> Fn(&'a u8)
+    t.kind = c.is_keyword("impl") ? Type::Kind::ImplTrait : Type::Kind::TraitObject;
+    c.bump();
+    if (plus) push(Rule::MoreBounds);
+    push(Rule::Bound);
+  } else if (c.is_keyword("for")) {
+    // for<'a> fn(&'a u8), or the trait object for<'a> Fn(&'a u8) written without `dyn`
+    push(Rule::ForType, plus);
+    push_binder();
+  } else if (is_bare_fn_start()) {
+    bare_fn();
+  } else if (c.is_punct_seq("::") || is_segment_start()) {
+    push(Rule::PathTypeAfter, plus);
+    type_path_start();
+  } else {
+    throw c.error("expected type");
+  }
+}
+
+// (A, B)  |  ()  |  (T)  |  (Tr) + Send  |  [T]  |  [T; N]  |  a `$t:ty` group
+void Parser::group_type(bool plus) {
+  std::uint32_t group = c.peek_index();
+  switch (c.peek()->delimiter) {
+    case Delimiter::Parenthesis:
+      push(Rule::AfterGroup, plus);
+      enter(group);
+      return push(Rule::TupleFirst);
+    case Delimiter::Bracket:
+      enter(group);
+      push(Rule::ArrayRest);
+      return push_dropped_type(true);
+    case Delimiter::None:
+      push(Rule::AfterGroup, plus);
+      enter(group);
+      push(Rule::InvisibleEnd);
+      return push(Rule::Type, true);
+    case Delimiter::Brace:
+      break;
+  }
+  throw c.error("expected type");
+}
+
+void Parser::for_type(bool plus) {
+  if (is_bare_fn_start()) return bare_fn();
+  w_->types.back().kind = Type::Kind::TraitObject;
+  if (plus) push(Rule::MoreBounds);
+  push(Rule::DroppedPath);
+}
+
+void Parser::tuple_after_first() {
+  Type& t = w_->types.back();
+  if (c.eof()) {
+    t.kind = Type::Kind::Paren;
+    return;
+  }
+  c.expect_punct(',');
+  t.kind = Type::Kind::Tuple;
+  push(Rule::TypeList);
+}
+
+void Parser::array_rest() {
+  Type& t = w_->types.back();
+  if (c.eof()) {
+    t.kind = Type::Kind::Slice;
+    return;
+  }
+  c.expect_punct(';');
+  if (c.eof()) throw c.error("expected array length");
+  t.kind = Type::Kind::Array;  // the length is every token after the `;`
+  c.set_pos(c.end());
+}
+
+void Parser::invisible_end() {
+  expect_end();
+  Type inner = std::move(w_->types.back());
+  w_->types.pop_back();
+  inner.invisible = true;
+  w_->types.back() = std::move(inner);
+}
+
+void Parser::after_group(bool plus) {
+  Type& t = w_->types.back();
+  if (plus && (t.kind == Type::Kind::Paren || t.invisible) && c.is_punct('+')) {
+    t = Type();
+    t.kind = Type::Kind::TraitObject;
+    push(Rule::MoreBounds);
+  }
+}
+
+void Parser::qself_as(bool plus) {
+  // `<X as Tr<T>>::Y` names `Tr<T>::Y` on the self type `X`: the trait's segments lead the path,
+  // so that a walk over its segments sees `T`, while the self type stays outside it.
+  push(Rule::QSelfEnd, plus);
+  if (eat_keyword("as")) push(Rule::TypePath);
+}
+
+void Parser::qself_end(bool plus) {
+  c.expect_punct('>');
+  c.expect_punct_seq("::");
+  w_->types.back().has_qself = true;
+  push(Rule::PathTypeAfter, plus);
+  segments(c.pos());
+}
+
+void Parser::path_type_after(bool plus) {
+  Type& t = w_->types.back();
+  if (c.is_punct('!') && !c.is_punct_seq("!=") && is_plain(t.path)) {
+    c.bump();
+    if (!at_delimited_group()) throw c.error("expected delimited macro arguments");
+    c.bump();
+    t.kind = Type::Kind::Macro;
+  } else if (plus && c.is_punct('+')) {
+    t.kind = Type::Kind::TraitObject;
+    push(Rule::MoreBounds);
+  } else {
+    t.kind = Type::Kind::Path;
+  }
+}
+
+// for<'a> unsafe extern "C" fn(a: A, _: B, #[attr] C, ...) -> R   (the binder already taken)
+void Parser::bare_fn() {
+  w_->types.back().kind = Type::Kind::BareFn;
+  eat_keyword("unsafe");
+  if (eat_keyword("extern") && c.is_literal()) c.bump();
+  c.expect_keyword("fn");
+  std::uint32_t params = c.expect_group(Delimiter::Parenthesis);
+  push(Rule::FnReturn);
+  enter(params);
+  push(Rule::FnParams);
+}
+
+void Parser::fn_params() {
+  if (c.eof()) return;
+  attributes();
+  if (is_param_name()) {
+    c.bump();
+    c.bump();
+  }
+  push(Rule::FnParamsComma);
+  if (!eat_seq("...")) push_dropped_type(true);
+}
+
+// ---- paths ----
+
+void Parser::type_path_start() {
+  if (c.is_group(Delimiter::None)) {
+    // A `$p:path`: the whole path, with nothing after it.
+    enter(c.peek_index());
+    push(Rule::ExpectEnd);
+    return push(Rule::TypePath);
+  }
+  std::uint32_t begin = c.pos();
+  w_->types.back().path.leading_colon = eat_seq("::");
+  segments(begin);
+}
+
+void Parser::segments(std::uint32_t begin) {
+  for (;;) {
+    if (!is_segment_start()) throw c.error("expected identifier");
+    Path& p = w_->types.back().path;
+    p.segments.push_back(PathSegment());
+    PathSegment& s = p.segments.back();
+    s.ident = c.bump();
+    if (at_turbofish()) eat_seq("::");
+    if (c.is_punct('<') || c.is_group(Delimiter::Parenthesis)) {
+      push(Rule::PathRest, false, begin);
+      push(Rule::SegmentEnd, false, s.ident);
+      if (eat_punct('<')) {
+        s.args_kind = PathSegment::Args::Angle;
+        push_angle_list(Rule::GenericArg);
+      } else {
+        // Fn(A, B) -> C
+        s.args_kind = PathSegment::Args::Parenthesized;
+        push(Rule::FnReturn);
+        enter(c.peek_index());
+        push(Rule::TypeList);
+      }
+      return;
+    }
+    s.range = since(s.ident);
+    if (!eat_seq("::")) {
+      p.range = since(begin);
+      return;
+    }
+  }
+}
+
+void Parser::path_rest(std::uint32_t begin) {
+  if (eat_seq("::")) return segments(begin);
+  w_->types.back().path.range = since(begin);
+}
+
+void Parser::angle_list(Rule item) {
+  if (eat_punct('>')) return;
+  push(Task{Rule::AngleListComma, item, false, 0, CALL_SITE});
+  push(item);
+}
+
+void Parser::angle_list_comma(Rule item) {
+  if (eat_punct(',')) return push_angle_list(item);
+  c.expect_punct('>');
+}
+
+// 'a  |  T  |  3, -1, {N}  |  Item = T  |  Item<'a> = T  |  N = 3  |  Item: Bound  |  'a + Tr
+void Parser::generic_arg() {
+  Work& w = *w_;
+  std::uint32_t begin = c.pos();
+  w.types.back().path.segments.back().args.push_back(GenericArgument());
+  push(Rule::ArgEnd, false, begin);
+  GenericArgument& a = arg();
+  const Token* after_lifetime = c.peek(c.is_lifetime() ? 2 : 1);
+  if (at_lifetime() && !(after_lifetime && after_lifetime->is_punct('+'))) {
+    a.kind = GenericArgument::Kind::Lifetime;
+    a.lifetime = lifetime();
+  } else if (is_const_start()) {
+    a.kind = GenericArgument::Kind::Const;
+    const_value();
+  } else if (c.is_group(Delimiter::None)) {
+    // A macro fragment holds a type or a constant expression; only parsing it tells.
+    w.speculations.push_back(Speculation{w.tasks.size(), w.types.size(), w.params.size(), c});
+    push(Rule::Speculation);
+    push(Rule::Type, true);
+  } else if (is_segment_start()) {
+    // A path, parsed once: a binding or constraint names its first segment, or it is a type's.
+    w.types.push_back(Type());
+    push(Rule::BindingOrType, false, begin);
+    segments(begin);
+  } else {
+    push(Rule::ArgType);
+    push(Rule::Type, true);
+  }
+}
+
+void Parser::binding_or_type(std::uint32_t begin) {
+  Work& w = *w_;
+  const Path& p = w.types.back().path;
+  bool name = p.segments.size() == 1 && p.segments[0].args_kind != PathSegment::Args::Parenthesized;
+  if (name && at_eq()) {
+    c.bump();
+    w.types.pop_back();
+    if (is_const_start()) {
+      arg().kind = GenericArgument::Kind::AssocConst;
+      const_value();
+    } else {
+      arg().kind = GenericArgument::Kind::AssocType;
+      push(Rule::ArgType);
+      push(Rule::Type, true);
+    }
+    return;
+  }
+  if (name && at_colon()) {
+    c.bump();
+    w.types.pop_back();
+    arg().kind = GenericArgument::Kind::Constraint;
+    push(Rule::OptionalBounds);
+    return;
+  }
+  push(Rule::ArgType);
+  push(Rule::TypeEnd, false, begin);
+  push(Rule::PathTypeAfter, true);
+}
+
+void Parser::arg_type() {
+  Type t = std::move(w_->types.back());
+  w_->types.pop_back();
+  arg().type.push_back(std::move(t));
+}
+
+// ---- bounds ----
+
+void Parser::more_bounds() {
+  if (!eat_punct('+') || !can_start_bound()) return;
+  push(Rule::MoreBounds);
+  push(Rule::Bound);
 }
 
 bool Parser::can_start_bound() const {
-  return c.is_lifetime() || c.is_ident() || c.is_group(Delimiter::Parenthesis) || c.is_punct('?') ||
-         c.is_punct('~') || c.is_punct_seq("::");
+  return c.is_lifetime() || c.is_ident() || c.is_group(Delimiter::Parenthesis) ||
+         c.is_group(Delimiter::None) || c.is_punct('?') || c.is_punct('~') || c.is_punct_seq("::");
 }
 
 void Parser::bound() {
-  if (c.is_lifetime()) {
+  if (at_lifetime()) {
     lifetime();
-    return;
-  }
-  if (c.is_group(Delimiter::Parenthesis)) {
-    Nest nest(*this);
-    Parser in = inside(c.bump());
-    in.bound();
-    in.expect_end();
-    return;
-  }
-  if (c.is_keyword("use") && next_is_punct('<')) {
+  } else if (c.is_group(Delimiter::Parenthesis)) {
+    enter(c.peek_index());
+    push(Rule::ExpectEnd);
+    push(Rule::Bound);
+  } else if (c.is_keyword("use") && next_is_punct('<')) {
     precise_capture();
-    return;
+  } else if (c.is_keyword("for")) {
+    push(Rule::BoundTrait);
+    push_binder();
+  } else {
+    bound_trait();
   }
-  if (c.is_keyword("for")) binder();
+}
+
+void Parser::bound_trait() {
   if (eat_punct('~')) {
     c.expect_keyword("const");
   } else if (!eat_keyword("const")) {
     eat_keyword("async");
   }
   eat_punct('?');
-  if (c.is_keyword("for")) binder();
-  type_path();
+  push(Rule::DroppedPath);
+  if (c.is_keyword("for")) push_binder();
 }
 
+// use<'a, T, Self>
 void Parser::precise_capture() {
   c.expect_keyword("use");
   c.expect_punct('<');
   while (!c.is_punct('>')) {
-    if (c.is_lifetime()) {
+    if (at_lifetime()) {
       lifetime();
     } else {
       c.expect_ident();
@@ -87,273 +659,68 @@ void Parser::precise_capture() {
   c.expect_punct('>');
 }
 
-Type Parser::type(bool plus) {
-  Nest nest(*this);
+// ---- generic parameters ----
+
+void Parser::generic_param() {
   std::uint32_t begin = c.pos();
-  Type t = type_body(plus, begin);
-  t.range = since(begin);
-  return t;
-}
-
-Type Parser::type_body(bool plus, std::uint32_t begin) {
-  Type t;
-  if (c.eof()) throw c.error("expected type");
-  if (c.peek()->kind == TokenKind::Group) return group_type(plus);
-  if (eat_punct('&')) {
-    // &'a mut T
-    t.kind = Type::Kind::Reference;
-    if (c.is_lifetime()) t.lifetime = lifetime();
-    eat_keyword("mut");
-    type(false);
-  } else if (eat_punct('*')) {
-    // *const T, *mut T
-    t.kind = Type::Kind::Ptr;
-    if (!eat_keyword("const") && !eat_keyword("mut")) throw c.error("expected `const` or `mut`");
-    type(false);
-  } else if (eat_punct('!')) {
-    t.kind = Type::Kind::Never;
-  } else if (c.is_punct('<')) {
-    return qualified_path_type(plus, begin);
-  } else if (eat_keyword("_")) {
-    t.kind = Type::Kind::Infer;
-  } else if (eat_keyword("impl")) {
-    // impl A + B + use<'a>
-    t.kind = Type::Kind::ImplTrait;
-    bound();
-    if (plus) more_bounds();
-  } else if (eat_keyword("dyn")) {
-    // dyn A + B + 'a, dyn for<'a> Fn(&'a u8)
-    t.kind = Type::Kind::TraitObject;
-    bound();
-    if (plus) more_bounds();
-  } else if (c.is_keyword("for")) {
-    // for<'a> fn(&'a u8), or the trait object for<'a> Fn(&'a u8) written without `dyn`
-    binder();
-    if (is_bare_fn_start()) {
-      bare_fn(t);
-    } else {
-      t.kind = Type::Kind::TraitObject;
-      type_path();
-      if (plus) more_bounds();
+  attributes();
+  w_->params.push_back(GenericParam());
+  GenericParam& p = w_->params.back();
+  if (at_lifetime()) {
+    p.kind = GenericParam::Kind::Lifetime;
+    p.name = lifetime();
+    if (at_colon()) {
+      c.bump();
+      lifetime_bounds();
     }
-  } else if (is_bare_fn_start()) {
-    bare_fn(t);
-  } else if (c.is_punct_seq("::") || is_segment_start()) {
-    return path_type_after(begin, type_path(), plus);
+    param_default(begin);
+  } else if (eat_keyword("const")) {
+    p.kind = GenericParam::Kind::Const;
+    p.name = c.expect_ident();
+    c.expect_punct(':');
+    push(Rule::ParamDefault, false, begin);
+    push_dropped_type(false);
   } else {
-    throw c.error("expected type");
+    p.kind = GenericParam::Kind::Type;
+    p.name = c.expect_ident();
+    push(Rule::ParamDefault, false, begin);
+    if (at_colon()) {
+      c.bump();
+      push(Rule::OptionalBounds);
+    }
   }
-  return t;
 }
 
-Type Parser::group_type(bool plus) {
-  Type t;
-  std::uint32_t group = c.peek_index();
-  Parser in = inside(group);
-  switch (c.peek()->delimiter) {
-    case Delimiter::Parenthesis:
-      t.kind = in.tuple_contents();
-      break;
-    case Delimiter::Bracket:
-      in.type(true);
-      if (in.c.eof()) {
-        t.kind = Type::Kind::Slice;
-      } else {
-        in.c.expect_punct(';');
-        if (in.c.eof()) throw in.c.error("expected array length");
-        t.kind = Type::Kind::Array;  // the length is every token after the `;`
-      }
-      break;
-    case Delimiter::None:
-      // A macro's `$t:ty`: its contents must be a type, but the group is what we keep.
-      in.type(true);
-      in.expect_end();
-      t.kind = Type::Kind::Group;
-      break;
-    case Delimiter::Brace:
-      throw c.error("expected type");
+void Parser::param_default(std::uint32_t begin) {
+  GenericParam& p = w_->params.back();
+  p.declaration = since(begin);
+  if (p.kind == GenericParam::Kind::Lifetime || !at_eq()) {
+    p.range = since(begin);
+    return;
   }
   c.bump();
-  if (plus && (t.kind == Type::Kind::Paren || t.kind == Type::Kind::Group) && c.is_punct('+')) {
-    t.kind = Type::Kind::TraitObject;
-    more_bounds();
-  }
-  return t;
-}
-
-Type::Kind Parser::tuple_contents() {
-  if (c.eof()) return Type::Kind::Tuple;
-  type(true);
-  if (c.eof()) return Type::Kind::Paren;
-  c.expect_punct(',');
-  while (!c.eof()) {
-    type(true);
-    if (!c.eof()) c.expect_punct(',');
-  }
-  return Type::Kind::Tuple;
-}
-
-Type Parser::qualified_path_type(bool plus, std::uint32_t begin) {
-  c.expect_punct('<');
-  type(false);
-  // `<X as Tr<T>>::Y` names `Tr<T>::Y` on the self type `X`: the trait's segments lead the path,
-  // so that a walk over its segments sees `T`, while the self type stays outside it.
-  Path p;
-  if (eat_keyword("as")) p = type_path();
-  c.expect_punct('>');
-  c.expect_punct_seq("::");
-  std::uint32_t path_begin = c.pos();
-  p.segments.push_back(type_segment());
-  Type t = path_type_after(begin, type_path_rest(std::move(p), path_begin), plus);
-  t.has_qself = true;
-  return t;
-}
-
-Type Parser::path_type_after(std::uint32_t begin, Path p, bool plus) {
-  Type t;
-  if (c.is_punct('!') && !c.is_punct_seq("!=") && is_plain(p)) {
-    c.bump();
-    if (!at_delimited_group()) throw c.error("expected delimited macro arguments");
-    c.bump();
-    t.kind = Type::Kind::Macro;
-  } else if (plus && c.is_punct('+')) {
-    t.kind = Type::Kind::TraitObject;
-    more_bounds();
-  } else {
-    t.kind = Type::Kind::Path;
-  }
-  t.path = std::move(p);
-  t.range = since(begin);
-  return t;
-}
-
-void Parser::bare_fn(Type& t) {
-  t.kind = Type::Kind::BareFn;
-  eat_keyword("unsafe");
-  if (eat_keyword("extern") && c.is_literal()) c.bump();
-  c.expect_keyword("fn");
-  inside(c.expect_group(Delimiter::Parenthesis)).fn_params();
-  if (eat_seq("->")) type(false);
-}
-
-void Parser::fn_params() {
-  while (!c.eof()) {
-    attributes();
-    if (is_param_name()) {
-      c.bump();
-      c.bump();
-    }
-    if (!eat_seq("...")) type(true);
-    if (!c.eof()) c.expect_punct(',');
-  }
-}
-
-Path Parser::type_path() {
-  Path p;
-  std::uint32_t begin = c.pos();
-  p.leading_colon = eat_seq("::");
-  p.segments.push_back(type_segment());
-  return type_path_rest(std::move(p), begin);
-}
-
-Path Parser::type_path_rest(Path p, std::uint32_t begin) {
-  while (eat_seq("::")) p.segments.push_back(type_segment());
-  p.range = since(begin);
-  return p;
-}
-
-PathSegment Parser::type_segment() {
-  PathSegment s;
-  s.ident = segment_ident();
-  if (at_turbofish()) eat_seq("::");
-  if (eat_punct('<')) {
-    s.args_kind = PathSegment::Args::Angle;
-    s.args = angle_args();
-  } else if (c.is_group(Delimiter::Parenthesis)) {
-    s.args_kind = PathSegment::Args::Parenthesized;
-    inside(c.bump()).fn_sugar_inputs();
-    if (eat_seq("->")) type(false);
-  }
-  s.range = since(s.ident);
-  return s;
-}
-
-void Parser::fn_sugar_inputs() {
-  while (!c.eof()) {
-    type(true);
-    if (!c.eof()) c.expect_punct(',');
-  }
-}
-
-std::uint32_t Parser::segment_ident() {
-  if (!is_segment_start()) throw c.error("expected identifier");
-  return c.bump();
-}
-
-std::vector<GenericArgument> Parser::angle_args() {
-  Nest nest(*this);
-  std::vector<GenericArgument> args;
-  while (!c.is_punct('>')) {
-    args.push_back(generic_argument());
-    if (!eat_punct(',')) break;
-  }
-  c.expect_punct('>');
-  return args;
-}
-
-GenericArgument Parser::generic_argument() {
-  GenericArgument a;
-  std::uint32_t begin = c.pos();
-  if (c.is_lifetime()) {
-    a.kind = GenericArgument::Kind::Lifetime;
-    a.lifetime = lifetime();
-  } else if (is_const_start()) {
-    a.kind = GenericArgument::Kind::Const;
+  push(Rule::ParamEnd, false, begin);
+  if (p.kind == GenericParam::Kind::Type) {
+    push_dropped_type(true);
+  } else if (is_const_start() || c.is_group(Delimiter::None)) {
     const_value();
-  } else if (c.is_group(Delimiter::None)) {
-    invisible_argument(a);
-  } else if (is_segment_start()) {
-    binding_or_type(a, begin);
   } else {
-    a.type.push_back(type(true));
-  }
-  a.range = since(begin);
-  return a;
-}
-
-void Parser::invisible_argument(GenericArgument& a) {
-  Cursor start = c;
-  try {
-    a.type.push_back(type(true));
-  } catch (const Error&) {
-    c = start;
-    c.bump();
-    a.kind = GenericArgument::Kind::Const;
+    push(Rule::DroppedPath);
   }
 }
 
-void Parser::binding_or_type(GenericArgument& a, std::uint32_t begin) {
-  PathSegment first = type_segment();
-  if (first.args_kind != PathSegment::Args::Parenthesized && at_eq()) {
-    c.bump();
-    if (is_const_start()) {
-      a.kind = GenericArgument::Kind::AssocConst;
-      const_value();
-    } else {
-      a.kind = GenericArgument::Kind::AssocType;
-      a.type.push_back(type(true));
-    }
-    return;
-  }
-  if (first.args_kind != PathSegment::Args::Parenthesized && at_colon()) {
-    c.bump();
-    a.kind = GenericArgument::Kind::Constraint;
-    optional_bounds();
-    return;
-  }
-  Path p;
-  p.segments.push_back(std::move(first));
-  a.type.push_back(path_type_after(begin, type_path_rest(std::move(p), begin), true));
+// ---- small pieces ----
+
+std::uint32_t Parser::lifetime() {
+  std::uint32_t quote = lifetime_quote(c);
+  if (quote == NO_LIFETIME) throw c.error("expected lifetime");
+  if (c.is_lifetime()) c.bump();
+  c.bump();
+  return quote + 1;
+}
+
+bool Parser::at_lifetime() const {
+  return lifetime_quote(c) != NO_LIFETIME;
 }
 
 void Parser::const_value() {
@@ -387,7 +754,8 @@ Path Parser::expr_path() {
   }
   for (;;) {
     PathSegment s;
-    s.ident = segment_ident();
+    if (!is_segment_start()) throw c.error("expected identifier");
+    s.ident = c.bump();
     if (turbofish()) {
       s.args_kind = PathSegment::Args::Angle;
       s.args = angle_args();
@@ -420,9 +788,9 @@ bool Parser::is_bare_fn_start() const {
 
 bool Parser::is_param_name() const {
   if (!is_segment_start() && !c.is_keyword("_")) return false;
-  Parser after = *this;
-  after.c.bump();
-  return after.at_colon();
+  Cursor after = c;
+  after.bump();
+  return after.is_punct(':') && !after.is_punct_seq("::");
 }
 
 bool Parser::is_plain(const Path& p) {

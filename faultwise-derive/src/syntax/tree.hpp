@@ -53,7 +53,6 @@ struct Type {
     Array,        // [T; N]
     Tuple,        // (A, B), ()
     Paren,        // (T)
-    Group,        // an invisible group from a macro's type fragment
     BareFn,       // for<'a> unsafe extern "C" fn(A, ...) -> B
     TraitObject,  // dyn A + 'a, or A + B without dyn
     ImplTrait,    // impl A + B
@@ -64,9 +63,24 @@ struct Type {
   Kind kind = Kind::Path;
   TokenRange range;
   bool has_qself = false;  // Path: written with a `<X as Tr>::` prefix
+  // The type came in an invisible group, as a macro hands on its `$t:ty`: the kind and structure
+  // are those of the group's contents, the range is the whole group.
+  bool invisible = false;
   Path path;  // Path: the segments, a qualified path's trait first (`<X as Tr>::Y` is Tr::Y);
               // Macro: its path
   std::optional<std::uint32_t> lifetime;  // Reference: index of the lifetime's identifier
+
+  Type() = default;
+  Type(Type&&) noexcept = default;
+  Type& operator=(Type&&) noexcept = default;
+  // Types nest as deep as the input does; the destructor takes the nested ones apart one at a
+  // time, as a recursive destruction would overflow the compiler's stack.
+  ~Type() {
+    if (!path.segments.empty()) take_apart();
+  }
+
+ private:
+  void take_apart();
 };
 
 // An outer attribute `# [ path args ]`.

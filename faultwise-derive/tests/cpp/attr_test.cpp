@@ -32,6 +32,7 @@ std::string item_attrs(std::string_view text) {
     if (a.source) add("source");
     if (a.backtrace) add("backtrace");
     if (a.from) add("from");
+    if (a.crate_path) add("crate " + syntax::to_string(a.crate_path->path));
     return out;
   } catch (const syntax::Error& e) {
     return test::located(item.src, e);
@@ -89,6 +90,62 @@ TEST(AttrGet, MalformedAndRepeated) {
       {"#[error(\"a\")] #[error(\"b\", .0u8)] struct S;", "1:29-1:29: expected unsuffixed integer"},
   };
   for (const Case& c : cases) EXPECT_EQ(item_attrs(c.text), c.expected) << c.text;
+}
+
+TEST(AttrGet, CratePath) {
+  const Case cases[] = {
+      {"#[faultwise(crate = fw)] struct S;", "crate fw;"},
+      {"#[faultwise(crate = ::facade::errors,)] struct S;", "crate ::facade::errors;"},
+      {"#[faultwise{crate = crate::r#errors}] struct S;", "crate crate::r#errors;"},
+      {"#[error(\"x\")] #[faultwise(crate = self::fw)] #[from] struct S;",
+       "display \"x\" []; from; crate self::fw;"},
+      // Only a single plain identifier is ours.
+      {"#[a::faultwise(x)] #[r#faultwise(x)] struct S;", ""},
+      {"#[faultwise] struct S;",
+       "1:3-1:3: expected attribute arguments in parentheses: #[faultwise(...)]"},
+      {"#[faultwise = fw] struct S;", "1:13-1:13: expected parentheses: #[faultwise(...)]"},
+      {"#[faultwise()] struct S;", "1:13-1:13: unexpected end of input, expected `crate`"},
+      {"#[faultwise(krate = fw)] struct S;", "1:13-1:13: expected `crate`"},
+      {"#[faultwise((crate = fw))] struct S;", "1:13-1:13: expected `crate`"},
+      {"#[faultwise(crate)] struct S;", "1:18-1:18: unexpected end of input, expected `=`"},
+      {"#[faultwise(crate fw)] struct S;", "1:19-1:19: expected `=`"},
+      {"#[faultwise(crate = )] struct S;", "1:21-1:21: unexpected end of input, expected a path"},
+      {"#[faultwise(crate = \"fw\")] struct S;",
+       "1:21-1:21: expected a path, not a string: #[faultwise(crate = path)]"},
+      {"#[faultwise(crate = 1)] struct S;", "1:21-1:21: expected a path"},
+      {"#[faultwise(crate = fw::)] struct S;",
+       "1:25-1:25: unexpected end of input, expected identifier"},
+      {"#[faultwise(crate = fw::<T>)] struct S;", "1:25-1:25: expected identifier"},
+      {"#[faultwise(crate = fw x)] struct S;", "1:24-1:24: expected `,`"},
+      {"#[faultwise(crate = a, crate = b)] struct S;", "1:24-1:24: duplicate `crate` argument"},
+      {"#[faultwise(crate = a)] #[faultwise(crate = b)] struct S;",
+       "1:37-1:37: duplicate `crate` argument"},
+      {"#[faultwise(crate = a,, )] struct S;", "1:23-1:23: expected `crate`"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(item_attrs(c.text), c.expected) << c.text;
+}
+
+// A declarative macro's `$krate:path` reaches the derive inside an invisible group; its tokens
+// are the path, and the group is not kept. `$crate` comes as one identifier.
+TEST(AttrGet, CratePathFromADeclarativeMacro) {
+  test::Source src(R"(#[faultwise(crate = [::facade::errors], )] struct S;)");
+  for (syntax::Token& t : src.tokens.tokens) {
+    if (t.is_group(Delimiter::Bracket) && t.size == 7) t.delimiter = Delimiter::None;
+  }
+  syntax::DeriveInput input = syntax::parse_derive_input(src.tokens);
+  Attrs a = get(input, input.attrs);
+  ASSERT_TRUE(a.crate_path);
+  EXPECT_EQ(a.crate_path->path.size(), 6u);
+  EXPECT_EQ(syntax::to_string(a.crate_path->path), "::facade::errors");
+
+  test::Source dollar(R"(#[faultwise(crate = dollar::errors)] struct S;)");
+  for (syntax::Token& t : dollar.tokens.tokens) {
+    if (t.is_keyword("dollar")) t.text = "$crate";
+  }
+  syntax::DeriveInput from_macro = syntax::parse_derive_input(dollar.tokens);
+  a = get(from_macro, from_macro.attrs);
+  ASSERT_TRUE(a.crate_path);
+  EXPECT_EQ(syntax::to_string(a.crate_path->path), "$crate::errors");
 }
 
 TEST(AttrGet, SpanIsTheLiteralElseTheTransparentKeyword) {

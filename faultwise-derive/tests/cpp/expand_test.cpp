@@ -324,13 +324,83 @@ TEST(ExpandFallback, ErrorThenStubs) {
   });
 }
 
+// ---- paths of what the output names outside the item ------------------------------------------
+
+std::string expanded(std::string_view text, const Options& options) {
+  return canon(syntax::to_string(derive_error(syntax::lex(text, nullptr), options)));
+}
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// Items that import from the runtime and name the error traits wherever the output does: source
+// methods and arms, provide with and without a source, displays that import the display helper,
+// transparent forwarding, inferred bounds, and the stubs of an item that fails.
+const char* const ITEMS_NAMING_PATHS[] = {
+    R"(#[error("{path}")] struct E { path: PathBuf, #[source] inner: Inner, backtrace: Backtrace })",
+    "#[error(transparent)] struct W<T>(T);",
+    "struct G<T> { #[source] s: Option<T> }",
+    R"(enum E<T> {
+         #[error("{0}")] A(#[from] T),
+         #[error(transparent)] B(Inner),
+         #[error("c")] C { #[source] #[backtrace] inner: Inner },
+         #[error("d {}", .0.len())] D(Option<Inner>, Option<Backtrace>),
+         #[error("e")] E { source: Option<Inner>, backtrace: Backtrace },
+       })",
+    "#[error] struct F<T> where T: Clone { t: T }",
+};
+
+// The path of `#[faultwise(crate = ...)]` starts every import, and nothing else changes.
+TEST(ExpandPaths, CratePathStartsEveryImport) {
+  for (std::string_view item : ITEMS_NAMING_PATHS) {
+    std::string plain = expanded(item);
+    if (plain.find("compile_error") != std::string::npos) continue;
+    EXPECT_NE(plain.find("use faultwise::__private::"), std::string::npos) << item;
+    for (const char* path : {"fw", "::facade::errors", "crate::errors"}) {
+      std::string attr = std::string("#[faultwise(crate = ") + path + ")] ";
+      EXPECT_EQ(expanded(attr + std::string(item)),
+                canon(replaced(plain, "use faultwise::", std::string("use ") + path + "::")))
+          << item;
+    }
+  }
+}
+
+// With core-error every `std::error::` is `::core::error::`; backtraces stay std's, which has
+// the only `Backtrace`.
+TEST(ExpandPaths, CoreErrorNamesTheErrorTraitsThroughCore) {
+  Options core;
+  core.core_error = true;
+  for (std::string_view item : ITEMS_NAMING_PATHS) {
+    std::string plain = expanded(item);
+    EXPECT_NE(plain.find("std::error::"), std::string::npos) << item;
+    std::string through_core = expanded(item, core);
+    EXPECT_EQ(through_core, canon(replaced(plain, "std::error::", "::core::error::"))) << item;
+    EXPECT_EQ(through_core.find("std::error"), std::string::npos) << item;
+  }
+  EXPECT_NE(expanded(ITEMS_NAMING_PATHS[0], core).find("std::backtrace::Backtrace"),
+            std::string::npos);
+  // Both at once, and the crate path is not taken for the error module.
+  std::string both =
+      expanded("#[faultwise(crate = fw)] #[error(\"{0}\")] struct R(#[source] PathBuf);", core);
+  for (const char* piece :
+       {"use fw::__private::AsDynError as _;", "use fw::__private::AsDisplay as _;",
+        "impl ::core::error::Error for R"}) {
+    EXPECT_NE(both.find(canon(piece)), std::string::npos) << piece;
+  }
+}
+
 // ---- spans ------------------------------------------------------------------------------------
 
 // The output of an item lexed with positions, to read its spans back.
 struct Expanded {
   test::Source src;
   TokenStream out;
-  explicit Expanded(std::string_view text) : src(text), out(derive_error(src.tokens)) {}
+  explicit Expanded(std::string_view text, const Options& options = {})
+      : src(text), out(derive_error(src.tokens, options)) {}
 
   // Index of the n-th (from 0) output token with this text.
   std::uint32_t find(std::string_view text, unsigned nth = 0) const {
@@ -370,6 +440,13 @@ TEST(ExpandSpans, TransparentStructForwardsOnTheKeyword) {
   std::uint32_t body = e.find("AsDynError") + 4;  // after `AsDynError as _ ;`
   std::string t = at(text, "transparent");
   EXPECT_EQ(e.spans(body, 17), "std : : error : : Error : : source ( self .@" + t + " inner@" +
+                                   at(text, "inner") + " . as_dyn_error (@" + t);
+  // Through core, the path is on the keyword all the same.
+  Options core;
+  core.core_error = true;
+  Expanded c(text, core);
+  body = c.find("AsDynError") + 4;
+  EXPECT_EQ(c.spans(body, 19), ": : core : : error : : Error : : source ( self .@" + t + " inner@" +
                                    at(text, "inner") + " . as_dyn_error (@" + t);
 }
 

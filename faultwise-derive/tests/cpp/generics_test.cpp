@@ -61,6 +61,25 @@ TEST(GenericsScope, Intersects) {
   }
 }
 
+// What a macro hands on as a `$t:ty` is not looked into, nor are its `$l` and `$p` fragments
+// anything but what they hold.
+TEST(GenericsScope, TypeFragmentsAreOpaque) {
+  struct {
+    const char* ty;
+    bool expected;
+  } cases[] = {
+      {"__G__(T)", false},         {"Vec<__G__(T)>", false},          {"__G__(Vec<T>)", false},
+      {"Cow<__G__('a), T>", true}, {"<u8 as __G__(Tr<T>)>::X", true},
+  };
+  for (const auto& c : cases) {
+    std::string item = std::string("struct S<'a, T> { f: ") + c.ty + " }";
+    syntax::DeriveInput input = syntax::parse_derive_input(test::lex_invisible(item));
+    EXPECT_EQ(ParamsInScope(input.tokens, input.generics).intersects(input.fields.list.at(0).ty),
+              c.expected)
+        << c.ty;
+  }
+}
+
 TEST(GenericsScope, LifetimesAndConstsAreNotInScope) {
   for (const char* ty : {"[u8; N]", "Foo<N>", "N", "Foo<'a>", "a"}) {
     EXPECT_FALSE(field_intersects("<'a, const N: usize>", ty)) << ty;

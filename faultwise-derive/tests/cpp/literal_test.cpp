@@ -86,6 +86,8 @@ TEST(Literal, IntegerParts) {
       {"0b1010_i64", "10", "i64"},
       {"0xFFFF_FFFF_FFFF_FFFF", "18446744073709551615", ""},
       {"340282366920938463463374607431768211455", "340282366920938463463374607431768211455", ""},
+      {"0x1_0000_0000_0000_0000", "", ""},  // beyond 64 bits: no digits
+      {"0o2_000_000_000_000_000_000_000u8", "", "u8"},
   };
   for (const Case& c : cases) {
     Opt<IntegerParts> got = integer_parts(literal(c.text));
@@ -93,8 +95,7 @@ TEST(Literal, IntegerParts) {
     EXPECT_EQ(got->digits, c.digits) << c.text;
     EXPECT_EQ(got->suffix, c.suffix) << c.text;
   }
-  for (const char* text :
-       {"0x1_0000_0000_0000_0000", "0b102", "0o8", "0x_u8", "1.5", "1e3", "\"1\"", "'1'"}) {
+  for (const char* text : {"0b102", "0o8", "0x_u8", "1.5", "1e3", "\"1\"", "'1'"}) {
     EXPECT_FALSE(integer_parts(literal(text))) << text;
   }
   TokenStream made;

@@ -66,8 +66,9 @@ std::string dump(const TokenStream& ts, const Path& p) {
 }
 
 // A path type prints as its path (`<qself>::` first when it has one); a reference as `Ref` or
-// `Ref('a)`; a macro as `Macro(path)`; every other kind by its name.
-std::string dump(const TokenStream& ts, const Type& t) {
+// `Ref('a)`; a macro as `Macro(path)`; every other kind by its name. A type that came in an
+// invisible group prints inside `«»`.
+std::string dump_kind(const TokenStream& ts, const Type& t) {
   switch (t.kind) {
     case Type::Kind::Path:
       return (t.has_qself ? "<qself>::" : "") + dump(ts, t.path);
@@ -85,8 +86,6 @@ std::string dump(const TokenStream& ts, const Type& t) {
       return "Tuple";
     case Type::Kind::Paren:
       return "Paren";
-    case Type::Kind::Group:
-      return "Group";
     case Type::Kind::BareFn:
       return "BareFn";
     case Type::Kind::TraitObject:
@@ -99,6 +98,10 @@ std::string dump(const TokenStream& ts, const Type& t) {
       return "Infer";
   }
   return "?";
+}
+
+std::string dump(const TokenStream& ts, const Type& t) {
+  return t.invisible ? "«" + dump_kind(ts, t) + "»" : dump_kind(ts, t);
 }
 
 // Every form of type, as the type of a field of a tuple struct, of a named field of a union and
@@ -143,6 +146,11 @@ TEST(ParseType, EveryFormInEveryItemKind) {
       {"Box<for<'a> Fn(&'a u8)>", "Box<TraitObject>"},
       {"Box<(Tr) + Send>", "Box<TraitObject>"},
       {"Box<dyn Tr<T>>", "Box<TraitObject>"},
+      {"Box<'a + Debug>", "Box<TraitObject>"},
+      {"Box<'a + Debug + Send>", "Box<TraitObject>"},
+      {"Box<'a + for<'b> Fn(&'b u8) -> u8 + Send>", "Box<TraitObject>"},
+      {"'a + Tr", "TraitObject"},
+      {"('a + Debug)", "Paren"},
       {"&T", "Ref"},
       {"&'a T", "Ref('a)"},
       {"&'a mut T", "Ref('a)"},
@@ -230,6 +238,7 @@ TEST(ParseType, BoundsAndWhereTheCursorStops) {
       {"Fn() -> u8 + Send", true, "TraitObject", ""},
       {"Fn() -> u8 + Send", false, "Fn(..)", "+ Send"},
       {"a::b::<c> {}", false, "a::b<c>", "{}"},
+      {"'a + Tr", false, "TraitObject", "+ Tr"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
@@ -242,61 +251,56 @@ TEST(ParseType, BoundsAndWhereTheCursorStops) {
   }
 }
 
-// `text` with the identifier `__G__` replaced by an invisible group that holds `inner`.
-void copy_with_group(const TokenStream& from, TokenRange r, std::string_view inner,
-                     TokenStream& out) {
-  for (std::uint32_t i = r.begin; i < r.end; i = from.next(i)) {
-    const Token& t = from[i];
-    if (t.kind == TokenKind::Group || t.is_keyword("__G__")) {
-      std::uint32_t g = out.open_group(t.kind == TokenKind::Group ? t.delimiter : Delimiter::None);
-      if (t.kind == TokenKind::Group) {
-        copy_with_group(from, TokenRange{i + 1, from.next(i)}, inner, out);
-      } else {
-        out.append_all(lex(inner, nullptr));
-      }
-      out.close_group(g);
-    } else {
-      out.append(t);
-    }
-  }
+DeriveInput parse_invisible(std::string_view text) {
+  return parse_derive_input(test::lex_invisible(text));
 }
 
-DeriveInput parse_wrapped(std::string_view text, std::string_view inner) {
-  TokenStream from = lex(text, nullptr), out;
-  copy_with_group(from, TokenRange{0, from.size()}, inner, out);
-  return parse_derive_input(std::move(out));
-}
+// Macro fragments wherever rustc takes them: a `$l:lifetime` is a lifetime, a `$p:path` a
+// whole path (a bound, the trait of a qualified path), a `$t:ty` a type that keeps its structure.
+// In argument position a group that holds no type is a constant.
+TEST(ParseType, MacroFragments) {
+  struct Case {
+    const char* item;
+    const char* dump;  // of the first field's type
+  };
+  const Case cases[] = {
+      {"struct S(__G__(Vec<T>));", "«Vec<T>»"},
+      {"struct S(__G__(Option<u8>));", "«Option<u8>»"},
+      {"struct S(__G__(&'a T));", "«Ref('a)»"},
+      {"struct S(Vec<__G__(T)>);", "Vec<«T»>"},
+      {"struct S(__G__(__G__(Vec<T>)));", "«Vec<T>»"},
+      {"struct S { f: Box<__G__(Tr) + Send> }", "Box<TraitObject>"},
+      {"struct S { f: A<__G__(N + 1)> }", "A<const N + 1>"},
+      {"struct S(Foo<__G__(3)>);", "Foo<const 3>"},
+      {"struct S(A<__G__(B<__G__(N + 1)>)>);", "A<«B<const N + 1>»>"},
+      {"struct S(Cow<__G__('a), str>);", "Cow<'a,str>"},
+      {"struct S(Cow<__G__(__G__('a)), str>);", "Cow<'a,str>"},
+      {"struct S(&__G__('a) str);", "Ref('a)"},
+      {"struct S(&__G__('a) mut str);", "Ref('a)"},
+      {"struct S(Box<dyn Debug + __G__('a)>);", "Box<TraitObject>"},
+      {"struct S(Box<__G__('a) + Debug>);", "Box<TraitObject>"},
+      {"struct S(Box<dyn __G__(std::fmt::Debug) + Send>);", "Box<TraitObject>"},
+      {"struct S(Box<dyn __G__(Fn(u8) -> u8)>);", "Box<TraitObject>"},
+      {"struct S(for<__G__('a)> fn(&__G__('a) u8));", "BareFn"},
+      {"struct S(<u8 as __G__(Tr<T>)>::Assoc);", "<qself>::Tr<T>::Assoc"},
+      {"struct S(<__G__(u8) as Tr>::Assoc);", "<qself>::Tr::Assoc"},
+      {"struct S(I<Item = __G__(u8)>);", "I<Item=«u8»>"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.item);
+    DeriveInput d = parse_invisible(k.item);
+    EXPECT_EQ(dump(d.tokens, d.fields.list.at(0).ty), k.dump);
+  }
 
-// An invisible group (a macro's `$t:ty`) is a Group type whatever it holds; in argument position
-// one that holds no type is a const argument; a `$vis:vis` group is a visibility.
-TEST(ParseType, InvisibleGroups) {
-  {
-    DeriveInput d = parse_wrapped("struct S(__G__);", "Vec<T>");
-    EXPECT_EQ(dump(d.tokens, d.fields.list.at(0).ty), "Group");
-  }
-  {
-    DeriveInput d = parse_wrapped("struct S { f: Box<__G__ + Send> }", "Tr");
-    EXPECT_EQ(dump(d.tokens, d.fields.list.at(0).ty), "Box<TraitObject>");
-  }
-  {
-    DeriveInput d = parse_wrapped("struct S { f: [u8; 3], g: A<__G__> }", "N + 1");
-    EXPECT_EQ(dump(d.tokens, d.fields.list.at(1).ty), "A<const N + 1>");
-  }
-  {
-    DeriveInput d = parse_wrapped("struct S(__G__ u8);", "pub(crate)");
-    EXPECT_EQ(text(d, d.fields.list.at(0).vis), canon("pub(crate)"));
-    EXPECT_EQ(dump(d.tokens, d.fields.list.at(0).ty), "u8");
-  }
-  {
-    DeriveInput d = parse_wrapped("struct S(__G__ u8);", "");
-    EXPECT_EQ(d.fields.list.at(0).vis.end - d.fields.list.at(0).vis.begin, 1u);
-  }
-  {
-    DeriveInput d = parse_wrapped("#[__G__] struct S;", "error(\"x\")");
-    ASSERT_EQ(d.attrs.size(), 1u);
-    EXPECT_EQ(dump(d.tokens, d.attrs[0].path), "error");
-    EXPECT_EQ(d.attrs[0].meta, Attribute::Meta::List);
-  }
+  DeriveInput vis = parse_invisible("struct S(__G__(pub(crate)) u8, __G__() u16);");
+  EXPECT_EQ(text(vis, vis.fields.list.at(0).vis), canon("pub(crate)"));
+  EXPECT_EQ(dump(vis.tokens, vis.fields.list.at(0).ty), "u8");
+  EXPECT_EQ(vis.fields.list.at(1).vis.end - vis.fields.list.at(1).vis.begin, 1u);
+
+  DeriveInput attr = parse_invisible("#[__G__(error(\"x\"))] struct S;");
+  ASSERT_EQ(attr.attrs.size(), 1u);
+  EXPECT_EQ(dump(attr.tokens, attr.attrs[0].path), "error");
+  EXPECT_EQ(attr.attrs[0].meta, Attribute::Meta::List);
 }
 
 // Visibility of the item and of fields; in a tuple field `pub (A, B)` is `pub` and a tuple type.
@@ -360,10 +364,17 @@ TEST(ParseItem, GenericParams) {
       {"<#[cfg(x)] 'a, #[attr] T, #[a] #[b] const N: u8>",
        {"L a | #[cfg ( x )] 'a | #[cfg ( x )] 'a", "T T | #[attr] T | #[attr] T",
         "C N | #[a] #[b] const N : u8 | #[a] #[b] const N : u8"}},
+      {"<__G__('a), 'b: __G__('a) + 'c, T: __G__('a) + __G__(Debug) + Send>",
+       {"L a | 'a | 'a", "L b | 'b : 'a + 'c | 'b : 'a + 'c",
+        "T T | T : 'a + Debug + Send | T : 'a + Debug + Send"}},
+      {"<T: ?__G__(Sized) + for<__G__('a)> __G__(Fn(&'a u8))>",
+       {"T T | T : ? Sized + for<'a> Fn(&'a u8) | T : ? Sized + for<'a> Fn(&'a u8)"}},
+      {"<const N: usize = __G__(3), T = __G__(u8)>",
+       {"C N | const N : usize | const N : usize = 3", "T T | T | T = u8"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.params);
-    DeriveInput d = parse(std::string("struct S") + k.params + ";");
+    DeriveInput d = parse_invisible(std::string("struct S") + k.params + ";");
     std::vector<std::string> got;
     for (const GenericParam& p : d.generics.params) {
       const char* kind = p.kind == GenericParam::Kind::Lifetime ? "L"
@@ -406,10 +417,14 @@ TEST(ParseItem, WhereClauses) {
        true,
        1},
       {"struct S<T> where T: { a: T }", {"T :"}, false, 1},
+      {"struct S<T>(T) where __G__('a): 'b + __G__('c), T: __G__('a), __G__(Vec<T>): __G__(Debug);",
+       {"'a : 'b + 'c", "T : 'a", "Vec<T> : Debug"},
+       false,
+       1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.item);
-    DeriveInput d = parse(k.item);
+    DeriveInput d = parse_invisible(k.item);
     ASSERT_TRUE(d.generics.where_clause.has_value());
     const WhereClause& w = *d.generics.where_clause;
     EXPECT_EQ(d.tokens[w.where_token].text, "where");
@@ -433,11 +448,14 @@ TEST(ParseItem, FieldsAndVariants) {
       "  C { #[source] pub(crate) inner: Box<dyn Error + Send>, n: u8 },\n"
       "  D = 1 + 2,\n"
       "  F(u8) = f::<u8, u16>(3),\n"
+      "  I = <u8 as Tr<u8, u16>>::V,\n"
+      "  J = x < y,\n"
+      "  K = a << <u8 as Tr<u8, u16>>::V >> 1,\n"
       "  G {},\n"
       "  H(),\n"
       "}");
   ASSERT_EQ(d.kind, DeriveInput::Kind::Enum);
-  ASSERT_EQ(d.variants.size(), 7u);
+  ASSERT_EQ(d.variants.size(), 10u);
   struct Expected {
     const char* range;
     Fields::Style style;
@@ -451,6 +469,10 @@ TEST(ParseItem, FieldsAndVariants) {
        2, ""},
       {"D = 1 + 2", Fields::Style::Unit, 0, "1 + 2"},
       {"F(u8) = f::<u8, u16>(3)", Fields::Style::Unnamed, 1, "f::<u8, u16>(3)"},
+      {"I = <u8 as Tr<u8, u16>>::V", Fields::Style::Unit, 0, "<u8 as Tr<u8, u16>>::V"},
+      {"J = x < y", Fields::Style::Unit, 0, "x < y"},
+      {"K = a << <u8 as Tr<u8, u16>>::V >> 1", Fields::Style::Unit, 0,
+       "a << <u8 as Tr<u8, u16>>::V >> 1"},
       {"G { }", Fields::Style::Named, 0, ""},
       {"H ( )", Fields::Style::Unnamed, 0, ""},
   };
@@ -576,6 +598,15 @@ TEST(ParseExpr, PathTurbofishAndVerbatim) {
       {"f::<A, B>(x), c", "f::<A, B>(x)", ", c"},
       {"x", "x", ""},
       {"{ trait Trait { } }", "{ trait Trait { } }", ""},
+      // A `<` that opens an operand opens a qualified path, whose commas are its own.
+      {"<u8 as Tr<u8, u16>>::V, c", "<u8 as Tr<u8, u16>>::V", ", c"},
+      {"-<T as Tr<A, B>>::C + 1, d", "-<T as Tr<A, B>>::C + 1", ", d"},
+      {"x as <T as Tr<A, B>>::X, c", "x as <T as Tr<A, B>>::X", ", c"},
+      {"a < <T as Tr<A, B>>::X, c", "a < <T as Tr<A, B>>::X", ", c"},
+      {"<T>::f::<A, B>(x), c", "<T>::f::<A, B>(x)", ", c"},
+      {"a < b, c", "a < b", ", c"},
+      {"a << b, c", "a << b", ", c"},
+      {"r#if < b, c", "r#if < b", ", c"},
   };
   for (const Case& k : exprs) {
     SCOPED_TRACE(k.text);
@@ -664,14 +695,16 @@ TEST(ParseErrors, GarbageIsRejectedSafely) {
   }
 }
 
-// Deep nesting stops with an error at the token where the limit is reached; moderate nesting
-// parses. Each form recurs through a different rule.
-TEST(ParseErrors, NestingIsBounded) {
-  auto nested = [](const char* open, const char* close, int depth) {
+// Nesting has no limit: every form parses 12,000 levels deep (rustc gives up short of 11,000),
+// on the parser's own stack rather than the C++ one, and its tree is taken apart the same way.
+// An error at the bottom still points at its token. Each form recurs through a different rule.
+TEST(ParseType, NestingHasNoLimit) {
+  const std::size_t DEPTH = 12000;
+  auto nested = [DEPTH](const char* open, const char* inner, const char* close) {
     std::string ty;
-    for (int i = 0; i < depth; ++i) ty += open;
-    ty += "u8";
-    for (int i = 0; i < depth; ++i) ty += close;
+    for (std::size_t i = 0; i < DEPTH; ++i) ty += open;
+    ty += inner;
+    for (std::size_t i = 0; i < DEPTH; ++i) ty += close;
     return "struct S(" + ty + ");";
   };
   struct Form {
@@ -679,30 +712,42 @@ TEST(ParseErrors, NestingIsBounded) {
     const char* close;
   };
   const Form forms[] = {
-      {"Vec<", ">"}, {"&", ""},       {"(", ")"},       {"[", "]"},         {"<", " as Tr>::X"},
-      {"fn(", ")"},  {"*const ", ""}, {"dyn Tr<", ">"}, {"I<X: Tr<", ">>"}, {"Box<(", ")>"},
+      {"Vec<", ">"},        {"&", ""},
+      {"(", ")"},           {"[", "]"},
+      {"[", "; 3]"},        {"(u8, ", ")"},
+      {"<", " as Tr>::X"},  {"<u8 as Tr<", ">>::X"},
+      {"fn(", ")"},         {"Fn(", ")"},
+      {"fn() -> ", ""},     {"*const ", ""},
+      {"dyn Tr<", ">"},     {"I<X: Tr<", ">>"},
+      {"I<Item = ", ">"},   {"Box<(", ")>"},
+      {"for<'a> fn(", ")"}, {"Box<'a + Tr<", ">>"},
   };
   for (const Form& f : forms) {
     SCOPED_TRACE(f.open);
-    EXPECT_NO_THROW(parse(nested(f.open, f.close, 80)));
+    DeriveInput d = parse(nested(f.open, "u8", f.close));
+    const Type& ty = d.fields.list.at(0).ty;
+    EXPECT_EQ(ty.range.begin, 3u);  // `struct`, `S` and the group, then the type
+    EXPECT_EQ(ty.range.end, d.tokens.next(2));
+
+    Source src(nested(f.open, ";", f.close));
+    std::string at = "1:" + std::to_string(std::string_view("struct S(").size() +
+                                           DEPTH * std::string_view(f.open).size() + 1);
     try {
-      parse(nested(f.open, f.close, 1000));
+      parse_derive_input(src.tokens);
       ADD_FAILURE() << "parsed";
     } catch (const Error& e) {
-      EXPECT_EQ(e.messages()[0].text, "type nested too deeply");
+      EXPECT_EQ(test::located(src, e), at + "-" + at + ": expected type");
     }
   }
-  // Bounds nest without types: `T: A<Item: A<Item: ...>>` and `((((Tr))))`.
-  std::string bound = "struct S<T: ";
-  for (int i = 0; i < 1000; ++i) bound += "(";
-  bound += "Tr";
-  for (int i = 0; i < 1000; ++i) bound += ")";
-  EXPECT_THROW(parse(bound + ">;"), Error);
-  // Groups nested past the limit in attribute arguments are opaque and cost nothing.
-  std::string attr = "#[a";
-  for (int i = 0; i < 1000; ++i) attr += "(";
-  for (int i = 0; i < 1000; ++i) attr += ")";
-  EXPECT_NO_THROW(parse(attr + "] struct S;"));
+  // Bounds nest without types: `T: ((((Tr))))`, and `T: Tr<Item: Tr<Item: ...>>`.
+  std::string parens = "struct S<T: " + std::string(DEPTH, '(') + "Tr" + std::string(DEPTH, ')');
+  EXPECT_EQ(parse(parens + ">;").generics.params.size(), 1u);
+  std::string constraints = "struct S<T: ";
+  for (std::size_t i = 0; i < DEPTH; ++i) constraints += "Tr<Item: ";
+  EXPECT_EQ(parse(constraints + "Tr" + std::string(DEPTH + 1, '>') + ";").generics.params.size(),
+            1u);
+  // Groups in attribute arguments are opaque and cost nothing.
+  EXPECT_NO_THROW(parse("#[a" + std::string(DEPTH, '(') + std::string(DEPTH, ')') + "] struct S;"));
 }
 
 }  // namespace

@@ -30,11 +30,6 @@ std::string repeat(std::string_view piece, std::size_t n) {
   return out;
 }
 
-// Where the 257th level of a one-line nest starts: after `prefix`, 256 levels of `width` bytes.
-std::string level_257(std::string_view prefix, std::size_t width) {
-  return "1:" + std::to_string(prefix.size() + 256 * width + 1);
-}
-
 // The derive's output for lexed text, with the compile errors in it read back as
 // "start-end: message" (the path of `compile_error!` carries the start, its literal the end).
 struct Expansion {
@@ -68,56 +63,55 @@ struct Expansion {
 
 // ---- depth -------------------------------------------------------------------------------------
 
-struct DeepCase {
-  const char* name;
-  std::string input;
-  std::string error;  // "start-end: message", or empty when the item expands
-};
-
-void expect_deep(const std::vector<DeepCase>& cases) {
-  for (const DeepCase& c : cases) {
-    Expansion e(c.input);
-    std::vector<std::string> errors = e.errors();
-    std::string got = errors.empty() ? "" : errors[0];
-    EXPECT_EQ(got, c.error) << c.name << ": " << e.text.substr(0, 200);
-    EXPECT_LE(errors.size(), 1u) << c.name;
-  }
-}
-
-std::string point(const std::string& at, std::string_view message) {
-  return at + "-" + at + ": " + std::string(message);
-}
-
-// Every limit admits 256 levels: the group or type that opens the 257th is where the error points.
-TEST(RobustDeep, NestingIsRefusedAtTheLevelThatCrossesTheLimit) {
-  const std::string FIELD = "#[error(\"x\")] struct E { a: ";
-  const std::string option = FIELD + repeat("Option<", 1000) + "u8" + repeat(">", 1000) + " }";
-  const std::string refs = FIELD + repeat("&", 1000) + "u8 }";
-  const std::string parens = FIELD + repeat("(", 1000) + "u8" + repeat(")", 1000) + " }";
-  const std::string FROM = "#[error(\"x\")] struct E(#[from] ";
-  const std::string from = FROM + repeat("Vec<", 1000) + "u8" + repeat(">", 1000) + ");";
-  const char* TYPE_DEEP = "type nested too deeply";
-  expect_deep({
-      {"Option 1,000 deep", option, point(level_257(FIELD, 7), TYPE_DEEP)},
-      {"references 1,000 deep", refs, point(level_257(FIELD, 1), TYPE_DEEP)},
-      {"parentheses 1,000 deep", parens, point(level_257(FIELD, 1), TYPE_DEEP)},
-      {"from type 1,000 deep", from, point(level_257(FROM, 4), TYPE_DEEP)},
-  });
-}
-
 // Format arguments have no limit of their own (the compiler's parser has one, near 1,200
-// parentheses); just inside the limits of types the deep syntax is copied through whole.
-TEST(RobustDeep, NestingWithinTheLimitExpandsWithTheTokensIntact) {
+// parentheses): deep groups are copied through whole.
+TEST(RobustDeep, DeepFormatArgumentsExpandWithTheTokensIntact) {
   std::string args = repeat("([{", 3334) + "1" + repeat("}])", 3334);
   Expansion in_args("#[error(\"{}\", " + args + ")] struct E;");
   EXPECT_TRUE(in_args.errors().empty()) << in_args.text.substr(0, 200);
   EXPECT_EQ(in_args.count(syntax::to_string(syntax::lex(args, nullptr))), 1u);
+}
 
-  std::string ty = repeat("Vec<", 255) + "u8" + repeat(">", 255);
-  Expansion from("#[error(\"x\")] struct E(#[from] " + ty + ");");
+// Types nest without limit: 20,000 levels (rustc gives up short of 11,000) expand like any
+// other type, the walks over a type (for bounds, for the lifetimes of a source) reach the
+// bottom, and a derive error about such a type comes with the stubs like any other.
+TEST(RobustDeep, TypesOfAnyDepth) {
+  const std::size_t N = 20000;
+  auto canonical = [](const std::string& text) {
+    return syntax::to_string(syntax::lex(text, nullptr));
+  };
+
+  std::string vec = repeat("Vec<", N) + "u8" + repeat(">", N);
+  Expansion from("#[error(\"x\")] struct E(#[from] " + vec + ");");
   EXPECT_TRUE(from.errors().empty()) << from.text.substr(0, 200);
   // The From impl names the type twice: as the trait argument and as the parameter's type.
-  EXPECT_EQ(from.count(syntax::to_string(syntax::lex(ty, nullptr))), 2u);
+  EXPECT_EQ(from.count(canonical(vec)), 2u);
+
+  for (const char* field : {"&'static ", "(", "[", "*const "}) {
+    std::string open = repeat(field, N);
+    std::string close = field[0] == '(' ? repeat(")", N) : field[0] == '[' ? repeat("]", N) : "";
+    Expansion e("#[error(\"{a:?}\")] struct E { a: " + open + "u8" + close + " }");
+    EXPECT_TRUE(e.errors().empty()) << field << ": " << e.text.substr(0, 200);
+  }
+
+  // A parameter at the bottom of a displayed field gets its bound.
+  std::string generic = repeat("Option<", N) + "T" + repeat(">", N);
+  Expansion bound("#[error(\"{0:?}\")] struct E<T>(" + generic + ");");
+  EXPECT_TRUE(bound.errors().empty()) << bound.text.substr(0, 200);
+  EXPECT_EQ(bound.count(canonical(generic) + " : ::core::fmt::Debug"), 1u);
+
+  // A borrow at the bottom of a source is refused at the whole type.
+  const std::string PREFIX = "#[error(\"x\")] struct E<'a>(#[source] ";
+  std::string borrowed = repeat("Box<", N) + "Cow<'a, str>" + repeat(">", N);
+  Expansion refused(PREFIX + borrowed + ");");
+  std::string start = "1:" + std::to_string(PREFIX.size() + 1);
+  std::string end = "1:" + std::to_string(PREFIX.size() + borrowed.size());
+  EXPECT_EQ(refused.errors(),
+            std::vector<std::string>{start + "-" + end +
+                                     ": non-static lifetimes are not allowed in the source of an "
+                                     "error, because std::error::Error requires the source is dyn "
+                                     "Error + 'static"});
+  EXPECT_EQ(refused.count(canonical("::core::unreachable!()")), 1u);  // the Display stub
 }
 
 // `text` with its identifier HOLE replaced by `inner` inside `n` nested invisible groups, as a
@@ -159,8 +153,11 @@ TEST(RobustDeep, FragmentsTenThousandInvisibleGroupsDeep) {
       // A fragment in the arguments is opaque to the shorthand and copied through whole.
       {"format argument", "#[error(\"{}\", HOLE)] struct E(u8);", ".0 + 1",
        "::core::write ! ( __formatter , \"{}\" , . 0 + 1 )"},
-      {"field type", "#[error(\"x\")] struct E { a: HOLE }", "u8",
-       "::core::compile_error ! { \"type nested too deeply\" }"},
+      // A type fragment keeps its structure: the source is found to be an Option.
+      {"source type", "#[error(\"x\")] struct E { #[source] a: HOLE }", "Option<std::io::Error>",
+       "self . a . as_ref () ?"},
+      {"lifetime argument", "#[error(\"x\")] struct E<'a>(#[source] Cow<HOLE, str>);", "'a",
+       "::core::compile_error ! { \"non-static lifetimes are not allowed"},
   };
   for (const Case& c : CASES) {
     std::string out = syntax::to_string(derive_error(with_invisible_nest(c.text, c.fragment, N)));

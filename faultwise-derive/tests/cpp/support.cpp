@@ -28,6 +28,29 @@ std::string located(const Source& src, const syntax::Error& e) {
   return out;
 }
 
+static void copy_invisible(const syntax::TokenStream& from, syntax::TokenRange r,
+                           syntax::TokenStream& out) {
+  for (std::uint32_t i = r.begin; i < r.end; i = from.next(i)) {
+    const syntax::Token& t = from[i];
+    bool marker = t.is_keyword("__G__") && from.next(i) < r.end &&
+                  from[from.next(i)].is_group(syntax::Delimiter::Parenthesis);
+    if (marker) i = from.next(i);
+    if (t.kind != syntax::TokenKind::Group && !marker) {
+      out.append(t);
+      continue;
+    }
+    std::uint32_t g = out.open_group(marker ? syntax::Delimiter::None : t.delimiter);
+    copy_invisible(from, syntax::TokenRange{i + 1, from.next(i)}, out);
+    out.close_group(g);
+  }
+}
+
+syntax::TokenStream lex_invisible(std::string_view text) {
+  syntax::TokenStream from = syntax::lex(text, nullptr), out;
+  copy_invisible(from, syntax::TokenRange{0, from.size()}, out);
+  return out;
+}
+
 std::string canon(std::string_view text) {
   return syntax::to_string(syntax::lex(text, nullptr));
 }

@@ -51,6 +51,10 @@ std::string located(const Source& src, const syntax::Message& m);
 // Every message of the error, one per line.
 std::string located(const Source& src, const syntax::Error& e);
 
+// Lexed `text` where each `__G__(...)` stands for an invisible group holding the parenthesis's
+// contents, as a declarative macro hands on its fragments; `__G__(__G__(x))` nests them.
+syntax::TokenStream lex_invisible(std::string_view text);
+
 // The canonical text of Rust text, so that expectations can be written as Rust.
 std::string canon(std::string_view text);
 

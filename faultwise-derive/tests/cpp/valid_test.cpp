@@ -61,6 +61,12 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
       {"struct S { #[error(\"x\")] a: A }",
        "1:12-1:13: not expected here; the #[error(...)] attribute belongs on top of a struct or an "
        "enum variant"},
+      {"#[faultwise(crate = fw)] struct S { #[faultwise(crate = fw)] a: A }",
+       "1:37-1:38: not expected here; the #[faultwise(...)] attribute belongs on top of a struct "
+       "or an enum"},
+      {"struct S { #[faultwise(crate = fw)] #[error(\"x\")] a: A }",
+       "1:12-1:13: not expected here; the #[faultwise(...)] attribute belongs on top of a struct "
+       "or an enum"},
       {"struct S { #[error(\"x\")] a: A, #[from] b: B, #[source] c: C }",
        "1:32-1:33: #[from] is only supported on the source field, not any other field"},
       {"struct S { #[from] #[source] a: A }", ""},
@@ -85,6 +91,9 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
        "1:1-1:2: not expected here; the #[source] attribute belongs on a specific field"},
       {"enum E { #[from] V, W(#[from] A, B) }",
        "1:10-1:11: not expected here; the #[from] attribute belongs on a specific field"},
+      {"#[faultwise(crate = fw)] enum E { #[faultwise(crate = fw)] V }",
+       "1:35-1:36: not expected here; the #[faultwise(...)] attribute belongs on top of a struct "
+       "or an enum"},
       {"enum E { #[error(transparent)] V(A, B) }",
        "1:10-1:33: #[error(transparent)] requires exactly one field"},
       {"enum E { #[error(transparent)] V(#[source] A) }",

@@ -1,0 +1,64 @@
+//! Derived errors in a `#![no_std]` crate: with faultwise's `core-error` feature the generated
+//! code names nothing of std, so this builds only if that holds, and the runtime without its
+//! `std` feature is no_std too.
+#![no_std]
+
+extern crate alloc;
+
+use alloc::boxed::Box;
+use core::num::ParseIntError;
+use core::str::Utf8Error;
+use faultwise::Error;
+
+#[derive(Error, Debug)]
+#[error("key {key:?}: {cause}")]
+pub struct FieldError {
+    pub key: &'static str,
+    #[source]
+    pub cause: ParseIntError,
+}
+
+#[derive(Error, Debug)]
+#[error("not UTF-8")]
+pub struct EncodingError(#[from] pub Utf8Error);
+
+#[derive(Error, Debug)]
+pub enum ConfigError {
+    #[error("line {line}")]
+    Field { line: u32, source: FieldError },
+    #[error(transparent)]
+    Encoding(#[from] EncodingError),
+    #[error("no value for {0}")]
+    Missing(&'static str),
+    #[error("rejected")]
+    Rejected(#[source] Box<dyn core::error::Error + Send + Sync>),
+    #[error("cancelled")]
+    Cancelled { source: Option<FieldError> },
+}
+
+/// Generic fields take their bounds through core as well.
+#[derive(Error, Debug)]
+#[error("{context}: {inner}")]
+pub struct Context<E> {
+    pub context: &'static str,
+    #[source]
+    pub inner: E,
+}
+
+#[derive(Error, Debug)]
+#[error(transparent)]
+pub struct Opaque<E>(#[from] E);
+
+/// Parses `key=value` from bytes, with `?` going through the derived `From` impls.
+pub fn parse(line: u32, bytes: &[u8]) -> Result<(&str, u32), ConfigError> {
+    let text = core::str::from_utf8(bytes).map_err(EncodingError::from)?;
+    let (key, value) = text.split_once('=').ok_or(ConfigError::Missing("="))?;
+    let value = value.parse().map_err(|cause| ConfigError::Field {
+        line,
+        source: FieldError {
+            key: "value",
+            cause,
+        },
+    })?;
+    Ok((key, value))
+}
