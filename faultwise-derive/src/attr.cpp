@@ -237,13 +237,13 @@ struct OpenArgumentGroup {
 
 }  // namespace
 
-std::optional<Span> Attrs::span() const {
+Opt<Span> Attrs::span() const {
   if (display) return display->fmt.span;
   if (transparent) return transparent->span;
-  return std::nullopt;
+  return {};
 }
 
-Attrs get(const DeriveInput& input, const std::vector<Attribute>& attrs) {
+Attrs get(const DeriveInput& input, const Vec<Attribute>& attrs) {
   Attrs out;
   for (const Attribute& attr : attrs) {
     switch (helper_of(input, attr)) {
@@ -333,7 +333,7 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
 TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
   const TokenStream& ts = c.stream();
   TokenStream out;
-  std::vector<OpenArgumentGroup> open;
+  Vec<OpenArgumentGroup> open;
   for (;;) {
     Cursor& at = open.empty() ? c : open.back().inside;
     if (at.eof()) {

@@ -96,7 +96,7 @@ struct PositionTable {
   SortedSet<std::pair<std::string, std::uint32_t>> named;
   SortedSet<std::pair<std::uint32_t, std::uint32_t>> positional;
 
-  explicit PositionTable(const std::vector<Field>& fields) {
+  explicit PositionTable(const Vec<Field>& fields) {
     for (std::uint32_t p = 0; p < fields.size(); ++p) {
       const Member& m = fields[p].member;
       if (m.named()) {
@@ -169,7 +169,7 @@ enum class Scanned : std::uint8_t {
 // bindings of the generated method, which only our own tokens are sure to see.
 class Expansion {
  public:
-  Expansion(const Display& display, std::string_view value, const std::vector<Field>& fields)
+  Expansion(const Display& display, std::string_view value, const Vec<Field>& fields)
       : span_(display.fmt.span),
         value_(value),
         positions_(fields),
@@ -504,7 +504,7 @@ std::string_view take_int(std::string_view& rest) {
   return digits;
 }
 
-void expand_shorthand(Display& display, const std::vector<Field>& fields) {
+void expand_shorthand(Display& display, const Vec<Field>& fields) {
   Opt<std::string> value = syntax::string_value(display.fmt);
   // Only a suffixed literal has no value; the formatting macro rejects it as written.
   if (!value) return;

@@ -4,10 +4,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ast.hpp"
 #include "base/opt.hpp"
+#include "base/vec.hpp"
 #include "sorted_set.hpp"
 
 namespace fw {
@@ -27,7 +27,7 @@ bool has_full_expression_parser();
 
 // Rewrites `display` in place against the fields of its struct or variant. Reports nothing: a
 // format string it cannot handle is left for the formatting macro to reject.
-void expand_shorthand(Display& display, const std::vector<Field>& fields);
+void expand_shorthand(Display& display, const Vec<Field>& fields);
 
 // Takes an identifier (`r#` prefix, then ASCII letters, digits and `_`) off the front of `rest`
 // and gives it on the call-site span; nothing when an `r#` prefix forms no raw identifier

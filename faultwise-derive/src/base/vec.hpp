@@ -102,6 +102,7 @@ class Vec : public VecBase {
   T& back() { return data()[size_ - 1]; }
   const T& back() const { return data()[size_ - 1]; }
 
+  void swap(Vec& other) noexcept { VecBase::swap(other); }
   void reserve(std::size_t n) { reserve_exact(n, sizeof(T), relocator()); }
   void clear() { destroy(0); }
   void pop_back() { destroy(size_ - 1u); }

@@ -1,6 +1,7 @@
 // Helpers for the C++ tests: Rust text in, canonical token text or a located diagnostic out.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ bool operator==(const Opt<T>& opt, const U& value) {
 }  // namespace fw
 
 namespace fw::test {
+
+// Element i, checked as std::vector::at checks it.
+template <class T>
+const T& at(const Vec<T>& v, std::size_t i) {
+  if (i >= v.size()) throw std::out_of_range("index " + std::to_string(i));
+  return v[i];
+}
 
 // A Vec's elements in a std::vector, which the tests compare and print.
 template <class T>
