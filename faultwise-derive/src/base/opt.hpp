@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "inline.hpp"
+
 namespace fw {
 
 template <class T>
@@ -36,13 +38,13 @@ class Opt {
   }
   ~Opt() { reset(); }
 
-  bool has_value() const { return has_; }
-  explicit operator bool() const { return has_; }
+  FW_INLINE bool has_value() const { return has_; }
+  FW_INLINE explicit operator bool() const { return has_; }
   // Require has_value().
-  T& operator*() { return value_; }
-  const T& operator*() const { return value_; }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
+  FW_INLINE T& operator*() { return value_; }
+  FW_INLINE const T& operator*() const { return value_; }
+  FW_INLINE T* operator->() { return &value_; }
+  FW_INLINE const T* operator->() const { return &value_; }
   T value_or(T fallback) const { return has_ ? value_ : fallback; }
 
   // Replaces any value with one built from `args`.

@@ -18,23 +18,6 @@ void* allocate(std::size_t n, std::size_t elem) {
 
 }  // namespace
 
-VecBase::VecBase(VecBase&& other) noexcept
-    : data_(other.data_), size_(other.size_), cap_(other.cap_) {
-  other.data_ = nullptr;
-  other.size_ = 0;
-  other.cap_ = 0;
-}
-
-VecBase::~VecBase() {
-  ::operator delete(data_);
-}
-
-void VecBase::swap(VecBase& other) noexcept {
-  std::swap(data_, other.data_);
-  std::swap(size_, other.size_);
-  std::swap(cap_, other.cap_);
-}
-
 void VecBase::reserve_exact(std::size_t n, std::size_t elem, Relocate relocate) {
   if (n <= cap_) return;
   void* fresh = allocate(n, elem);

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "inline.hpp"
+
 namespace fw {
 
 // Types whose bytes can be copied, and moved, with memcpy, and that need no destruction.
@@ -27,22 +29,34 @@ constexpr bool MEMCPY_SAFE =
 // the first size_ are live. It owns the storage; Vec<T> owns the elements in it.
 class VecBase {
  public:
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  std::size_t capacity() const { return cap_; }
+  FW_INLINE std::size_t size() const { return size_; }
+  FW_INLINE bool empty() const { return size_ == 0; }
+  FW_INLINE std::size_t capacity() const { return cap_; }
 
  protected:
   // Moves n elements from `from` to the uninitialised `to` and destroys them at `from`; null
   // where memcpy does it.
   using Relocate = void (*)(void* to, void* from, std::size_t n);
 
+  // Inline, as they run for every vector, most of them small or empty.
   VecBase() = default;
-  VecBase(VecBase&& other) noexcept;  // takes the storage; `other` is left empty
+  VecBase(VecBase&& other) noexcept  // takes the storage; `other` is left empty
+      : data_(other.data_), size_(other.size_), cap_(other.cap_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.cap_ = 0;
+  }
   VecBase(const VecBase&) = delete;
   VecBase& operator=(const VecBase&) = delete;
-  ~VecBase();  // frees the storage; the elements are already gone
+  ~VecBase() {  // frees the storage; the elements are already gone
+    if (data_ != nullptr) ::operator delete(data_);
+  }
 
-  void swap(VecBase& other) noexcept;
+  void swap(VecBase& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(cap_, other.cap_);
+  }
   // Room for at least n elements of `elem` bytes in all.
   void reserve_exact(std::size_t n, std::size_t elem, Relocate relocate);
   // Room for `extra` more elements, growing as std::vector does: to the larger of twice the size
@@ -88,19 +102,19 @@ class Vec : public VecBase {
   }
   ~Vec() { destroy(0); }
 
-  T* data() { return static_cast<T*>(data_); }
-  const T* data() const { return static_cast<const T*>(data_); }
-  T* begin() { return data(); }
-  T* end() { return data() + size_; }
-  const T* begin() const { return data(); }
-  const T* end() const { return data() + size_; }
+  FW_INLINE T* data() { return static_cast<T*>(data_); }
+  FW_INLINE const T* data() const { return static_cast<const T*>(data_); }
+  FW_INLINE T* begin() { return data(); }
+  FW_INLINE T* end() { return data() + size_; }
+  FW_INLINE const T* begin() const { return data(); }
+  FW_INLINE const T* end() const { return data() + size_; }
   // Unchecked, as std::vector's.
-  T& operator[](std::size_t i) { return data()[i]; }
-  const T& operator[](std::size_t i) const { return data()[i]; }
-  T& front() { return data()[0]; }
-  const T& front() const { return data()[0]; }
-  T& back() { return data()[size_ - 1]; }
-  const T& back() const { return data()[size_ - 1]; }
+  FW_INLINE T& operator[](std::size_t i) { return data()[i]; }
+  FW_INLINE const T& operator[](std::size_t i) const { return data()[i]; }
+  FW_INLINE T& front() { return data()[0]; }
+  FW_INLINE const T& front() const { return data()[0]; }
+  FW_INLINE T& back() { return data()[size_ - 1]; }
+  FW_INLINE const T& back() const { return data()[size_ - 1]; }
 
   void swap(Vec& other) noexcept { VecBase::swap(other); }
   void reserve(std::size_t n) { reserve_exact(n, sizeof(T), relocator()); }
