@@ -4,7 +4,6 @@
 #pragma once
 
 #include <new>
-#include <utility>
 
 #include "inline.hpp"
 
@@ -14,25 +13,25 @@ template <class T>
 class Opt {
  public:
   Opt() {}
-  Opt(const T& value) { emplace(value); }  // implicit, so that `return value;` reads as it does
-  Opt(T&& value) { emplace(std::move(value)); }
+  Opt(const T& value) { put(value); }  // implicit, so that `return value;` reads as it does
+  Opt(T&& value) { put(static_cast<T&&>(value)); }
   Opt(const Opt& other) {
-    if (other.has_) emplace(other.value_);
+    if (other.has_) put(other.value_);
   }
   Opt(Opt&& other) noexcept {
-    if (other.has_) emplace(std::move(other.value_));
+    if (other.has_) put(static_cast<T&&>(other.value_));
   }
   Opt& operator=(const Opt& other) {
     if (this != &other) {
       reset();
-      if (other.has_) emplace(other.value_);
+      if (other.has_) put(other.value_);
     }
     return *this;
   }
   Opt& operator=(Opt&& other) noexcept {
     if (this != &other) {
       reset();
-      if (other.has_) emplace(std::move(other.value_));
+      if (other.has_) put(static_cast<T&&>(other.value_));
     }
     return *this;
   }
@@ -51,7 +50,7 @@ class Opt {
   template <class... Args>
   T& emplace(Args&&... args) {
     reset();
-    new (&value_) T(std::forward<Args>(args)...);
+    new (&value_) T(static_cast<Args&&>(args)...);
     has_ = true;
     return value_;
   }
@@ -61,6 +60,17 @@ class Opt {
   }
 
  private:
+  // Casts rather than std::move and std::forward, and these two rather than emplace: each is
+  // otherwise one more function per type to compile in an unoptimised build.
+  void put(const T& value) {
+    new (&value_) T(value);
+    has_ = true;
+  }
+  void put(T&& value) {
+    new (&value_) T(static_cast<T&&>(value));
+    has_ = true;
+  }
+
   union {
     T value_;
   };

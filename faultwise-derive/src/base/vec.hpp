@@ -4,6 +4,9 @@
 // once; an element type adds its one-line accessors and, when memcpy cannot move it, the loops
 // that construct, relocate and destroy it.
 //
+// Moves are casts, not std::move, which an unoptimised build compiles as one more function per
+// type.
+//
 // Growth follows std::vector's (a push to a full vector doubles it, reserve() is exact), so the
 // core allocates as it did. Elements are counted in 32 bits: a larger vector is an allocation
 // failure.
@@ -96,7 +99,7 @@ class Vec : public VecBase {
     return *this;
   }
   Vec& operator=(Vec&& other) noexcept {
-    Vec taken(std::move(other));
+    Vec taken(static_cast<Vec&&>(other));
     swap(taken);
     return *this;
   }
@@ -128,8 +131,8 @@ class Vec : public VecBase {
     ++size_;
   }
   void push_back(T&& value) {
-    if (size_ == cap_) return grow_and_push(std::move(value));
-    new (end()) T(std::move(value));
+    if (size_ == cap_) return grow_and_push(static_cast<T&&>(value));
+    new (end()) T(static_cast<T&&>(value));
     ++size_;
   }
   // Appends a value-initialised element and returns it.
@@ -164,7 +167,7 @@ class Vec : public VecBase {
     T* t = static_cast<T*>(to);
     T* f = static_cast<T*>(from);
     for (std::size_t i = 0; i < n; ++i) {
-      new (t + i) T(std::move(f[i]));
+      new (t + i) T(static_cast<T&&>(f[i]));
       f[i].~T();
     }
   }
@@ -183,9 +186,9 @@ class Vec : public VecBase {
     size_ = static_cast<std::uint32_t>(from);
   }
   void grow_and_push(T&& value) {
-    T kept(std::move(value));  // first: `value` may be an element, which growth moves
+    T kept(static_cast<T&&>(value));  // first: `value` may be an element, which growth moves
     reserve_extra(1, sizeof(T), relocator());
-    new (end()) T(std::move(kept));
+    new (end()) T(static_cast<T&&>(kept));
     ++size_;
   }
 };
