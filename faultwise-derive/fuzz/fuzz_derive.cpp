@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "lib.hpp"
 #include "output_check.hpp"
@@ -23,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const fw::syntax::Error&) {
     return 0;
   }
-  std::vector<std::uint8_t> wire = fw::encode_output(lexed);
-  std::optional<fw::syntax::TokenStream> input = fw::decode_input(wire.data(), wire.size());
+  fw::Vec<std::uint8_t> wire = fw::encode_output(lexed);
+  fw::Opt<fw::syntax::TokenStream> input = fw::decode_input(wire.data(), wire.size());
   if (!input) {
     std::fprintf(stderr, "lexed tokens do not survive the wire\n");
     std::abort();
   }
   // derive_error throws only InternalError and bad_alloc; either one escaping is a fault.
-  std::vector<std::uint8_t> out = fw::encode_output(fw::derive_error(*input));
+  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(*input));
   fw::fuzz::require_valid_output(*input, out.data(), out.size());
   return 0;
 }

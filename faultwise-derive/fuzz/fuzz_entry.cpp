@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "lib.hpp"
 #include "output_check.hpp"
 #include "wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::optional<fw::syntax::TokenStream> input = fw::decode_input(data, size);
+  fw::Opt<fw::syntax::TokenStream> input = fw::decode_input(data, size);
   FaultwiseOutput out = faultwise_derive_error(data, size, 0);
   if (!input) {
     if (out.status != 2 || out.data != nullptr || out.len != 0) {

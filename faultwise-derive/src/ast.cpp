@@ -51,10 +51,9 @@ Field Field::from_syntax(const DeriveInput& input, std::uint32_t position,
   return out;
 }
 
-std::vector<Field> Field::multiple_from_syntax(const DeriveInput& input,
-                                               const syntax::Fields& fields,
-                                               const ParamsInScope& scope, Span default_span) {
-  std::vector<Field> out;
+Vec<Field> Field::multiple_from_syntax(const DeriveInput& input, const syntax::Fields& fields,
+                                       const ParamsInScope& scope, Span default_span) {
+  Vec<Field> out;
   out.reserve(fields.list.size());
   for (std::uint32_t i = 0; i < fields.list.size(); ++i) {
     out.push_back(from_syntax(input, i, fields.list[i], scope, default_span));

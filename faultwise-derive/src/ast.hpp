@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 #include "attr.hpp"
+#include "base/opt.hpp"
+#include "base/vec.hpp"
 
 namespace fw {
 
@@ -15,8 +15,8 @@ class ParamsInScope;
 // How generated code reaches a field: by name, or by position with a span that is not the span
 // of any token of the field (the default member span of its struct or variant).
 struct Member {
-  std::optional<Token> ident;  // named members
-  std::uint32_t index = 0;     // positional members
+  Opt<Token> ident;         // named members
+  std::uint32_t index = 0;  // positional members
   Span span = syntax::CALL_SITE;
 
   bool named() const { return ident.has_value(); }
@@ -39,16 +39,15 @@ struct Field {
                            const syntax::Field& field, const ParamsInScope& scope,
                            Span default_span);
   // Every field of the list in order; the first Error stops the walk.
-  static std::vector<Field> multiple_from_syntax(const DeriveInput& input,
-                                                 const syntax::Fields& fields,
-                                                 const ParamsInScope& scope, Span default_span);
+  static Vec<Field> multiple_from_syntax(const DeriveInput& input, const syntax::Fields& fields,
+                                         const ParamsInScope& scope, Span default_span);
 };
 
 struct Variant {
   const syntax::Variant* original = nullptr;
   Attrs attrs;
   Token ident;
-  std::vector<Field> fields;
+  Vec<Field> fields;
 
   // The variant before inheritance from the enum; `enum_span` is the enum's default member span.
   static Variant from_syntax(const DeriveInput& input, const syntax::Variant& variant,
@@ -59,7 +58,7 @@ struct Struct {
   Attrs attrs;
   Token ident;
   const syntax::Generics* generics = nullptr;
-  std::vector<Field> fields;
+  Vec<Field> fields;
 
   // The struct body of `input`, its display rewritten against its fields. Throws Error.
   static Struct from_syntax(const DeriveInput& input);
@@ -69,7 +68,7 @@ struct Enum {
   Attrs attrs;
   Token ident;
   const syntax::Generics* generics = nullptr;
-  std::vector<Variant> variants;
+  Vec<Variant> variants;
 
   // The enum body of `input`; each variant's display (its own, else a copy of the enum's) is
   // rewritten against that variant's fields, while the enum's own stays as written. Throws Error.
@@ -78,8 +77,8 @@ struct Enum {
 
 // A struct or an enum; a union has no model.
 struct Input {
-  std::optional<Struct> struct_;
-  std::optional<Enum> enum_;
+  Opt<Struct> struct_;
+  Opt<Enum> enum_;
 
   // Builds the model, rewriting each display's format string against its fields. Throws the
   // first Error in source order (a union: "union as errors are not supported").

@@ -161,23 +161,23 @@ std::string binding_name(std::uint32_t index) {
 
 // A tuple index written alone: `0`, not `0u8`, and within 32 bits whatever the base. Throws at
 // the literal; nothing when the literal is no well-formed integer.
-std::optional<std::uint32_t> tuple_index(const Token& lit) {
-  std::optional<syntax::IntegerParts> parts = syntax::integer_parts(lit);
-  if (!parts) return std::nullopt;
+Opt<std::uint32_t> tuple_index(const Token& lit) {
+  Opt<syntax::IntegerParts> parts = syntax::integer_parts(lit);
+  if (!parts) return {};
   if (!parts->suffix.empty()) throw Error(lit.span, "expected unsuffixed integer");
-  std::optional<std::uint32_t> index = syntax::parse_u32(parts->digits);
+  Opt<std::uint32_t> index = syntax::parse_u32(parts->digits);
   if (!index) throw Error(lit.span, "number too large to fit in target type");
   return index;
 }
 
 // One piece of a float's text as a tuple index, or nothing.
-std::optional<std::uint32_t> index_piece(std::string_view piece, Span span) {
+Opt<std::uint32_t> index_piece(std::string_view piece, Span span) {
   Token lit;
   lit.kind = TokenKind::Literal;
   lit.text = std::string(piece);
   lit.span = span;
-  std::optional<syntax::IntegerParts> parts = syntax::integer_parts(lit);
-  if (!parts || !parts->suffix.empty()) return std::nullopt;
+  Opt<syntax::IntegerParts> parts = syntax::integer_parts(lit);
+  if (!parts || !parts->suffix.empty()) return {};
   return syntax::parse_u32(parts->digits);
 }
 
@@ -189,8 +189,8 @@ bool split_float_index(const Token& lit, TokenStream& out) {
   if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) {
     return false;
   }
-  std::optional<std::uint32_t> first = index_piece(text.substr(0, dot), lit.span);
-  std::optional<std::uint32_t> second = index_piece(text.substr(dot + 1), lit.span);
+  Opt<std::uint32_t> first = index_piece(text.substr(0, dot), lit.span);
+  Opt<std::uint32_t> second = index_piece(text.substr(dot + 1), lit.span);
   if (!first || !second) return false;
   out.ident(binding_name(*first), lit.span);
   out.punct('.', syntax::Spacing::Alone, lit.span);
@@ -214,7 +214,7 @@ bool read_shorthand(Cursor& c, TokenStream& out) {
   if (after->kind != TokenKind::Literal) return false;
   LiteralKind kind = syntax::literal_kind(*after);
   if (kind == LiteralKind::Integer) {
-    std::optional<std::uint32_t> index = tuple_index(*after);
+    Opt<std::uint32_t> index = tuple_index(*after);
     if (!index) return false;
     c.bump();
     c.bump();
@@ -237,13 +237,13 @@ struct OpenArgumentGroup {
 
 }  // namespace
 
-std::optional<Span> Attrs::span() const {
+Opt<Span> Attrs::span() const {
   if (display) return display->fmt.span;
   if (transparent) return transparent->span;
-  return std::nullopt;
+  return {};
 }
 
-Attrs get(const DeriveInput& input, const std::vector<Attribute>& attrs) {
+Attrs get(const DeriveInput& input, const Vec<Attribute>& attrs) {
   Attrs out;
   for (const Attribute& attr : attrs) {
     switch (helper_of(input, attr)) {
@@ -333,7 +333,7 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
 TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
   const TokenStream& ts = c.stream();
   TokenStream out;
-  std::vector<OpenArgumentGroup> open;
+  Vec<OpenArgumentGroup> open;
   for (;;) {
     Cursor& at = open.empty() ? c : open.back().inside;
     if (at.eof()) {

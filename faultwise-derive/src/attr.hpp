@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <utility>
-#include <vector>
 
+#include "base/opt.hpp"
+#include "base/vec.hpp"
 #include "sorted_set.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/tree.hpp"
@@ -57,19 +57,19 @@ struct CratePath {
 };
 
 struct Attrs {
-  std::optional<Display> display;
+  Opt<Display> display;
   const Attribute* source = nullptr;
   const Attribute* backtrace = nullptr;
   const Attribute* from = nullptr;
-  std::optional<Transparent> transparent;
-  std::optional<CratePath> crate_path;
+  Opt<Transparent> transparent;
+  Opt<CratePath> crate_path;
 
   // The display's literal, else the `transparent` keyword, else nothing.
-  std::optional<Span> span() const;
+  Opt<Span> span() const;
 };
 
 // The helper attributes among `attrs`, in source order. Throws the first Error.
-Attrs get(const DeriveInput& input, const std::vector<Attribute>& attrs);
+Attrs get(const DeriveInput& input, const Vec<Attribute>& attrs);
 
 // Fills `attrs` from one `#[error...]` attribute. Throws Error.
 void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr);

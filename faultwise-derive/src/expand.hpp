@@ -1,9 +1,8 @@
 // The expansion driver and the code generation of valid structs and enums.
 #pragma once
 
-#include <vector>
-
 #include "ast.hpp"
+#include "base/vec.hpp"
 
 namespace fw {
 
@@ -31,7 +30,7 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& o
 // Pieces shared by the struct and enum generators. `ts` is the stream the model's types index.
 
 // The destructuring pattern of a field list: `{}`, `{ a , b }`, or `( _0 , _1 )`.
-TokenStream fields_pat(const std::vector<Field>& fields);
+TokenStream fields_pat(const Vec<Field>& fields);
 // The type argument of a path type ending in `Option<...>` with exactly one argument, or null.
 const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty);
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);

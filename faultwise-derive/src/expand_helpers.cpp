@@ -10,7 +10,7 @@ namespace fw {
 
 using syntax::Template;
 
-TokenStream fields_pat(const std::vector<Field>& fields) {
+TokenStream fields_pat(const Vec<Field>& fields) {
   TokenStream out;
   bool named = fields.empty() || fields.front().member.named();
   std::uint32_t group =

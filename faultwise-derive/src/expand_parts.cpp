@@ -142,15 +142,15 @@ TokenStream binding_tokens(const Member& m) {
   return out;
 }
 
-const Field& field_at(const std::vector<Field>& fields, std::uint32_t i) {
+const Field& field_at(const Vec<Field>& fields, std::uint32_t i) {
   if (i >= fields.size()) throw syntax::InternalError{};
   return fields[i];
 }
 
 // A displayed field must implement the trait it is formatted with, which only needs saying
 // when its type mentions a type parameter.
-void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts,
-                           const std::vector<Field>& fields, const DisplayUses& uses) {
+void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts, const Vec<Field>& fields,
+                           const DisplayUses& uses) {
   for (const auto& [position, trait] : uses) {
     const Field& field = field_at(fields, position);
     if (field.contains_generic) bounds.insert(type_tokens(ts, *field.ty), trait);
@@ -291,7 +291,7 @@ void emit_from_impl(TokenStream& out, const ImplHeader& h, const TokenStream& fr
 
 // The From impl of a field list with a from field, if it has one.
 void emit_from_impl_of(TokenStream& out, const TokenStream& ts, const ImplHeader& h,
-                       const std::vector<Field>& fields, const TokenStream& constructor) {
+                       const Vec<Field>& fields, const TokenStream& constructor) {
   const Field* from = from_field(fields);
   if (from == nullptr) return;
   TokenStream init = from_initializer(ts, *from, distinct_backtrace_field(ts, fields));

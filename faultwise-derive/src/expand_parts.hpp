@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "ast.hpp"
+#include "base/vec.hpp"
 #include "expand.hpp"
 #include "generics.hpp"
 #include "sorted_set.hpp"
@@ -67,13 +67,13 @@ void append_binding(TokenStream& out, const Member& m);
 TokenStream binding_tokens(const Member& m);
 
 // The field at position `i`; an out-of-range position is an internal error.
-const Field& field_at(const std::vector<Field>& fields, std::uint32_t i);
+const Field& field_at(const Vec<Field>& fields, std::uint32_t i);
 
 // Bounds for fields whose types mention a type parameter: a displayed field must implement the
 // trait it is formatted with; a source `std::error::Error + 'static`; a transparent item's field
 // `std::error::Error`. A generic item's Error impl also needs `Self : Debug + Display`.
-void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts,
-                           const std::vector<Field>& fields, const DisplayUses& uses);
+void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts, const Vec<Field>& fields,
+                           const DisplayUses& uses);
 // The uses of a transparent item: its one field, displayed.
 const DisplayUses& transparent_display_uses();
 void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics);
@@ -105,6 +105,6 @@ TokenStream provide_with_source(const Paths& paths, const TokenStream& source_pr
 // The From impl of a field list with a from field, if it has one; `constructor` names the
 // struct or the variant.
 void emit_from_impl_of(TokenStream& out, const TokenStream& ts, const ImplHeader& h,
-                       const std::vector<Field>& fields, const TokenStream& constructor);
+                       const Vec<Field>& fields, const TokenStream& constructor);
 
 }  // namespace fw

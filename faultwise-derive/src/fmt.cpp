@@ -21,7 +21,6 @@
 #include "fmt.hpp"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -97,7 +96,7 @@ struct PositionTable {
   SortedSet<std::pair<std::string, std::uint32_t>> named;
   SortedSet<std::pair<std::uint32_t, std::uint32_t>> positional;
 
-  explicit PositionTable(const std::vector<Field>& fields) {
+  explicit PositionTable(const Vec<Field>& fields) {
     for (std::uint32_t p = 0; p < fields.size(); ++p) {
       const Member& m = fields[p].member;
       if (m.named()) {
@@ -107,14 +106,14 @@ struct PositionTable {
       }
     }
   }
-  std::optional<std::uint32_t> of_name(const std::string& text) const {
+  Opt<std::uint32_t> of_name(const std::string& text) const {
     auto it = named.lower_bound({text, 0});
-    if (it == named.end() || it->first != text) return std::nullopt;
+    if (it == named.end() || it->first != text) return {};
     return it->second;
   }
-  std::optional<std::uint32_t> of_index(std::uint32_t index) const {
+  Opt<std::uint32_t> of_index(std::uint32_t index) const {
     auto it = positional.lower_bound({index, 0});
-    if (it == positional.end() || it->first != index) return std::nullopt;
+    if (it == positional.end() || it->first != index) return {};
     return it->second;
   }
 };
@@ -170,7 +169,7 @@ enum class Scanned : std::uint8_t {
 // bindings of the generated method, which only our own tokens are sure to see.
 class Expansion {
  public:
-  Expansion(const Display& display, std::string_view value, const std::vector<Field>& fields)
+  Expansion(const Display& display, std::string_view value, const Vec<Field>& fields)
       : span_(display.fmt.span),
         value_(value),
         positions_(fields),
@@ -246,9 +245,9 @@ class Expansion {
     std::size_t begin = rest_;
     std::string_view digits = take_int(rest);
     rest_ = value_.size() - rest.size();
-    std::optional<std::uint32_t> index = syntax::parse_u32(digits);
+    Opt<std::uint32_t> index = syntax::parse_u32(digits);
     if (!index) return Scanned::Malformed;
-    std::optional<std::uint32_t> position = positions_.of_index(*index);
+    Opt<std::uint32_t> position = positions_.of_index(*index);
     if (!position) return Scanned::ArgumentIndex;
     NameRef& r = record(begin);
     r.position = *position;
@@ -259,10 +258,10 @@ class Expansion {
   Scanned scan_ident() {
     std::string_view rest = value_.substr(rest_);
     std::size_t begin = rest_;
-    std::optional<Token> ident = take_ident(rest);
+    Opt<Token> ident = take_ident(rest);
     rest_ = value_.size() - rest.size();
     if (!ident) return Scanned::Malformed;
-    std::optional<std::uint32_t> position = positions_.of_name(ident_text(*ident));
+    Opt<std::uint32_t> position = positions_.of_name(ident_text(*ident));
     record(begin).position = position ? *position : NameRef::NO_FIELD;
     return Scanned::Name;
   }
@@ -319,7 +318,7 @@ class Expansion {
 
   bool is_positional_binding(const std::string& text) const {
     if (text.size() < 2 || text[0] != '_') return false;
-    std::optional<std::uint32_t> index = syntax::parse_u32(std::string_view(text).substr(1));
+    Opt<std::uint32_t> index = syntax::parse_u32(std::string_view(text).substr(1));
     return index && positions_.of_index(*index) && "_" + std::to_string(*index) == text;
   }
 
@@ -389,13 +388,13 @@ class Expansion {
   CloseBraceFinder closes_;
   SortedSet<std::string> explicit_;  // names the user's own arguments bind
   SortedSet<std::string> used_;      // names the call uses, once a name is made up
-  std::vector<NameRef> refs_;
-  std::vector<std::string> names_;  // argument names, in order of first use
+  Vec<NameRef> refs_;
+  Vec<std::string> names_;  // argument names, in order of first use
   // Indices into names_: of fields at position * 2 + whether it is the separate pointer argument
   // (NONE until bound), and of other names by the name as written.
   static constexpr std::uint32_t NONE = UINT32_MAX;
   std::uint32_t field_count_;
-  std::vector<std::uint32_t> field_args_;
+  Vec<std::uint32_t> field_args_;
   SortedSet<std::pair<std::string, std::uint32_t>> other_args_;
   TokenStream args_;
   bool comma_;
@@ -405,29 +404,29 @@ class Expansion {
 };
 
 // Runs a strategy on a fork of the cursor; the cursor moves only when it succeeds.
-std::optional<FmtArguments> attempt(Cursor& c, FmtArguments (*strategy)(Cursor&)) {
+Opt<FmtArguments> attempt(Cursor& c, FmtArguments (*strategy)(Cursor&)) {
   Cursor fork = c;
   try {
     FmtArguments found = strategy(fork);
     c = fork;
     return found;
   } catch (const syntax::Error&) {
-    return std::nullopt;  // only selects the next strategy; never reaches the user
+    return {};  // only selects the next strategy; never reaches the user
   }
 }
 
 }  // namespace
 
 FmtArguments explicit_named_args(Cursor& c) {
-  if (std::optional<FmtArguments> found = attempt(c, try_explicit_named_args)) return *found;
-  if (std::optional<FmtArguments> found = attempt(c, fallback_explicit_named_args)) return *found;
+  if (Opt<FmtArguments> found = attempt(c, try_explicit_named_args)) return *found;
+  if (Opt<FmtArguments> found = attempt(c, fallback_explicit_named_args)) return *found;
   c.set_pos(c.end());
   return {};
 }
 
 FmtArguments try_explicit_named_args(Cursor& c) {
   FmtArguments out;
-  std::optional<bool> full_parser;  // asked at the first value, then kept
+  Opt<bool> full_parser;  // asked at the first value, then kept
   while (!c.eof()) {
     c.expect_punct(',');
     if (c.eof()) break;
@@ -482,14 +481,14 @@ bool has_full_expression_parser() {
   throw syntax::InternalError{};
 }
 
-std::optional<Token> take_ident(std::string_view& rest) {
+Opt<Token> take_ident(std::string_view& rest) {
   bool raw = rest.substr(0, 2) == "r#";
   if (raw) rest.remove_prefix(2);
   std::size_t n = 0;
   while (n < rest.size() && is_ident_char(rest[n])) ++n;
   std::string_view word = rest.substr(0, n);
   rest.remove_prefix(n);
-  if (raw && !can_be_raw(word)) return std::nullopt;
+  if (raw && !can_be_raw(word)) return {};
   Token ident;
   ident.kind = TokenKind::Ident;
   ident.raw = raw;
@@ -505,8 +504,8 @@ std::string_view take_int(std::string_view& rest) {
   return digits;
 }
 
-void expand_shorthand(Display& display, const std::vector<Field>& fields) {
-  std::optional<std::string> value = syntax::string_value(display.fmt);
+void expand_shorthand(Display& display, const Vec<Field>& fields) {
+  Opt<std::string> value = syntax::string_value(display.fmt);
   // Only a suffixed literal has no value; the formatting macro rejects it as written.
   if (!value) return;
   if (value->find('}') != std::string::npos) display.needs_write_macro = true;

@@ -2,12 +2,12 @@
 // arguments bound to the generated code's field bindings.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ast.hpp"
+#include "base/opt.hpp"
+#include "base/vec.hpp"
 #include "sorted_set.hpp"
 
 namespace fw {
@@ -27,12 +27,12 @@ bool has_full_expression_parser();
 
 // Rewrites `display` in place against the fields of its struct or variant. Reports nothing: a
 // format string it cannot handle is left for the formatting macro to reject.
-void expand_shorthand(Display& display, const std::vector<Field>& fields);
+void expand_shorthand(Display& display, const Vec<Field>& fields);
 
 // Takes an identifier (`r#` prefix, then ASCII letters, digits and `_`) off the front of `rest`
 // and gives it on the call-site span; nothing when an `r#` prefix forms no raw identifier
 // (`r#`, `r#9a`, `r#_`, `r#self`). The caller has seen that `rest` begins with a letter or `_`.
-std::optional<Token> take_ident(std::string_view& rest);
+Opt<Token> take_ident(std::string_view& rest);
 // Takes the run of ASCII digits off the front of `rest`.
 std::string_view take_int(std::string_view& rest);
 

@@ -38,7 +38,7 @@ static bool is_bare_ident_path(const syntax::Type& ty) {
 void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found) {
   // The nested types still to visit wait on a stack: types nest deeper than the compiler's stack
   // would allow a recursion.
-  std::vector<const syntax::Type*> pending;
+  Vec<const syntax::Type*> pending;
   const syntax::Type* t = &ty;
   for (;;) {
     if (t->kind == syntax::Type::Kind::Path && !t->invisible) {
@@ -94,7 +94,7 @@ static void append_own_predicates(TokenStream& out, const syntax::TokenStream& t
 
 TokenStream InferredBounds::augment_where_clause(const syntax::TokenStream& ts,
                                                  const syntax::Generics& generics) const {
-  const std::optional<syntax::WhereClause>& own = generics.where_clause;
+  const Opt<syntax::WhereClause>& own = generics.where_clause;
   bool has_own_predicates = own && !own->predicates.empty();
   TokenStream out;
   if (!has_own_predicates && entries_.empty()) return out;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "attr.hpp"
+#include "base/vec.hpp"
 #include "sorted_set.hpp"
 
 namespace fw {
@@ -43,9 +43,9 @@ class InferredBounds {
   struct Entry {
     TokenStream ty;
     SortedSet<std::string> seen;  // the canonical texts of `bounds`
-    std::vector<TokenStream> bounds;
+    Vec<TokenStream> bounds;
   };
-  std::vector<Entry> entries_;                                      // in order of first insertion
+  Vec<Entry> entries_;                                              // in order of first insertion
   SortedSet<std::pair<std::string, std::uint32_t>> entry_of_type_;  // (canonical text, index)
 };
 

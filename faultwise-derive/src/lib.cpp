@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "expand.hpp"
 #include "syntax/error.hpp"
@@ -18,7 +16,7 @@
 namespace fw {
 
 syntax::TokenStream derive_error(syntax::TokenStream input, const Options& options) {
-  std::optional<syntax::DeriveInput> parsed;
+  Opt<syntax::DeriveInput> parsed;
   try {
     parsed.emplace(syntax::parse_derive_input(std::move(input)));
   } catch (const syntax::Error& e) {
@@ -54,11 +52,11 @@ FaultwiseOutput internal_error(std::string_view message) {
 }
 
 FaultwiseOutput run(const std::uint8_t* input, std::size_t len, std::uint32_t options) {
-  std::optional<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
+  fw::Opt<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
   if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
   fw::Options chosen;
   chosen.core_error = (options & FAULTWISE_CORE_ERROR) != 0;
-  std::vector<std::uint8_t> out = fw::encode_output(fw::derive_error(std::move(*decoded), chosen));
+  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(std::move(*decoded), chosen));
   return hand_over(out.data(), out.size(), STATUS_OK);
 }
 

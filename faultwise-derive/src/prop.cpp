@@ -24,14 +24,14 @@ bool no_generic_arguments(const syntax::PathSegment& segment) {
 
 }  // namespace
 
-const Field* from_field(const std::vector<Field>& fields) {
+const Field* from_field(const Vec<Field>& fields) {
   for (const Field& f : fields) {
     if (f.attrs.from) return &f;
   }
   return nullptr;
 }
 
-const Field* source_field(const std::vector<Field>& fields) {
+const Field* source_field(const Vec<Field>& fields) {
   for (const Field& f : fields) {
     if (f.attrs.from || f.attrs.source) return &f;
   }
@@ -41,12 +41,12 @@ const Field* source_field(const std::vector<Field>& fields) {
   return nullptr;
 }
 
-const Field* provide_source_field(const std::vector<Field>& fields, bool transparent) {
+const Field* provide_source_field(const Vec<Field>& fields, bool transparent) {
   if (transparent && !fields.empty()) return &fields.front();
   return source_field(fields);
 }
 
-const Field* backtrace_field(const TokenStream& ts, const std::vector<Field>& fields) {
+const Field* backtrace_field(const TokenStream& ts, const Vec<Field>& fields) {
   for (const Field& f : fields) {
     if (f.attrs.backtrace) return &f;
   }
@@ -56,7 +56,7 @@ const Field* backtrace_field(const TokenStream& ts, const std::vector<Field>& fi
   return nullptr;
 }
 
-const Field* distinct_backtrace_field(const TokenStream& ts, const std::vector<Field>& fields) {
+const Field* distinct_backtrace_field(const TokenStream& ts, const Vec<Field>& fields) {
   const Field* backtrace = backtrace_field(ts, fields);
   if (!backtrace) return nullptr;
   const Field* from = from_field(fields);

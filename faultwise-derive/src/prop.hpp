@@ -2,25 +2,24 @@
 // variant, and what an enum as a whole needs. Pure reads of the model.
 #pragma once
 
-#include <vector>
-
 #include "ast.hpp"
+#include "base/vec.hpp"
 
 namespace fw {
 
 using syntax::TokenStream;
 
 // The first `#[from]` field.
-const Field* from_field(const std::vector<Field>& fields);
+const Field* from_field(const Vec<Field>& fields);
 // The first `#[from]` or `#[source]` field; else the first named field called `source`.
-const Field* source_field(const std::vector<Field>& fields);
+const Field* source_field(const Vec<Field>& fields);
 // The field a `provide` request is forwarded to: the source field, else the one field of a
 // transparent struct or variant, which stands in for the item.
-const Field* provide_source_field(const std::vector<Field>& fields, bool transparent);
+const Field* provide_source_field(const Vec<Field>& fields, bool transparent);
 // The first `#[backtrace]` field; else the first field of a backtrace type.
-const Field* backtrace_field(const TokenStream& ts, const std::vector<Field>& fields);
+const Field* backtrace_field(const TokenStream& ts, const Vec<Field>& fields);
 // The backtrace field, unless it is the from field itself.
-const Field* distinct_backtrace_field(const TokenStream& ts, const std::vector<Field>& fields);
+const Field* distinct_backtrace_field(const TokenStream& ts, const Vec<Field>& fields);
 
 // A path type whose last segment is `Backtrace` with no generic arguments.
 bool type_is_backtrace(const TokenStream& ts, const syntax::Type& ty);

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
+
+#include "base/vec.hpp"
 
 namespace fw {
 
@@ -39,8 +40,7 @@ class SortedSet {
   bool insert(T value) {
     std::size_t at = lower_bound_index(value);
     if (at < order_.size() && !(value < nth(at))) return false;
-    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at),
-                  static_cast<std::uint32_t>(values_.size()));
+    order_.insert(order_.begin() + at, static_cast<std::uint32_t>(values_.size()));
     values_.push_back(std::move(value));
     return true;
   }
@@ -77,8 +77,8 @@ class SortedSet {
     return low;
   }
 
-  std::vector<T> values_;             // in insertion order
-  std::vector<std::uint32_t> order_;  // indices into values_, sorted by value
+  Vec<T> values_;             // in insertion order
+  Vec<std::uint32_t> order_;  // indices into values_, sorted by value
 };
 
 }  // namespace fw

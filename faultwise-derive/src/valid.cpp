@@ -51,7 +51,7 @@ bool same_member(const Field& a, const Field& b) {
   return a.member == b.member;
 }
 
-const Field* first_source_attribute(const std::vector<Field>& fields) {
+const Field* first_source_attribute(const Vec<Field>& fields) {
   for (const Field& f : fields) {
     if (f.attrs.source) return &f;
   }
@@ -73,7 +73,7 @@ std::size_t fields_allowed_beside_from(const Field& from, const Field* backtrace
   return any_backtrace ? 2 : 1;
 }
 
-void check_field_attrs(const TokenStream& ts, const std::vector<Field>& fields) {
+void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
   const Field* from = nullptr;
   const Field* source = nullptr;
   const Field* backtrace = nullptr;
@@ -116,7 +116,7 @@ void validate(const TokenStream& ts, const Field& field) {
 
 void validate(const TokenStream& ts, const Struct& s) {
   check_non_field_attrs(ts, s.attrs);
-  if (const std::optional<Transparent>& t = s.attrs.transparent) {
+  if (const Opt<Transparent>& t = s.attrs.transparent) {
     if (s.fields.size() != 1) {
       throw spanning(ts, t->original->range, "#[error(transparent)] requires exactly one field");
     }
@@ -195,7 +195,7 @@ void validate(const syntax::DeriveInput& input, const Input& model) {
 // types still to visit wait on a stack, as types nest deeper than a recursion could go.
 bool contains_non_static_lifetime(const syntax::TokenStream& ts, const syntax::Type& ty) {
   using Kind = syntax::Type::Kind;
-  std::vector<const syntax::Type*> pending;
+  Vec<const syntax::Type*> pending;
   const syntax::Type* t = &ty;
   for (;;) {
     if (t->kind == Kind::Reference) {

@@ -102,7 +102,7 @@ struct OpenGroup {
   std::uint32_t remaining;
 };
 
-void close_finished(TokenStream& ts, std::vector<OpenGroup>& open) {
+void close_finished(TokenStream& ts, Vec<OpenGroup>& open) {
   while (!open.empty() && open.back().remaining == 0) {
     ts.tokens[open.back().index].size = ts.size() - open.back().index;
     open.pop_back();
@@ -184,13 +184,13 @@ std::uint8_t* encode_group(std::uint8_t* p, const TokenStream& ts, std::uint32_t
 
 }  // namespace
 
-std::optional<TokenStream> decode_input(const std::uint8_t* data, std::size_t len) {
-  if (data == nullptr && len != 0) return std::nullopt;
+Opt<TokenStream> decode_input(const std::uint8_t* data, std::size_t len) {
+  if (data == nullptr && len != 0) return {};
   Reader r(data, len);
   TokenStream ts;
   // The shortest record is 7 bytes, so this is room for every token at once.
   ts.tokens.reserve(len / 7);
-  std::vector<OpenGroup> open;
+  Vec<OpenGroup> open;
   std::uint32_t leaves = 0;
   while (!r.at_end()) {
     std::uint8_t tag = 0;
@@ -199,27 +199,28 @@ std::optional<TokenStream> decode_input(const std::uint8_t* data, std::size_t le
     if (!open.empty()) --open.back().remaining;
     if (tag == GROUP) {
       std::uint32_t children = 0;
-      if (!read_group(r, t, children)) return std::nullopt;
+      if (!read_group(r, t, children)) return {};
       open.push_back({ts.size(), children});
       ts.tokens.push_back(std::move(t));
     } else {
-      if (!read_leaf(r, tag, t)) return std::nullopt;
+      if (!read_leaf(r, tag, t)) return {};
       t.origin = leaves++;
       ts.tokens.push_back(std::move(t));
     }
     close_finished(ts, open);
   }
   // A group that still expects trees claimed more than followed.
-  if (!open.empty()) return std::nullopt;
+  if (!open.empty()) return {};
   return ts;
 }
 
-std::vector<std::uint8_t> encode_output(const TokenStream& ts) {
+Vec<std::uint8_t> encode_output(const TokenStream& ts) {
   const Token* tokens = ts.tokens.data();
   const std::uint32_t n = ts.size();
   std::size_t size = 0;
   for (std::uint32_t i = 0; i < n; ++i) size += record_size(tokens[i]);
-  std::vector<std::uint8_t> out(size);
+  Vec<std::uint8_t> out;
+  out.resize(size);
   std::uint8_t* p = out.data();
   for (std::uint32_t i = 0; i < n; ++i) {
     p = tokens[i].kind == TokenKind::Group ? encode_group(p, ts, i) : encode_leaf(p, tokens[i]);

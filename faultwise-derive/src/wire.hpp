@@ -17,16 +17,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
+#include "base/opt.hpp"
+#include "base/vec.hpp"
 #include "syntax/token.hpp"
 
 namespace fw {
 
 // Decodes an input buffer; nothing when it is malformed (truncated, a bad tag or delimiter, a
 // group claiming more trees than follow, trailing bytes).
-std::optional<syntax::TokenStream> decode_input(const std::uint8_t* data, std::size_t len);
-std::vector<std::uint8_t> encode_output(const syntax::TokenStream& ts);
+Opt<syntax::TokenStream> decode_input(const std::uint8_t* data, std::size_t len);
+Vec<std::uint8_t> encode_output(const syntax::TokenStream& ts);
 
 }  // namespace fw

@@ -8,7 +8,6 @@
 #include <iostream>
 #include <iterator>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,7 +183,7 @@ void report_compile_errors(const TokenStream& out, Reporter& reporter) {
     std::uint32_t body = i + 7;
     if (!out[body].is_group(Delimiter::Brace)) continue;
     const Token& literal = out[body + 1];
-    std::optional<std::string> text = fw::syntax::string_value(literal);
+    fw::Opt<std::string> text = fw::syntax::string_value(literal);
     reporter.report(out[i].span, text ? *text : literal.text);
   }
 }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "../base/vec.hpp"
 #include "token.hpp"
 
 namespace fw::syntax {
@@ -24,13 +24,13 @@ class Error {
   // group). An empty range gives the call site.
   static Error spanning(const TokenStream& ts, TokenRange range, std::string text);
 
-  const std::vector<Message>& messages() const { return messages_; }
+  const Vec<Message>& messages() const { return messages_; }
   // Appends `::core::compile_error! { "message" }` once per message, in order: the path and the
   // `!` on the start span, the literal and the braces on the end span.
   void to_compile_error(TokenStream& out) const;
 
  private:
-  std::vector<Message> messages_;
+  Vec<Message> messages_;
 };
 
 // An impossibility that well-formed input never reaches. The C entry turns it into a panic of

@@ -330,8 +330,8 @@ class Lexer {
   SourceMap* map_;
   Span span_;
   std::size_t pos_ = 0;
-  std::vector<std::size_t> line_starts_;
-  std::vector<LexedGroup> open_;
+  Vec<std::size_t> line_starts_;
+  Vec<LexedGroup> open_;
   TokenStream out_;
 };
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "../base/vec.hpp"
 #include "token.hpp"
 
 namespace fw::syntax {
@@ -18,12 +18,12 @@ class SourceMap {
   struct Position {
     std::uint32_t line = 0, column = 0;  // 1-based line, 1-based column in bytes
   };
-  SourceMap() : positions_(1) {}
+  SourceMap() { positions_.emplace_back(); }
   Span add(Position p);
   Position at(Span s) const { return s < positions_.size() ? positions_[s] : Position{}; }
 
  private:
-  std::vector<Position> positions_;
+  Vec<Position> positions_;
 };
 
 // Lexes `text`. With a map, every token (and every group delimiter) gets a fresh span recorded

@@ -123,31 +123,31 @@ bool read_escape(std::string_view body, std::size_t& i, std::string& out) {
 }
 
 // The value of `"..."` with nothing after the closing quote.
-std::optional<std::string> cooked_string_value(std::string_view t) {
+Opt<std::string> cooked_string_value(std::string_view t) {
   std::string out;
   std::size_t i = 1;
   while (i < t.size() && t[i] != '"') {
     if (t[i] == '\\') {
-      if (!read_escape(t, i, out)) return std::nullopt;
+      if (!read_escape(t, i, out)) return {};
     } else {
       out += t[i++];
     }
   }
-  if (i + 1 != t.size()) return std::nullopt;  // unterminated, or a suffix
+  if (i + 1 != t.size()) return {};  // unterminated, or a suffix
   return out;
 }
 
 // The value of `r#"..."#` with nothing after the closing hashes.
-std::optional<std::string> raw_string_value(std::string_view t) {
+Opt<std::string> raw_string_value(std::string_view t) {
   std::size_t hashes = 0;
   while (1 + hashes < t.size() && t[1 + hashes] == '#') ++hashes;
   std::size_t open = 1 + hashes;
-  if (open >= t.size() || t[open] != '"') return std::nullopt;
+  if (open >= t.size() || t[open] != '"') return {};
   std::size_t tail = hashes + 1;  // the closing quote and hashes
-  if (t.size() < open + 1 + tail) return std::nullopt;
+  if (t.size() < open + 1 + tail) return {};
   std::string_view closing = t.substr(t.size() - tail);
   if (closing[0] != '"' || closing.find_first_not_of('#', 1) != std::string_view::npos) {
-    return std::nullopt;
+    return {};
   }
   return std::string(t.substr(open + 1, t.size() - tail - open - 1));
 }
@@ -177,19 +177,19 @@ LiteralKind literal_kind(const Token& lit) {
   return is_float_text(t) ? LiteralKind::Float : LiteralKind::Integer;
 }
 
-std::optional<std::string> string_value(const Token& lit) {
-  if (lit.kind != TokenKind::Literal) return std::nullopt;
+Opt<std::string> string_value(const Token& lit) {
+  if (lit.kind != TokenKind::Literal) return {};
   if (lit.form == LiteralForm::String) return lit.text;
   if (lit.form != LiteralForm::Written || literal_kind(lit) != LiteralKind::String) {
-    return std::nullopt;
+    return {};
   }
   std::string_view t = lit.text;
   return t[0] == 'r' ? raw_string_value(t) : cooked_string_value(t);
 }
 
-std::optional<IntegerParts> integer_parts(const Token& lit) {
+Opt<IntegerParts> integer_parts(const Token& lit) {
   if (lit.kind != TokenKind::Literal || literal_kind(lit) != LiteralKind::Integer) {
-    return std::nullopt;
+    return {};
   }
   if (lit.form == LiteralForm::Integer) return IntegerParts{lit.text, ""};
   std::string_view t = lit.text;
@@ -206,10 +206,10 @@ std::optional<IntegerParts> integer_parts(const Token& lit) {
     if (t[i] == '_') continue;
     unsigned d = digit_value(t[i]);
     if (d >= (base == 16 ? 16u : 10u)) break;
-    if (d >= base) return std::nullopt;  // `0b2`, `0o9`
+    if (d >= base) return {};  // `0b2`, `0o9`
     digits += t[i];
   }
-  if (digits.empty()) return std::nullopt;
+  if (digits.empty()) return {};
   std::string suffix(t.substr(i));
   if (base == 10) {
     std::size_t nonzero = digits.find_first_not_of('0');
@@ -225,13 +225,13 @@ std::optional<IntegerParts> integer_parts(const Token& lit) {
   return IntegerParts{std::to_string(value), suffix};
 }
 
-std::optional<std::uint32_t> parse_u32(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
+Opt<std::uint32_t> parse_u32(std::string_view digits) {
+  if (digits.empty()) return {};
   std::uint64_t value = 0;
   for (char c : digits) {
-    if (!is_ascii_digit(c)) return std::nullopt;
+    if (!is_ascii_digit(c)) return {};
     value = value * 10 + static_cast<unsigned>(c - '0');
-    if (value > UINT32_MAX) return std::nullopt;
+    if (value > UINT32_MAX) return {};
   }
   return static_cast<std::uint32_t>(value);
 }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "../base/opt.hpp"
 #include "token.hpp"
 
 namespace fw::syntax {
@@ -17,7 +17,7 @@ LiteralKind literal_kind(const Token& lit);
 
 // The value of a string literal (normal or raw, escapes resolved), or nothing when the token is
 // not a string literal or carries a suffix.
-std::optional<std::string> string_value(const Token& lit);
+Opt<std::string> string_value(const Token& lit);
 
 struct IntegerParts {
   // Decimal digits of the value, `_` removed (hex/octal/binary converted); empty for a hex,
@@ -26,10 +26,10 @@ struct IntegerParts {
   std::string suffix;  // `u8`, `i64`, ... or empty
 };
 // The parts of an integer literal, or nothing when the token is no integer literal.
-std::optional<IntegerParts> integer_parts(const Token& lit);
+Opt<IntegerParts> integer_parts(const Token& lit);
 
 // Decimal digits as an unsigned 32-bit value; nothing when empty, not digits, or too large.
-std::optional<std::uint32_t> parse_u32(std::string_view digits);
+Opt<std::uint32_t> parse_u32(std::string_view digits);
 
 // `value` as a Rust string literal: quoted, with `"`, `\` and control characters escaped.
 std::string quote_string(std::string_view value);

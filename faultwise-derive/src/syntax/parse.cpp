@@ -52,8 +52,8 @@ void Parser::struct_body(DeriveInput& d) {
   if (!eat_punct(';')) throw c.error("expected one of: `where`, `{`, `(`, `;`");
 }
 
-std::vector<Variant> Parser::variants() {
-  std::vector<Variant> list;
+Vec<Variant> Parser::variants() {
+  Vec<Variant> list;
   while (!c.eof()) {
     list.push_back(variant());
     if (!c.eof()) c.expect_punct(',');
@@ -119,8 +119,8 @@ Field Parser::field(bool named) {
   return f;
 }
 
-std::vector<Attribute> Parser::attributes() {
-  std::vector<Attribute> attrs;
+Vec<Attribute> Parser::attributes() {
+  Vec<Attribute> attrs;
   while (c.is_punct('#')) attrs.push_back(attribute());
   return attrs;
 }

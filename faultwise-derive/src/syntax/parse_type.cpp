@@ -47,7 +47,7 @@ std::uint32_t lifetime_quote(const Cursor& c) {
 // Drops the elements past the first `n`. Only ever shrinking, it needs no more of the vector's
 // code than pop_back (resize would also bring in its growing half).
 template <typename T>
-void shrink(std::vector<T>& v, std::size_t n) {
+void shrink(Vec<T>& v, std::size_t n) {
   while (v.size() > n) v.pop_back();
 }
 
@@ -71,7 +71,7 @@ void Type::take_apart() {
   if (is_shallow(*this)) return;
   // Every nested type is moved out of its holder before the holder dies, so no destructor runs
   // inside another more than one level deep.
-  std::vector<Type> pending;
+  Vec<Type> pending;
   auto take_nested = [&pending](Type& t) {
     for (PathSegment& s : t.path.segments) {
       for (GenericArgument& a : s.args) {
@@ -97,11 +97,11 @@ Type Parser::type(bool plus) {
   return t;
 }
 
-std::vector<GenericParam> Parser::generic_params() {
+Vec<GenericParam> Parser::generic_params() {
   c.expect_punct('<');
   push_angle_list(Rule::GenericParam);
   run();
-  std::vector<GenericParam> params;
+  Vec<GenericParam> params;
   params.swap(w_->params);
   return params;
 }
@@ -125,12 +125,12 @@ Path Parser::type_path() {
   return p;
 }
 
-std::vector<GenericArgument> Parser::angle_args() {
+Vec<GenericArgument> Parser::angle_args() {
   w_->types.push_back(Type());
   w_->types.back().path.segments.push_back(PathSegment());  // whose arguments these are
   push_angle_list(Rule::GenericArg);
   run();
-  std::vector<GenericArgument> args = std::move(w_->types.back().path.segments.back().args);
+  Vec<GenericArgument> args = std::move(w_->types.back().path.segments.back().args);
   w_->types.pop_back();
   return args;
 }
@@ -169,7 +169,7 @@ void Parser::enter(std::uint32_t group) {
 }
 
 void Parser::run() {
-  std::vector<Task>& tasks = w_->tasks;
+  Vec<Task>& tasks = w_->tasks;
   while (!tasks.empty()) {
     Task t = tasks.back();
     tasks.pop_back();

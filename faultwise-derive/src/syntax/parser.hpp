@@ -42,8 +42,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "../base/vec.hpp"
 #include "cursor.hpp"
 #include "parse.hpp"
 
@@ -119,10 +119,10 @@ struct Speculation {
 // segments and generic arguments, is built in place in the top Type (a path that is no type's
 // gets a Type of its own for the while).
 struct Work {
-  std::vector<Task> tasks;
-  std::vector<Type> types;
-  std::vector<GenericParam> params;
-  std::vector<Speculation> speculations;
+  Vec<Task> tasks;
+  Vec<Type> types;
+  Vec<GenericParam> params;
+  Vec<Speculation> speculations;
 };
 
 class Parser {
@@ -140,7 +140,7 @@ class Parser {
   void struct_body(DeriveInput& d);
 
   // A, B(u8), C { x: u8 } = 3,
-  std::vector<Variant> variants();
+  Vec<Variant> variants();
 
   Variant variant();
 
@@ -154,7 +154,7 @@ class Parser {
 
   // ---- attributes and visibility ----
 
-  std::vector<Attribute> attributes();
+  Vec<Attribute> attributes();
 
   // #[path]  |  #[path(args)] (any delimiter)  |  #[path = value]
   Attribute attribute();
@@ -202,7 +202,7 @@ class Parser {
   Type type(bool plus);
 
   // <'a: 'b, #[attr] T: Tr + 'a = u8, const N: usize = 3>
-  std::vector<GenericParam> generic_params();
+  Vec<GenericParam> generic_params();
 
   // for<'a, 'b>   (the parameters are not kept)
   void binder();
@@ -214,7 +214,7 @@ class Parser {
   Path type_path();
 
   // The arguments after `<`, through the closing `>`.
-  std::vector<GenericArgument> angle_args();
+  Vec<GenericArgument> angle_args();
 
   // ---- small pieces ----
 

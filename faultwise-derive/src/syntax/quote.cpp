@@ -22,7 +22,7 @@ struct OpenGroup {
 };
 
 // Closes the groups of `open` whose trees end at or before `i`.
-void close_groups(TokenStream& out, std::vector<OpenGroup>& open, std::uint32_t i) {
+void close_groups(TokenStream& out, Vec<OpenGroup>& open, std::uint32_t i) {
   while (!open.empty() && open.back().end <= i) {
     out.close_group(open.back().handle);
     open.pop_back();
@@ -33,8 +33,8 @@ void close_groups(TokenStream& out, std::vector<OpenGroup>& open, std::uint32_t 
 
 Template::Template(std::string_view text) {
   TokenStream lexed = lex(text, nullptr);
-  std::vector<std::string_view> names;
-  std::vector<OpenGroup> open;
+  Vec<std::string_view> names;
+  Vec<OpenGroup> open;
   for (std::uint32_t i = 0; i < lexed.size(); ++i) {
     close_groups(tokens_, open, i);
     const Token& t = lexed[i];

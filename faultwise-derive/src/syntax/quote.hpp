@@ -12,8 +12,8 @@
 
 #include <initializer_list>
 #include <string_view>
-#include <vector>
 
+#include "../base/vec.hpp"
 #include "token.hpp"
 
 namespace fw::syntax {
@@ -28,9 +28,9 @@ class Template {
             Span span = CALL_SITE) const;
 
  private:
-  TokenStream tokens_;               // the template without the `#` of its holes
-  std::vector<std::uint32_t> hole_;  // per token of tokens_: its hole number + 1, or 0
-  std::uint32_t holes_ = 0;          // number of distinct holes
+  TokenStream tokens_;       // the template without the `#` of its holes
+  Vec<std::uint32_t> hole_;  // per token of tokens_: its hole number + 1, or 0
+  std::uint32_t holes_ = 0;  // number of distinct holes
 };
 
 }  // namespace fw::syntax

@@ -15,7 +15,7 @@ namespace {
 
 // Builds each new token in place: a token made aside and then moved in costs a move and a
 // destruction of its text, which an unoptimised build does not elide.
-Token& new_leaf(std::vector<Token>& tokens, TokenKind kind, Span span) {
+Token& new_leaf(Vec<Token>& tokens, TokenKind kind, Span span) {
   Token& t = tokens.emplace_back();
   t.kind = kind;
   t.span = span;
@@ -73,11 +73,11 @@ void TokenStream::append_tree(const TokenStream& from, std::uint32_t index) {
 }
 
 void TokenStream::append_range(const TokenStream& from, TokenRange range) {
-  tokens.insert(tokens.end(), from.tokens.begin() + range.begin, from.tokens.begin() + range.end);
+  tokens.append(from.tokens.begin() + range.begin, from.tokens.begin() + range.end);
 }
 
 void TokenStream::append_all(const TokenStream& from) {
-  tokens.insert(tokens.end(), from.tokens.begin(), from.tokens.end());
+  tokens.append(from.tokens.begin(), from.tokens.end());
 }
 
 void TokenStream::reserve_more(std::size_t n) {
@@ -192,7 +192,7 @@ std::string to_string(const TokenStream& ts, TokenRange range) {
     std::uint32_t end;
     char closer;
   };
-  std::vector<Pending> pending;
+  Vec<Pending> pending;
   std::string out;
   bool glue = true;            // no space before the next piece
   bool after_segment = false;  // the last piece was a path segment

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "../base/vec.hpp"
 
 namespace fw::syntax {
 
@@ -60,7 +61,7 @@ struct TokenRange {
 
 class TokenStream {
  public:
-  std::vector<Token> tokens;
+  Vec<Token> tokens;
 
   bool empty() const { return tokens.empty(); }
   std::uint32_t size() const { return static_cast<std::uint32_t>(tokens.size()); }

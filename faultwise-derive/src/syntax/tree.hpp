@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <vector>
 
+#include "../base/opt.hpp"
+#include "../base/vec.hpp"
 #include "token.hpp"
 
 namespace fw::syntax {
@@ -27,20 +27,20 @@ struct GenericArgument {
   std::uint32_t lifetime = 0;  // Lifetime: index of the identifier after the `'`
   // Type: the argument; AssocType: the bound type. Zero or one element: a vector holds the
   // recursive node as well as a pointer would, without another standard header.
-  std::vector<Type> type;
+  Vec<Type> type;
 };
 
 struct PathSegment {
   enum class Args : std::uint8_t { None, Angle, Parenthesized };
   std::uint32_t ident = 0;  // index of the segment's identifier
   Args args_kind = Args::None;
-  std::vector<GenericArgument> args;  // Angle only
+  Vec<GenericArgument> args;  // Angle only
   TokenRange range;
 };
 
 struct Path {
   bool leading_colon = false;
-  std::vector<PathSegment> segments;
+  Vec<PathSegment> segments;
   TokenRange range;
 };
 
@@ -68,7 +68,7 @@ struct Type {
   bool invisible = false;
   Path path;  // Path: the segments, a qualified path's trait first (`<X as Tr>::Y` is Tr::Y);
               // Macro: its path
-  std::optional<std::uint32_t> lifetime;  // Reference: index of the lifetime's identifier
+  Opt<std::uint32_t> lifetime;  // Reference: index of the lifetime's identifier
 
   Type() = default;
   Type(Type&&) noexcept = default;
@@ -107,48 +107,48 @@ struct WherePredicate {
 
 struct WhereClause {
   std::uint32_t where_token = 0;  // index of `where`
-  std::vector<WherePredicate> predicates;
+  Vec<WherePredicate> predicates;
   bool trailing_comma = false;
   TokenRange range;
 };
 
 struct Generics {
-  std::vector<GenericParam> params;
-  std::optional<WhereClause> where_clause;
+  Vec<GenericParam> params;
+  Opt<WhereClause> where_clause;
 };
 
 struct Field {
   TokenRange range;  // attributes, visibility, name and type
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   TokenRange vis;
-  std::optional<std::uint32_t> ident;  // index of the name of a named field
+  Opt<std::uint32_t> ident;  // index of the name of a named field
   Type ty;
 };
 
 struct Fields {
   enum class Style : std::uint8_t { Named, Unnamed, Unit };
   Style style = Style::Unit;
-  std::vector<Field> list;
+  Vec<Field> list;
 };
 
 struct Variant {
   TokenRange range;  // attributes, name, fields and discriminant
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   std::uint32_t ident = 0;
   Fields fields;
-  std::optional<TokenRange> discriminant;  // the expression after `=`
+  Opt<TokenRange> discriminant;  // the expression after `=`
 };
 
 struct DeriveInput {
   enum class Kind : std::uint8_t { Struct, Enum, Union };
   TokenStream tokens;  // the whole item; every index in the tree points here
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   TokenRange vis;
   std::uint32_t ident = 0;
   Generics generics;
   Kind kind = Kind::Struct;
-  Fields fields;                  // Struct and Union
-  std::vector<Variant> variants;  // Enum
+  Fields fields;          // Struct and Union
+  Vec<Variant> variants;  // Enum
 };
 
 }  // namespace fw::syntax

@@ -17,7 +17,7 @@ using test::Item;
 
 // `[display@L:C transparent@L:C] member@L:C ...`: where the governing attributes stand (a
 // display by its `#`, a transparent by its keyword), then each member at its member span.
-std::string describe(const Item& item, const Attrs& attrs, const std::vector<Field>& fields) {
+std::string describe(const Item& item, const Attrs& attrs, const Vec<Field>& fields) {
   std::string out;
   std::string marks;
   if (attrs.display) {
@@ -135,12 +135,12 @@ TEST(AstMember, SameMember) {
   Token raw_a = a;
   raw_a.raw = true;
   Member named{a, 0, 1};
-  Member positional0{std::nullopt, 0, 2};
-  Member positional0_elsewhere{std::nullopt, 0, 3};
+  Member positional0{{}, 0, 2};
+  Member positional0_elsewhere{{}, 0, 3};
   EXPECT_TRUE((named == Member{a, 5, 9}));
   EXPECT_FALSE((named == Member{raw_a, 0, 1}));
   EXPECT_TRUE(positional0 == positional0_elsewhere);
-  EXPECT_FALSE(positional0 == (Member{std::nullopt, 1, 2}));
+  EXPECT_FALSE(positional0 == (Member{{}, 1, 2}));
   EXPECT_FALSE(named == positional0);
 }
 

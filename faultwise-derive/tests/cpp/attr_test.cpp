@@ -157,7 +157,7 @@ TEST(AttrGet, SpanIsTheLiteralElseTheTransparentKeyword) {
   };
   for (const Case& c : cases) {
     Item item(c.text);
-    std::optional<Span> span = get(item.input, item.input.attrs).span();
+    Opt<Span> span = get(item.input, item.input.attrs).span();
     EXPECT_EQ(span ? item.src.at(*span) : "none", c.expected) << c.text;
   }
 }

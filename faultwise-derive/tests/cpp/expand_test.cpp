@@ -506,7 +506,7 @@ struct ParsedType {
   syntax::DeriveInput input;
   explicit ParsedType(const std::string& ty)
       : input(syntax::parse_derive_input(syntax::lex("struct S { f: " + ty + " }", nullptr))) {}
-  const syntax::Type& type() const { return input.fields.list.at(0).ty; }
+  const syntax::Type& type() const { return test::at(input.fields.list, 0).ty; }
 };
 
 TEST(ExpandHelpers, OptionTypes) {

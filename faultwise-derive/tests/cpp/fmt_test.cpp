@@ -86,8 +86,8 @@ TEST(ExplicitNamedArgs, TenThousandArguments) {
 // --- shorthand expansion -----------------------------------------------------------------------
 
 // Fields written `a, b` (named; `r#type` is raw) or `0, 1` (positional).
-std::vector<Field> fields_of(std::string_view list) {
-  std::vector<Field> fields;
+Vec<Field> fields_of(std::string_view list) {
+  Vec<Field> fields;
   while (!list.empty()) {
     std::size_t comma = list.find(", ");
     std::string_view name = list.substr(0, comma);

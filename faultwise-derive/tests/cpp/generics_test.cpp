@@ -23,7 +23,7 @@ syntax::DeriveInput parse(std::string_view text) {
 
 bool field_intersects(const std::string& generics, const std::string& ty) {
   syntax::DeriveInput input = parse("struct S" + generics + " { f: " + ty + " }");
-  return ParamsInScope(input.tokens, input.generics).intersects(input.fields.list.at(0).ty);
+  return ParamsInScope(input.tokens, input.generics).intersects(test::at(input.fields.list, 0).ty);
 }
 
 TEST(GenericsScope, Intersects) {
@@ -74,8 +74,9 @@ TEST(GenericsScope, TypeFragmentsAreOpaque) {
   for (const auto& c : cases) {
     std::string item = std::string("struct S<'a, T> { f: ") + c.ty + " }";
     syntax::DeriveInput input = syntax::parse_derive_input(test::lex_invisible(item));
-    EXPECT_EQ(ParamsInScope(input.tokens, input.generics).intersects(input.fields.list.at(0).ty),
-              c.expected)
+    EXPECT_EQ(
+        ParamsInScope(input.tokens, input.generics).intersects(test::at(input.fields.list, 0).ty),
+        c.expected)
         << c.ty;
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support.hpp"
 #include "syntax/lexer.hpp"
 #include "wire.hpp"
 
@@ -16,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Lexed tokens are all new, so their output encoding is exactly the input encoding the
 // compiler-facing side would send for the same text.
 Bytes input_buffer(std::string_view text) {
-  return encode_output(syntax::lex(text, nullptr));
+  return test::to_std(encode_output(syntax::lex(text, nullptr)));
 }
 
 struct Call {

@@ -1,6 +1,7 @@
 // Literal values read from their text as written: kinds, string values, integer parts, quoting.
 #include <gtest/gtest.h>
 
+#include "support.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/literal.hpp"
 
@@ -47,11 +48,11 @@ TEST(Literal, StringValues) {
       {R"("")", ""},
   };
   for (const auto& [text, value] : cases) {
-    std::optional<std::string> got = string_value(literal(text));
+    Opt<std::string> got = string_value(literal(text));
     ASSERT_TRUE(got) << text;
     EXPECT_EQ(*got, value) << text;
   }
-  std::optional<std::string> zero = string_value(literal(R"("a\0b\x00")"));
+  Opt<std::string> zero = string_value(literal(R"("a\0b\x00")"));
   ASSERT_TRUE(zero);
   EXPECT_EQ(*zero, std::string("a\0b\0", 4));
 }
@@ -89,7 +90,7 @@ TEST(Literal, IntegerParts) {
       {"0o2_000_000_000_000_000_000_000u8", "", "u8"},
   };
   for (const Case& c : cases) {
-    std::optional<IntegerParts> got = integer_parts(literal(c.text));
+    Opt<IntegerParts> got = integer_parts(literal(c.text));
     ASSERT_TRUE(got) << c.text;
     EXPECT_EQ(got->digits, c.digits) << c.text;
     EXPECT_EQ(got->suffix, c.suffix) << c.text;

@@ -206,7 +206,8 @@ TEST(ParseType, EveryFormInEveryItemKind) {
     for (const std::string& item : items) {
       SCOPED_TRACE(item);
       DeriveInput d = parse(item);
-      const Fields& fields = d.kind == DeriveInput::Kind::Enum ? d.variants.at(0).fields : d.fields;
+      const Fields& fields =
+          d.kind == DeriveInput::Kind::Enum ? test::at(d.variants, 0).fields : d.fields;
       ASSERT_EQ(fields.list.size(), 1u);
       const Field& f = fields.list[0];
       EXPECT_EQ(dump(d.tokens, f.ty), k.dump);
@@ -289,13 +290,13 @@ TEST(ParseType, MacroFragments) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.item);
     DeriveInput d = parse_invisible(k.item);
-    EXPECT_EQ(dump(d.tokens, d.fields.list.at(0).ty), k.dump);
+    EXPECT_EQ(dump(d.tokens, test::at(d.fields.list, 0).ty), k.dump);
   }
 
   DeriveInput vis = parse_invisible("struct S(__G__(pub(crate)) u8, __G__() u16);");
-  EXPECT_EQ(text(vis, vis.fields.list.at(0).vis), canon("pub(crate)"));
-  EXPECT_EQ(dump(vis.tokens, vis.fields.list.at(0).ty), "u8");
-  EXPECT_EQ(vis.fields.list.at(1).vis.end - vis.fields.list.at(1).vis.begin, 1u);
+  EXPECT_EQ(text(vis, test::at(vis.fields.list, 0).vis), canon("pub(crate)"));
+  EXPECT_EQ(dump(vis.tokens, test::at(vis.fields.list, 0).ty), "u8");
+  EXPECT_EQ(test::at(vis.fields.list, 1).vis.end - test::at(vis.fields.list, 1).vis.begin, 1u);
 
   DeriveInput attr = parse_invisible("#[__G__(error(\"x\"))] struct S;");
   ASSERT_EQ(attr.attrs.size(), 1u);
@@ -328,7 +329,7 @@ TEST(ParseItem, Visibility) {
     SCOPED_TRACE(k.item);
     DeriveInput d = parse(k.item);
     EXPECT_EQ(text(d, d.vis), canon(k.vis));
-    const Field& f = d.fields.list.at(0);
+    const Field& f = test::at(d.fields.list, 0);
     EXPECT_EQ(text(d, f.vis), canon(k.field_vis));
     EXPECT_EQ(dump(d.tokens, f.ty), k.field_ty);
   }
@@ -725,7 +726,7 @@ TEST(ParseType, NestingHasNoLimit) {
   for (const Form& f : forms) {
     SCOPED_TRACE(f.open);
     DeriveInput d = parse(nested(f.open, "u8", f.close));
-    const Type& ty = d.fields.list.at(0).ty;
+    const Type& ty = test::at(d.fields.list, 0).ty;
     EXPECT_EQ(ty.range.begin, 3u);  // `struct`, `S` and the group, then the type
     EXPECT_EQ(ty.range.end, d.tokens.next(2));
 

@@ -32,7 +32,7 @@ std::string name(const Field* f) {
 
 std::string roles(std::string_view text) {
   Item item(text);
-  const std::vector<Field>& fields = item.model.struct_->fields;
+  const Vec<Field>& fields = item.model.struct_->fields;
   return "from=" + name(from_field(fields)) + " source=" + name(source_field(fields)) +
          " backtrace=" + name(backtrace_field(item.ts(), fields)) +
          " distinct=" + name(distinct_backtrace_field(item.ts(), fields));

@@ -132,9 +132,11 @@ TokenStream with_invisible_nest(std::string_view text, std::string_view inner, s
     nest[i].size = n - i + fragment.size();
   }
   nest.insert(nest.end(), fragment.tokens.begin(), fragment.tokens.end());
-  ts.tokens.erase(ts.tokens.begin() + hole);
-  ts.tokens.insert(ts.tokens.begin() + hole, nest.begin(), nest.end());
-  return ts;
+  TokenStream out;  // the tokens before the hole, the nest, the tokens after it
+  out.tokens.append(ts.tokens.begin(), ts.tokens.begin() + hole);
+  out.tokens.append(nest.data(), nest.data() + nest.size());
+  out.tokens.append(ts.tokens.begin() + hole + 1, ts.tokens.end());
+  return out;
 }
 
 TEST(RobustDeep, FragmentsTenThousandInvisibleGroupsDeep) {

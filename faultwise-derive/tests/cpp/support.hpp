@@ -1,15 +1,42 @@
 // Helpers for the C++ tests: Rust text in, canonical token text or a located diagnostic out.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/opt.hpp"
+#include "base/vec.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
 
+namespace fw {
+
+// An Opt compares as a std::optional does: equal to a value when it holds an equal one.
+template <class T, class U>
+bool operator==(const Opt<T>& opt, const U& value) {
+  return opt && *opt == value;
+}
+
+}  // namespace fw
+
 namespace fw::test {
+
+// Element i, checked as std::vector::at checks it.
+template <class T>
+const T& at(const Vec<T>& v, std::size_t i) {
+  if (i >= v.size()) throw std::out_of_range("index " + std::to_string(i));
+  return v[i];
+}
+
+// A Vec's elements in a std::vector, which the tests compare and print.
+template <class T>
+std::vector<T> to_std(const Vec<T>& v) {
+  return std::vector<T>(v.begin(), v.end());
+}
 
 // Lexed text with a source map, so spans can be turned back into line:column.
 struct Source {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 
@@ -50,7 +51,7 @@ struct Wire {
   Wire& ref(std::uint32_t leaf) { return u8(6).u32(leaf); }
 };
 
-std::optional<TokenStream> decode(const Bytes& b) {
+Opt<TokenStream> decode(const Bytes& b) {
   return decode_input(b.data(), b.size());
 }
 
@@ -63,7 +64,7 @@ Wire sample() {
 }
 
 TEST(WireDecode, ReadsEveryRecordKindWithSpansSizesAndLeafOrdinals) {
-  std::optional<TokenStream> ts = decode(sample().bytes);
+  Opt<TokenStream> ts = decode(sample().bytes);
   ASSERT_TRUE(ts);
   EXPECT_EQ(syntax::to_string(*ts), "r#type:: { 1 () }");
   ASSERT_EQ(ts->size(), 6u);
@@ -87,17 +88,17 @@ TEST(WireDecode, ReadsEveryRecordKindWithSpansSizesAndLeafOrdinals) {
 }
 
 TEST(WireDecode, EmptyBufferIsTheEmptyStream) {
-  std::optional<TokenStream> ts = decode_input(nullptr, 0);
+  Opt<TokenStream> ts = decode_input(nullptr, 0);
   ASSERT_TRUE(ts);
   EXPECT_TRUE(ts->empty());
 }
 
 TEST(WireRoundTrip, UnchangedInputComesBackAsReferencesInsideRebuiltGroups) {
-  std::optional<TokenStream> ts = decode(sample().bytes);
+  Opt<TokenStream> ts = decode(sample().bytes);
   ASSERT_TRUE(ts);
   Wire expected;
   expected.ref(0).ref(1).ref(2).group(1, 4, 2).ref(3).group(0, 8, 0);
-  EXPECT_EQ(encode_output(*ts), expected.bytes);
+  EXPECT_EQ(test::to_std(encode_output(*ts)), expected.bytes);
 }
 
 TEST(WireEncode, NewTokensTravelByValue) {
@@ -116,7 +117,7 @@ TEST(WireEncode, NewTokensTravelByValue) {
   w.u8(4).u32(6).text("a \"b\"");
   w.u8(5).u32(7).text("42");
   w.literal("'x'", 8);
-  EXPECT_EQ(encode_output(ts), w.bytes);
+  EXPECT_EQ(test::to_std(encode_output(ts)), w.bytes);
 }
 
 TEST(WireDecode, RejectsEveryMalformedBuffer) {
@@ -163,7 +164,7 @@ TEST(WireRoundTrip, DeepNestingNeitherRecursesNorLosesStructure) {
   Wire w;
   for (std::uint32_t i = 0; i < DEPTH; ++i) w.group(0, 1 + 3 * i, 1);
   w.ident("x", 1 + 3 * DEPTH);
-  std::optional<TokenStream> ts = decode(w.bytes);
+  Opt<TokenStream> ts = decode(w.bytes);
   ASSERT_TRUE(ts);
   ASSERT_EQ(ts->size(), DEPTH + 1);
   EXPECT_EQ(ts->tokens[0].size, DEPTH + 1);
@@ -173,7 +174,7 @@ TEST(WireRoundTrip, DeepNestingNeitherRecursesNorLosesStructure) {
   Wire expected;
   for (std::uint32_t i = 0; i < DEPTH; ++i) expected.group(0, 1 + 3 * i, 1);
   expected.ref(0);
-  EXPECT_EQ(encode_output(*ts), expected.bytes);
+  EXPECT_EQ(test::to_std(encode_output(*ts)), expected.bytes);
 }
 
 TEST(WireEncode, GroupSizeOverrunningTheStreamIsAnInternalError) {
