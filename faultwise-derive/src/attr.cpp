@@ -274,16 +274,27 @@ Attrs get(const DeriveInput& input, const Vec<Attribute>& attrs) {
   return out;
 }
 
-void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr) {
-  const TokenStream& ts = input.tokens;
+namespace {
+
+// The arguments of `#[name(...)]`, whatever the delimiter; the bare path and the `= value`
+// form are errors, at the path and at the `=`.
+Cursor argument_list(const TokenStream& ts, const Attribute& attr, std::string_view name) {
+  std::string shown = "#[" + std::string(name) + "(...)]";
   if (attr.meta == Attribute::Meta::Path) {
     throw Error::spanning(ts, attr.path.range,
-                          "expected attribute arguments in parentheses: #[error(...)]");
+                          "expected attribute arguments in parentheses: " + shown);
   }
   if (attr.meta == Attribute::Meta::NameValue) {
-    throw Error(ts[attr.args].span, "expected parentheses: #[error(...)]");
+    throw Error(ts[attr.args].span, "expected parentheses: " + shown);
   }
-  Cursor c = Cursor::inside(ts, attr.args);
+  return Cursor::inside(ts, attr.args);
+}
+
+}  // namespace
+
+void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr) {
+  const TokenStream& ts = input.tokens;
+  Cursor c = argument_list(ts, attr, "error");
   // A format string handed on by a declarative macro (`#[error($msg)]` with `$msg:literal`)
   // arrives wrapped in an invisible group; it is the format string all the same.
   Cursor through = c;
@@ -307,14 +318,7 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
 // second one, in this attribute or an earlier one of the list, is refused at its keyword.
 void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr) {
   const TokenStream& ts = input.tokens;
-  if (attr.meta == Attribute::Meta::Path) {
-    throw Error::spanning(ts, attr.path.range,
-                          "expected attribute arguments in parentheses: #[faultwise(...)]");
-  }
-  if (attr.meta == Attribute::Meta::NameValue) {
-    throw Error(ts[attr.args].span, "expected parentheses: #[faultwise(...)]");
-  }
-  Cursor c = Cursor::inside(ts, attr.args);
+  Cursor c = argument_list(ts, attr, "faultwise");
   do {
     if (!c.is_keyword("crate")) throw expected(c, "`crate`");
     Span key = ts[c.bump()].span;
