@@ -301,9 +301,10 @@ fn gnu_flags(build: &Build, host: &Host, family: Family) -> Vec<String> {
     flags
 }
 
-/// The optimisation cargo's level asks for. Level 0, cargo's default for proc macros even in
-/// release builds, gets the level quickest to build: for GCC that is -Og, as quick to build as
-/// -O0 and its derive four times faster; for clang -O0, as its -Og costs four times as much.
+/// The optimisation cargo's level asks for. At level 0, cargo's default for proc macros even in
+/// release builds, GCC gets -Og: it builds the core in 1.1 s against 0.8 s at -O0, for a derive
+/// more than twice as fast, which every check of the user's crate pays again. clang gets -O0, as
+/// its -Og costs five times as much to build (2.2 s against 0.4 s).
 fn gnu_opt_flag(opt_level: &str, family: Family) -> String {
     match opt_level {
         "1" => "-O1",
