@@ -20,8 +20,11 @@
 # their spread is the build's own, and the fastest run would report a schedule users seldom get;
 # one disturbed run cannot move a median; and the project's earlier figures are medians.
 #
-# The peer and the app's dependencies come from Debian's packaged crates, read by cargo --offline
-# as a directory registry (a [source] replacement in each scratch crate's .cargo/config.toml):
+# Every crate comes from a registry, as users meet it: cargo builds a registry crate without
+# incremental state, a path dependency with it (~0.1 s more for a build script alone). faultwise
+# is packaged from this checkout (`cargo package`); the peer and the app's dependencies are
+# Debian's packaged crates. Both are read by cargo --offline from one directory registry under
+# BENCH_DIR (a [source] replacement in each scratch crate's .cargo/config.toml). The Debian ones:
 #   apt-get install librust-derive-more-dev librust-serde-derive-dev librust-clap-dev
 # Without derive_more the peer columns are skipped; without serde and clap the app figure is.
 # The peer gets only the features these types use (display, error, from): its cheapest build.
@@ -31,27 +34,28 @@ shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${BENCH_DIR:-$root/target/bench}
 repeat=${REPEAT:-5}
-registry=/usr/share/cargo/registry
+debian=/usr/share/cargo/registry
+registry=$work/registry
 figures=("$@")
 [ ${#figures[@]} -gt 0 ] || figures=(app lib50 lib500 check500)
 # A shared target directory or a compiler cache would make a cold build warm.
 unset CARGO_TARGET_DIR CARGO_BUILD_TARGET_DIR RUSTC_WRAPPER CARGO_BUILD_RUSTC_WRAPPER
 TIMEFORMAT='%3R %3U %3S'
 
-packaged() { compgen -G "$registry/$1-[0-9]*" >/dev/null; }
+packaged() { compgen -G "$debian/$1-[0-9]*" >/dev/null; }
 has_variant() { [[ " ${variants[*]} " == *" $1 "* ]]; }
 variants=(hand faultwise)
 skipped=()
 if packaged derive_more; then
   variants+=(peer)
 else
-  skipped+=("the peer columns: derive_more is not in $registry;\
+  skipped+=("the peer columns: derive_more is not in $debian;\
  apt-get install librust-derive-more-dev")
 fi
 have_app=yes
 if ! packaged serde_derive || ! packaged clap_derive; then
   have_app=
-  skipped+=("the app figure: serde_derive or clap_derive is not in $registry;\
+  skipped+=("the app figure: serde_derive or clap_derive is not in $debian;\
  apt-get install librust-serde-derive-dev librust-clap-dev")
 fi
 for note in "${skipped[@]}"; do echo "skipped: $note" >&2; done
@@ -202,13 +206,13 @@ make_crate() {
   dir=$(crate_dir "$@")
   rm -rf "$dir"
   mkdir -p "$dir/src" "$dir/.cargo"
-  printf '[source.crates-io]\nreplace-with = "debian"\n\n[source.debian]\ndirectory = "%s"\n' \
+  printf '[source.crates-io]\nreplace-with = "local"\n\n[source.local]\ndirectory = "%s"\n' \
     "$registry" >"$dir/.cargo/config.toml"
   {
     printf '[package]\nname = "%s"\nversion = "0.0.0"\n' "$(package "$dir")"
     printf 'edition = "2021"\npublish = false\n\n[workspace]\n\n[dependencies]\n'
     case $variant in
-      faultwise) echo "faultwise = { path = \"$root/faultwise\" }" ;;
+      faultwise) echo 'faultwise = "0.1"' ;;
       peer) echo 'derive_more = { version = "0.99", default-features = false,' \
         'features = ["display", "error", "from"] }' ;;
     esac
@@ -312,7 +316,31 @@ crates() {
   fi
 }
 
+# The directory registry: Debian's crates and this checkout's two, unpacked from their packages.
+# A directory source wants a checksum file per crate; it lists no files, so none is checked.
+make_registry() {
+  local crate name
+  rm -rf "$registry"
+  mkdir -p "$registry"
+  if [ -d "$debian" ]; then
+    for crate in "$debian"/*; do ln -s "$crate" "$registry/"; done
+  fi
+  (cd "$root" && cargo package -q -p faultwise -p faultwise-derive --no-verify --allow-dirty \
+    --offline --target-dir "$work/package") >"$work/cargo.log" 2>&1 || {
+    echo "error: cargo package failed:" >&2
+    cat "$work/cargo.log" >&2
+    return 1
+  }
+  for crate in "$work"/package/package/faultwise-*.crate; do
+    name=$(basename "$crate" .crate)
+    tar -xzf "$crate" -C "$registry"
+    printf '{"files":{},"package":"%s"}' "$(sha256sum "$crate" | cut -d' ' -f1)" \
+      >"$registry/$name/.cargo-checksum.json"
+  done
+}
+
 mkdir -p "$work"
+make_registry
 for figure in "${figures[@]}"; do
   case $figure in
     app)
