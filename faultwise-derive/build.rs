@@ -103,6 +103,9 @@ fn main() {
     for lib in &toolchain.link_libs() {
         println!("cargo:rustc-link-lib={lib}");
     }
+    for arg in &toolchain.link_args {
+        println!("cargo:rustc-link-arg={arg}");
+    }
 }
 
 /// Whether `program` is a file in one of PATH's directories.
@@ -185,6 +188,8 @@ fn sort(names: &mut [String]) {
 /// Runs a command with its output captured; only its failure is shown, and nothing of it
 /// otherwise (compilers report progress and warnings that say nothing to the user).
 fn run(command: &[String]) -> Output {
+    // Never dropped: a Command's drop is a fifth of this script's generic code (its environment
+    // map), and the script runs two of them and ends.
     let mut process = ManuallyDrop::new(Command::new(&command[0]));
     for arg in &command[1..] {
         process.arg(arg);

@@ -87,6 +87,8 @@ pub struct Toolchain {
     pub library: String,
     /// The `cargo:rustc-link-lib` value of the C++ runtime, if one is linked.
     stdlib: Option<String>,
+    /// What the plug-in's link is given, as `cargo:rustc-link-arg` values.
+    pub link_args: Vec<String>,
     /// The compiler is clang++ from PATH, our choice and not the user's.
     pub clang_by_default: bool,
     msvc: bool,
@@ -108,6 +110,8 @@ struct Host<'a> {
     android: bool,
     /// clang is the system's compiler: `c++` is clang, and its runtime libc++.
     clang_system: bool,
+    /// Linux or a BSD: ELF objects, and a GNU-style linker behind `cc`.
+    elf: bool,
 }
 
 impl<'a> Host<'a> {
@@ -121,6 +125,7 @@ impl<'a> Host<'a> {
             apple: false,
             android: false,
             clang_system: false,
+            elf: false,
         };
         for part in &parts {
             match *part {
@@ -128,7 +133,11 @@ impl<'a> Host<'a> {
                 "msvc" => host.msvc = true,
                 "apple" => host.apple = true,
                 "android" | "androideabi" => host.android = true,
-                "freebsd" | "openbsd" => host.clang_system = true,
+                "linux" | "netbsd" | "dragonfly" => host.elf = true,
+                "freebsd" | "openbsd" => {
+                    host.clang_system = true;
+                    host.elf = true;
+                }
                 _ => {}
             }
         }
@@ -194,6 +203,7 @@ impl Toolchain {
                 join("lib", LIBRARY, ".a")
             },
             stdlib,
+            link_args: link_args(build, &host, env),
             clang_by_default,
             msvc: matches!(family, Family::Msvc),
             lib_exe: host.msvc,
@@ -360,6 +370,40 @@ fn darwin_flags(host: &Host, target: Option<&str>, user: &[String], flags: &mut 
         let target = target.unwrap_or(default);
         flags.push(join("-mmacosx-version-min=", "", target));
     }
+}
+
+/// Where the profile wants no debug info, the plug-in is linked without the line tables of the
+/// std that it links statically, as cargo strips them from release builds: they are four fifths
+/// of the plug-in's bytes, and reading them a fifth of its compile's CPU. Only on ELF hosts with the
+/// default linker driver, `cc`, whose linkers all take the flag; a linker or debug info that
+/// the user chose stands.
+fn link_args(build: &Build, host: &Host, env: &mut Env) -> Vec<String> {
+    let mut args = Vec::new();
+    if build.debug || !host.elf || env.var("RUSTC_LINKER").is_some() {
+        return args;
+    }
+    let rustflags = env.var("CARGO_ENCODED_RUSTFLAGS").unwrap_or_default();
+    for flag in &parts(&rustflags, 0x1f) {
+        if sets_linking(flag) {
+            return args;
+        }
+    }
+    args.push("-Wl,--strip-debug".to_string());
+    args
+}
+
+/// Whether a rustc flag, or the value after a `-C`, chooses the linker, debug info or stripping.
+fn sets_linking(flag: &str) -> bool {
+    let mut option = flag;
+    if let Some(rest) = flag.strip_prefix("--codegen=") {
+        option = rest;
+    } else if let Some(rest) = flag.strip_prefix("-C") {
+        option = rest;
+    }
+    flag == "-g"
+        || option.starts_with("linker")
+        || option.starts_with("debuginfo")
+        || option.starts_with("strip")
 }
 
 /// The C++ runtime to link: `CXXSTDLIB` where set (empty: none); none with Microsoft's tools,
