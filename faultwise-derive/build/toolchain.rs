@@ -374,8 +374,8 @@ fn darwin_flags(host: &Host, target: Option<&str>, user: &[String], flags: &mut 
 
 /// Where the profile wants no debug info, the plug-in is linked without the line tables of the
 /// std that it links statically, as cargo strips them from release builds: they are four fifths
-/// of the plug-in's bytes, and reading them a fifth of its compile's CPU. Only on ELF hosts with the
-/// default linker driver, `cc`, whose linkers all take the flag; a linker or debug info that
+/// of the plug-in's bytes, and reading them a fifth of its compile's CPU. Only on ELF hosts with
+/// the default linker driver, `cc`, whose linkers all take the flag; a linker or debug info that
 /// the user chose stands.
 fn link_args(build: &Build, host: &Host, env: &mut Env) -> Vec<String> {
     let mut args = Vec::new();
