@@ -5,9 +5,9 @@
 //! as text, so that the choice for every platform is checked on any machine.
 //!
 //! build.rs compiles this file on every cold build, so it stays free of generic code: no
-//! closures handed to std, no maps, no pattern searches or iterator adapters, no `vec!`, and one
-//! container, a vector of strings walked by reference. Each generic piece of std that the script
-//! reaches is compiled into it, and with incremental builds into a unit of its own.
+//! closures handed to std, no maps, no pattern searches, iterator adapters or `vec!`, only
+//! vectors of strings, walked by reference. Each generic piece of std that the script reaches is
+//! compiled into it, and with incremental builds into a code unit of its own.
 
 /// What cargo and the machine tell the build script.
 pub struct Build<'a> {
