@@ -15,10 +15,12 @@
 mod toolchain;
 
 use std::env;
+use std::fmt::Arguments;
 use std::fs;
 use std::io::ErrorKind;
+use std::mem::ManuallyDrop;
 use std::process::{self, Command, Output, Stdio};
-use toolchain::{join, Build, Env, Toolchain};
+use toolchain::{join, parts, Build, Env, Toolchain};
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
@@ -31,7 +33,10 @@ fn main() {
     let mut build = Build {
         host: &host,
         opt_level: &opt_level,
-        debug: env::var("DEBUG").as_deref() == Ok("true"),
+        debug: match env::var("DEBUG") {
+            Ok(debug) => debug == "true",
+            Err(_) => false,
+        },
         crt_static: crt_static(),
         clang_on_path: on_path(if cfg!(windows) {
             "clang++.exe"
@@ -68,12 +73,18 @@ fn main() {
     }
     if !output.status.success() {
         show_first_lines(&output);
-        fail(&[
-            "the C++ compiler `",
-            &toolchain.compiler.join(" "),
-            "` could not build the plug-in's core, which needs a C++17 compiler: \
-             name one in CXX (or CXX_<host triple>, HOST_CXX), its flags in CXXFLAGS",
-        ]);
+        let mut compiler = String::new();
+        for word in &toolchain.compiler {
+            if !compiler.is_empty() {
+                compiler.push_str(" ");
+            }
+            compiler.push_str(word);
+        }
+        fail(format_args!(
+            "the C++ compiler `{compiler}` could not build the plug-in's core, which needs a \
+             C++17 compiler: name one in CXX (or CXX_<host triple>, HOST_CXX), its flags in \
+             CXXFLAGS"
+        ));
     }
 
     // From scratch: an archiver adds to an existing archive.
@@ -82,16 +93,18 @@ fn main() {
     let output = run(&toolchain.archive(&[object], &library));
     if !output.status.success() {
         show_first_lines(&output);
-        fail(&[
-            "`",
-            &toolchain.archiver[0],
-            "` could not build the archive of the core (AR chooses the archiver)",
-        ]);
+        fail(format_args!(
+            "`{}` could not build the archive of the core (AR chooses the archiver)",
+            toolchain.archiver[0]
+        ));
     }
 
     println!("cargo:rustc-link-search=native={out_dir}");
-    for lib in toolchain.link_libs() {
+    for lib in &toolchain.link_libs() {
         println!("cargo:rustc-link-lib={lib}");
+    }
+    for arg in &toolchain.link_args {
+        println!("cargo:rustc-link-arg={arg}");
     }
 }
 
@@ -124,7 +137,7 @@ fn write_unity(src: &str, out_dir: &str) -> String {
     let path = path_join(out_dir, "faultwise_core.cpp");
     if fs::read_to_string(&path).ok().as_deref() != Some(text.as_str()) {
         if let Err(e) = fs::write(&path, &text) {
-            fail(&["cannot write ", &path, ": ", &e.to_string()]);
+            fail(format_args!("cannot write {path}: {e}"));
         }
     }
     path
@@ -132,10 +145,15 @@ fn write_unity(src: &str, out_dir: &str) -> String {
 
 /// Every `.cpp` under `dir`, as a path relative to the source root with `/` between parts.
 fn collect_sources(dir: &str, prefix: &str, sources: &mut Vec<String>) {
-    let entries =
-        fs::read_dir(dir).unwrap_or_else(|e| fail(&["cannot read ", dir, ": ", &e.to_string()]));
+    let entries = match fs::read_dir(dir) {
+        Ok(entries) => entries,
+        Err(e) => fail(format_args!("cannot read {dir}: {e}")),
+    };
     for entry in entries {
-        let entry = entry.unwrap_or_else(|e| fail(&["cannot read ", dir, ": ", &e.to_string()]));
+        let entry = match entry {
+            Ok(entry) => entry,
+            Err(e) => fail(format_args!("cannot read {dir}: {e}")),
+        };
         let Ok(name) = entry.file_name().into_string() else {
             continue;
         };
@@ -144,7 +162,11 @@ fn collect_sources(dir: &str, prefix: &str, sources: &mut Vec<String>) {
         } else {
             join(prefix, "/", &name)
         };
-        if entry.file_type().is_ok_and(|t| t.is_dir()) {
+        let is_dir = match entry.file_type() {
+            Ok(kind) => kind.is_dir(),
+            Err(_) => false,
+        };
+        if is_dir {
             collect_sources(&path_join(dir, &name), &relative, sources);
         } else if name.ends_with(".cpp") {
             sources.push(relative);
@@ -166,48 +188,69 @@ fn sort(names: &mut [String]) {
 /// Runs a command with its output captured; only its failure is shown, and nothing of it
 /// otherwise (compilers report progress and warnings that say nothing to the user).
 fn run(command: &[String]) -> Output {
-    let result = Command::new(&command[0])
-        .args(&command[1..])
-        .stdin(Stdio::null())
-        .output();
-    match result {
+    // Never dropped: a Command's drop is a fifth of this script's generic code (its environment
+    // map), and the script runs two of them and ends.
+    let mut process = ManuallyDrop::new(Command::new(&command[0]));
+    for arg in &command[1..] {
+        process.arg(arg);
+    }
+    match process.stdin(Stdio::null()).output() {
         Ok(output) => output,
-        Err(e) if e.kind() == ErrorKind::NotFound => fail(&[
-            "cannot find `",
-            &command[0],
-            "`: the plug-in's core needs a C++17 compiler and an archiver; name them in CXX and AR",
-        ]),
-        Err(e) => fail(&["cannot run `", &command[0], "`: ", &e.to_string()]),
+        Err(e) if e.kind() == ErrorKind::NotFound => fail(format_args!(
+            "cannot find `{}`: the plug-in's core needs a C++17 compiler and an archiver; name \
+             them in CXX and AR",
+            command[0]
+        )),
+        Err(e) => fail(format_args!("cannot run `{}`: {e}", command[0])),
     }
 }
 
 /// The start of a failed command's output: its first errors say what went wrong, and the
 /// thousands of lines that may follow them only bury that.
 fn show_first_lines(output: &Output) {
-    const SHOWN: usize = 40;
     let mut count = 0;
-    for stream in [&output.stdout, &output.stderr] {
-        for line in String::from_utf8_lossy(stream).lines() {
-            count += 1;
-            if count <= SHOWN {
-                eprintln!("{line}");
-            }
-        }
-    }
+    show_lines(&output.stdout, &mut count);
+    show_lines(&output.stderr, &mut count);
     if count > SHOWN {
         eprintln!("... and {} more lines", count - SHOWN);
     }
 }
 
+const SHOWN: usize = 40;
+
+/// Shows the lines of `text` (ended by `\n` or `\r\n`) while fewer than SHOWN have been shown,
+/// counting them all in `count`.
+fn show_lines(text: &[u8], count: &mut usize) {
+    let mut start = 0;
+    while start < text.len() {
+        let mut end = start;
+        while end < text.len() && text[end] != b'\n' {
+            end += 1;
+        }
+        *count += 1;
+        if *count <= SHOWN {
+            let mut line = &text[start..end];
+            if let [rest @ .., b'\r'] = line {
+                line = rest;
+            }
+            eprintln!("{}", String::from_utf8_lossy(line));
+        }
+        start = end + 1;
+    }
+}
+
 fn cargo_var(name: &str) -> String {
-    env::var(name).unwrap_or_else(|_| fail(&["cargo did not set ", name]))
+    match env::var(name) {
+        Ok(value) => value,
+        Err(_) => fail(format_args!("cargo did not set {name}")),
+    }
 }
 
 /// The host build links the C runtime statically.
 fn crt_static() -> bool {
     let features = env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
-    for feature in features.split(',') {
-        if feature == "crt-static" {
+    for feature in &parts(&features, b',') {
+        if *feature == "crt-static" {
             return true;
         }
     }
@@ -218,11 +261,7 @@ fn path_join(dir: &str, name: &str) -> String {
     join(dir, if cfg!(windows) { "\\" } else { "/" }, name)
 }
 
-fn fail(parts: &[&str]) -> ! {
-    let mut message = String::new();
-    for part in parts {
-        message.push_str(part);
-    }
+fn fail(message: Arguments) -> ! {
     eprintln!("error: faultwise-derive: {message}");
     process::exit(1)
 }

@@ -5,7 +5,9 @@
 //! as text, so that the choice for every platform is checked on any machine.
 //!
 //! build.rs compiles this file on every cold build, so it stays free of generic code: no
-//! closures handed to std, no maps, no substring searches, plain vectors of strings.
+//! closures handed to std, no maps, no pattern searches, iterator adapters or `vec!`, only
+//! vectors of strings, walked by reference. Each generic piece of std that the script reaches is
+//! compiled into it, and with incremental builds into a code unit of its own.
 
 /// What cargo and the machine tell the build script.
 pub struct Build<'a> {
@@ -40,10 +42,9 @@ impl<'a> Env<'a> {
         }
     }
 
-    fn var(&mut self, name: String) -> Option<String> {
-        let value = (self.vars)(&name);
-        self.read.push(name);
-        value
+    fn var(&mut self, name: &str) -> Option<String> {
+        self.read.push(name.to_string());
+        (self.vars)(name)
     }
 
     /// A tool setting for the host: `NAME_<host>`, `NAME_<host_with_underscores>`, `HOST_NAME`,
@@ -55,7 +56,7 @@ impl<'a> Env<'a> {
             join("HOST", "_", name),
             name.to_string(),
         ];
-        for key in keys {
+        for key in &keys {
             if let Some(value) = self.var(key) {
                 return Some(value);
             }
@@ -86,6 +87,8 @@ pub struct Toolchain {
     pub library: String,
     /// The `cargo:rustc-link-lib` value of the C++ runtime, if one is linked.
     stdlib: Option<String>,
+    /// What the plug-in's link is given, as `cargo:rustc-link-arg` values.
+    pub link_args: Vec<String>,
     /// The compiler is clang++ from PATH, our choice and not the user's.
     pub clang_by_default: bool,
     msvc: bool,
@@ -107,26 +110,34 @@ struct Host<'a> {
     android: bool,
     /// clang is the system's compiler: `c++` is clang, and its runtime libc++.
     clang_system: bool,
+    /// Linux or a BSD: ELF objects, and a GNU-style linker behind `cc`.
+    elf: bool,
 }
 
 impl<'a> Host<'a> {
     fn parse(triple: &'a str) -> Host<'a> {
+        let parts = parts(triple, b'-');
         let mut host = Host {
             triple,
-            arch: triple.split('-').next().unwrap_or(""),
+            arch: parts[0],
             windows: false,
             msvc: false,
             apple: false,
             android: false,
             clang_system: false,
+            elf: false,
         };
-        for part in triple.split('-') {
-            match part {
+        for part in &parts {
+            match *part {
                 "windows" => host.windows = true,
                 "msvc" => host.msvc = true,
                 "apple" => host.apple = true,
                 "android" | "androideabi" => host.android = true,
-                "freebsd" | "openbsd" => host.clang_system = true,
+                "linux" | "netbsd" | "dragonfly" => host.elf = true,
+                "freebsd" | "openbsd" => {
+                    host.clang_system = true;
+                    host.elf = true;
+                }
                 _ => {}
             }
         }
@@ -135,7 +146,7 @@ impl<'a> Host<'a> {
     }
 }
 
-#[derive(Clone, Copy, PartialEq)]
+// No derived traits: deriving costs the script's compile more than `matches!` does.
 enum Family {
     Gnu,
     Clang,
@@ -154,21 +165,21 @@ impl Toolchain {
             Some(tool) => tool,
             None => default_compiler(&host, clang_by_default, env),
         };
-        let family = family(&compiler, &host);
+        let family = &family(&compiler, &host);
         let user_flags = words(&env.host_var("CXXFLAGS", build.host).unwrap_or_default());
         let mut flags = match family {
             Family::Msvc => msvc_flags(build),
             _ => gnu_flags(build, &host, family),
         };
         if host.apple {
-            let deployment_target = env.var("MACOSX_DEPLOYMENT_TARGET".to_string());
+            let deployment_target = env.var("MACOSX_DEPLOYMENT_TARGET");
             darwin_flags(&host, deployment_target.as_deref(), &user_flags, &mut flags);
         }
         let stdlib = stdlib(env, &host, family, &compiler, &user_flags);
-        flags.extend(user_flags);
+        extend(&mut flags, &user_flags);
         let mut archiver = match env.host_tool("AR", build.host) {
             Some(tool) => tool,
-            None => vec![if host.msvc { "lib.exe" } else { "ar" }.to_string()],
+            None => one(if host.msvc { "lib.exe" } else { "ar" }),
         };
         // Archives without timestamps, owners or modes. Apple's ar knows no `D`: the
         // ZERO_AR_DATE that build.rs sets does that work there.
@@ -192,16 +203,18 @@ impl Toolchain {
                 join("lib", LIBRARY, ".a")
             },
             stdlib,
+            link_args: link_args(build, &host, env),
             clang_by_default,
-            msvc: family == Family::Msvc,
+            msvc: matches!(family, Family::Msvc),
             lib_exe: host.msvc,
         }
     }
 
     /// The command that compiles `source` into `object`.
     pub fn compile(&self, source: &str, object: &str) -> Vec<String> {
-        let mut command = self.compiler.clone();
-        command.extend_from_slice(&self.flags);
+        let mut command = Vec::new();
+        extend(&mut command, &self.compiler);
+        extend(&mut command, &self.flags);
         command.push("-c".to_string());
         command.push(source.to_string());
         if self.msvc {
@@ -215,7 +228,7 @@ impl Toolchain {
 
     /// What the plug-in links, as `cargo:rustc-link-lib` values: the core, then its C++ runtime.
     pub fn link_libs(&self) -> Vec<String> {
-        let mut libs = vec![join("static=", "", LIBRARY)];
+        let mut libs = one(&join("static=", "", LIBRARY));
         if let Some(stdlib) = &self.stdlib {
             libs.push(stdlib.clone());
         }
@@ -224,13 +237,14 @@ impl Toolchain {
 
     /// The command that builds the archive `library` out of `objects`; the file must not exist.
     pub fn archive(&self, objects: &[String], library: &str) -> Vec<String> {
-        let mut command = self.archiver.clone();
+        let mut command = Vec::new();
+        extend(&mut command, &self.archiver);
         if self.lib_exe {
             command.push(join("-out:", "", library));
         } else {
             command.push(library.to_string());
         }
-        command.extend_from_slice(objects);
+        extend(&mut command, objects);
         command
     }
 }
@@ -243,7 +257,7 @@ impl Toolchain {
 /// scripts do.
 fn default_compiler(host: &Host, clang: bool, env: &mut Env) -> Vec<String> {
     let mut compiler = Vec::new();
-    if let Some(wrapper) = env.var("RUSTC_WRAPPER".to_string()) {
+    if let Some(wrapper) = env.var("RUSTC_WRAPPER") {
         let stem = file_stem(&wrapper);
         if stem == "sccache" || stem == "cachepot" {
             compiler.push(wrapper);
@@ -266,12 +280,12 @@ fn default_compiler(host: &Host, clang: bool, env: &mut Env) -> Vec<String> {
 /// taken for GCC (`g++-14` on macOS too).
 fn family(compiler: &[String], host: &Host) -> Family {
     let mut name = file_stem(&compiler[0]);
-    if compiler.len() > 1 && WRAPPERS.contains(&name) {
+    if compiler.len() > 1 && is_wrapper(name) {
         name = file_stem(&compiler[1]);
     }
     if name == "cl" || name.ends_with("clang-cl") {
         Family::Msvc
-    } else if name.split('-').any(|part| part.starts_with("clang"))
+    } else if has_part_starting(name, "clang")
         || (name == "c++" && host.clang_system)
         || (name == "g++" && host.apple)
     {
@@ -281,11 +295,9 @@ fn family(compiler: &[String], host: &Host) -> Family {
     }
 }
 
-fn gnu_flags(build: &Build, host: &Host, family: Family) -> Vec<String> {
-    let mut flags = vec![
-        "-std=c++17".to_string(),
-        gnu_opt_flag(build.opt_level, family),
-    ];
+fn gnu_flags(build: &Build, host: &Host, family: &Family) -> Vec<String> {
+    let mut flags = one("-std=c++17");
+    flags.push(gnu_opt_flag(build.opt_level, family));
     // Code on Windows is position independent anyway, and MinGW's GCC warns at the flag.
     if !host.windows {
         flags.push("-fPIC".to_string());
@@ -305,13 +317,13 @@ fn gnu_flags(build: &Build, host: &Host, family: Family) -> Vec<String> {
 /// release builds, GCC gets -Og: it builds the core in 1.1 s against 0.8 s at -O0, for a derive
 /// more than twice as fast, which every check of the user's crate pays again. clang gets -O0, as
 /// its -Og costs five times as much to build (2.2 s against 0.4 s).
-fn gnu_opt_flag(opt_level: &str, family: Family) -> String {
+fn gnu_opt_flag(opt_level: &str, family: &Family) -> String {
     match opt_level {
         "1" => "-O1",
         "2" | "3" => "-O2",
-        "z" if family == Family::Clang => "-Oz",
+        "z" if matches!(family, Family::Clang) => "-Oz",
         "s" | "z" => "-Os",
-        _ if family == Family::Gnu => "-Og",
+        _ if matches!(family, Family::Gnu) => "-Og",
         _ => "-O0",
     }
     .to_string()
@@ -320,13 +332,11 @@ fn gnu_opt_flag(opt_level: &str, family: Family) -> String {
 /// cl's flags: C++17 with standard exceptions, the C runtime that Rust links, no timestamps in
 /// the objects, and the optimisation cargo asks for (cl's default is none).
 fn msvc_flags(build: &Build) -> Vec<String> {
-    let mut flags = vec![
-        "-nologo".to_string(),
-        "-std:c++17".to_string(),
-        "-EHsc".to_string(),
-        if build.crt_static { "-MT" } else { "-MD" }.to_string(),
-        "-Brepro".to_string(),
-    ];
+    let mut flags = one("-nologo");
+    flags.push("-std:c++17".to_string());
+    flags.push("-EHsc".to_string());
+    flags.push(if build.crt_static { "-MT" } else { "-MD" }.to_string());
+    flags.push("-Brepro".to_string());
     match build.opt_level {
         "1" | "s" | "z" => flags.push("-O1".to_string()),
         "2" | "3" => flags.push("-O2".to_string()),
@@ -362,6 +372,40 @@ fn darwin_flags(host: &Host, target: Option<&str>, user: &[String], flags: &mut 
     }
 }
 
+/// Where the profile wants no debug info, the plug-in is linked without the line tables of the
+/// std that it links statically, as cargo strips them from release builds: they are four fifths
+/// of the plug-in's bytes, and reading them a fifth of its compile's CPU. Only on ELF hosts with
+/// the default linker driver, `cc`, whose linkers all take the flag; a linker or debug info that
+/// the user chose stands.
+fn link_args(build: &Build, host: &Host, env: &mut Env) -> Vec<String> {
+    let mut args = Vec::new();
+    if build.debug || !host.elf || env.var("RUSTC_LINKER").is_some() {
+        return args;
+    }
+    let rustflags = env.var("CARGO_ENCODED_RUSTFLAGS").unwrap_or_default();
+    for flag in &parts(&rustflags, 0x1f) {
+        if sets_linking(flag) {
+            return args;
+        }
+    }
+    args.push("-Wl,--strip-debug".to_string());
+    args
+}
+
+/// Whether a rustc flag, or the value after a `-C`, chooses the linker, debug info or stripping.
+fn sets_linking(flag: &str) -> bool {
+    let mut option = flag;
+    if let Some(rest) = flag.strip_prefix("--codegen=") {
+        option = rest;
+    } else if let Some(rest) = flag.strip_prefix("-C") {
+        option = rest;
+    }
+    flag == "-g"
+        || option.starts_with("linker")
+        || option.starts_with("debuginfo")
+        || option.starts_with("strip")
+}
+
 /// The C++ runtime to link: `CXXSTDLIB` where set (empty: none); none with Microsoft's tools,
 /// whose objects name their own; otherwise the one the compiler was told to use
 /// (`-stdlib=...`), or its own default. On Windows with the GNU tools it is linked statically:
@@ -369,14 +413,14 @@ fn darwin_flags(host: &Host, target: Option<&str>, user: &[String], flags: &mut 
 fn stdlib(
     env: &mut Env,
     host: &Host,
-    family: Family,
+    family: &Family,
     compiler: &[String],
     user_flags: &[String],
 ) -> Option<String> {
     let name = match env.host_var("CXXSTDLIB", host.triple) {
         Some(name) if name.is_empty() => return None,
         Some(name) => name,
-        None if host.msvc || family == Family::Msvc => return None,
+        None if host.msvc || matches!(family, Family::Msvc) => return None,
         None => default_stdlib(host, family, compiler, user_flags).to_string(),
     };
     let kind = if host.windows { "static=" } else { "dylib=" };
@@ -387,28 +431,32 @@ fn stdlib(
 /// libc++ for clang where clang is the system's compiler, and on Android; libstdc++ elsewhere.
 fn default_stdlib(
     host: &Host,
-    family: Family,
+    family: &Family,
     compiler: &[String],
     flags: &[String],
 ) -> &'static str {
     let mut chosen = "";
-    for list in [compiler, flags] {
-        for flag in list {
-            match flag.as_str() {
-                "-stdlib=libc++" => chosen = "c++",
-                "-stdlib=libstdc++" => chosen = "stdc++",
-                _ => {}
-            }
-        }
-    }
+    chosen_stdlib(compiler, &mut chosen);
+    chosen_stdlib(flags, &mut chosen);
     if !chosen.is_empty() {
         chosen
     } else if host.android {
         "c++_shared"
-    } else if family == Family::Clang && host.clang_system {
+    } else if matches!(family, Family::Clang) && host.clang_system {
         "c++"
     } else {
         "stdc++"
+    }
+}
+
+/// The runtime that the last `-stdlib=...` among `flags` names, if there is one.
+fn chosen_stdlib(flags: &[String], chosen: &mut &'static str) {
+    for flag in flags {
+        match flag.as_str() {
+            "-stdlib=libc++" => *chosen = "c++",
+            "-stdlib=libstdc++" => *chosen = "stdc++",
+            _ => {}
+        }
     }
 }
 
@@ -421,29 +469,87 @@ fn has_prefix(flags: &[String], prefix: &str) -> bool {
     false
 }
 
+/// The words of `text` between runs of ASCII whitespace.
 fn words(text: &str) -> Vec<String> {
+    let bytes = text.as_bytes();
     let mut words = Vec::new();
-    for word in text.split_ascii_whitespace() {
-        words.push(word.to_string());
+    let mut start = 0;
+    for end in 0..bytes.len() + 1 {
+        if end == bytes.len() || bytes[end].is_ascii_whitespace() {
+            if start < end {
+                words.push(text[start..end].to_string());
+            }
+            start = end + 1;
+        }
     }
     words
 }
 
+/// The parts of `text` between `separator`s, an ASCII character; at least one, maybe empty.
+pub fn parts(text: &str, separator: u8) -> Vec<&str> {
+    let bytes = text.as_bytes();
+    let mut parts = Vec::new();
+    let mut start = 0;
+    for end in 0..bytes.len() + 1 {
+        if end == bytes.len() || bytes[end] == separator {
+            parts.push(&text[start..end]);
+            start = end + 1;
+        }
+    }
+    parts
+}
+
+/// Whether a `-`-separated part of `name` starts with `prefix`.
+fn has_part_starting(name: &str, prefix: &str) -> bool {
+    for part in &parts(name, b'-') {
+        if part.starts_with(prefix) {
+            return true;
+        }
+    }
+    false
+}
+
+fn is_wrapper(name: &str) -> bool {
+    for wrapper in &WRAPPERS {
+        if name == *wrapper {
+            return true;
+        }
+    }
+    false
+}
+
 /// A program's name without its directory and `.exe`.
 fn file_stem(program: &str) -> &str {
-    let mut name = program;
-    if let Some(at) = program.rfind(['/', '\\']) {
-        name = &program[at + 1..];
+    let bytes = program.as_bytes();
+    let mut start = bytes.len();
+    while start > 0 && bytes[start - 1] != b'/' && bytes[start - 1] != b'\\' {
+        start -= 1;
     }
+    let name = &program[start..];
     name.strip_suffix(".exe").unwrap_or(name)
 }
 
 fn underscored(host: &str) -> String {
+    let parts = parts(host, b'-');
     let mut text = String::with_capacity(host.len());
-    for c in host.chars() {
-        text.push(if c == '-' { '_' } else { c });
+    text.push_str(parts[0]);
+    for part in &parts[1..] {
+        text.push_str("_");
+        text.push_str(part);
     }
     text
+}
+
+fn one(word: &str) -> Vec<String> {
+    let mut words = Vec::new();
+    words.push(word.to_string());
+    words
+}
+
+fn extend(words: &mut Vec<String>, more: &[String]) {
+    for word in more {
+        words.push(word.clone());
+    }
 }
 
 /// `a`, `b` and `c` in one string.

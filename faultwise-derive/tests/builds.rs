@@ -110,6 +110,19 @@ fn build_and_run(config: &Config) -> Result<(), String> {
     if !output.status.success() || !stdout.contains("must be a number from 0 to 65535") {
         return Err(report(config.name, &output));
     }
+    // Debug info only where the profile asks for it: otherwise the link leaves out std's too.
+    // Each compile unit's debug info names its producer, which nothing else in the file does.
+    let plugin = fs::read(plugin(config.name)).map_err(|e| format!("{}: {e}", config.name))?;
+    let producer = b"clang LLVM (rustc version";
+    let debug_info = plugin
+        .windows(producer.len())
+        .any(|bytes| bytes == producer);
+    if debug_info != config.env.contains(&DEBUG_INFO) {
+        return Err(format!(
+            "{}: debug info in the plug-in: {debug_info}",
+            config.name
+        ));
+    }
     Ok(())
 }
 

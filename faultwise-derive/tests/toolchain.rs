@@ -353,6 +353,43 @@ fn commands_for_each_host_and_environment() {
     assert!(failures.is_empty(), "{}", failures.join("\n"));
 }
 
+/// Without debug info in the profile, ELF hosts link the plug-in without std's line tables,
+/// unless the user chose a linker or debug info themselves.
+#[test]
+fn debug_info_is_left_out_of_the_link_where_nothing_asks_for_it() {
+    const STRIP: &str = "-Wl,--strip-debug";
+    const FLAGS: &str = "CARGO_ENCODED_RUSTFLAGS";
+    let cases: &[(&str, &[(&str, &str)], &str)] = &[
+        (LINUX, &[], STRIP),
+        (LINUX, &[(FLAGS, "")], STRIP),
+        (LINUX, &[(FLAGS, "-Clink-arg=-fuse-ld=mold")], STRIP),
+        ("aarch64-linux-android", &[], STRIP),
+        ("x86_64-unknown-freebsd", &[], STRIP),
+        (LINUX, &[("DEBUG", "true")], ""),
+        (LINUX, &[("RUSTC_LINKER", "/usr/bin/clang")], ""),
+        (LINUX, &[(FLAGS, "-C\x1flinker=rust-lld")], ""),
+        (LINUX, &[(FLAGS, "-Clinker-flavor=ld.lld")], ""),
+        (LINUX, &[(FLAGS, "--codegen=debuginfo=1")], ""),
+        (LINUX, &[(FLAGS, "-Cstrip=none")], ""),
+        (LINUX, &[(FLAGS, "--cfg\x1ffoo\x1f-g")], ""),
+        ("aarch64-apple-darwin", &[], ""),
+        ("x86_64-pc-windows-gnu", &[], ""),
+        ("x86_64-pc-windows-msvc", &[], ""),
+        ("x86_64-unknown-illumos", &[], ""),
+    ];
+    for (host, env, expected) in cases {
+        let case = Case {
+            host,
+            env,
+            compile: "",
+            archive: "",
+            link: "",
+        };
+        let (toolchain, _) = select(&case);
+        assert_eq!(toolchain.link_args.join(" "), *expected, "{host} {env:?}");
+    }
+}
+
 /// Only our own choice of clang++ is marked for build.rs to replace by `c++` when it fails.
 #[test]
 fn only_clang_from_path_is_marked_as_ours() {
@@ -389,7 +426,7 @@ fn every_variable_read_is_reported() {
          CXXFLAGS_x86_64-unknown-linux-gnu CXXFLAGS_x86_64_unknown_linux_gnu HOST_CXXFLAGS \
          CXXFLAGS CXXSTDLIB_x86_64-unknown-linux-gnu CXXSTDLIB_x86_64_unknown_linux_gnu \
          HOST_CXXSTDLIB CXXSTDLIB AR_x86_64-unknown-linux-gnu AR_x86_64_unknown_linux_gnu \
-         HOST_AR AR"
+         HOST_AR AR RUSTC_LINKER CARGO_ENCODED_RUSTFLAGS"
     );
     let macos = Case {
         host: "aarch64-apple-darwin",
