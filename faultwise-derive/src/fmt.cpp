@@ -289,9 +289,9 @@ class Expansion {
     return false;
   }
 
-  // `candidate`, or it with `_` appended until nothing else in the call uses it; taken. The names
-  // in use are gathered at the first call: most strings make up no name.
-  Str fresh_name(Text candidate) {
+  // `prefix` and `name`, with `_` appended until nothing else in the call uses it; taken. The
+  // names in use are gathered at the first call: most strings make up no name.
+  Str fresh_name(Str prefix, Str name) {
     if (used_.empty()) {
       for (Str name : explicit_) used_.insert(name);
       for (const NameRef& r : refs_) {
@@ -300,15 +300,12 @@ class Expansion {
         if (!r.positional && !written.starts_with("r#")) used_.insert(written);
       }
     }
+    Text candidate(prefix);
+    candidate += name;
     while (used_.contains(candidate.view())) candidate += '_';
-    Str name = syntax::keep(candidate);
-    used_.insert(name);
-    return name;
-  }
-  Str fresh_name(Str prefix, Str candidate) {
-    Text text(prefix);
-    text += candidate;
-    return fresh_name(static_cast<Text&&>(text));
+    Str fresh = syntax::keep(candidate);
+    used_.insert(fresh);
+    return fresh;
   }
 
   // The local name a placeholder reads: `var`, `r#type`, or `_0` for `{0}` (and for `{00}`).
@@ -350,7 +347,7 @@ class Expansion {
     field_args_[key] = static_cast<std::uint32_t>(names_.size());
     names_.push_back(written_name && !separate ? value.text
                      : value.raw               ? fresh_name("r_", value.text)
-                                               : fresh_name(Text(value.text)));
+                                               : fresh_name("", value.text));
     bind(names_.back(), value,
          r.pointer ? Bound::Pointer
          : r.plain ? Bound::AsDisplay
