@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "lib.hpp"
+#include "syntax/arena.hpp"
 #include "syntax/lexer.hpp"
 #include "wire.hpp"
 
@@ -93,7 +94,11 @@ std::string many_fields() {
 // The derive as the compiler-facing side runs it: input bytes decoded, expanded, encoded back.
 // Lexed tokens encode exactly as the input the compiler would send for the same text.
 void run_derive(benchmark::State& state, const std::string& text) {
-  fw::Vec<std::uint8_t> input = fw::encode_output(fw::syntax::lex(text, nullptr));
+  fw::Vec<std::uint8_t> input;
+  {
+    fw::syntax::TextArena arena;  // for texts the lexer makes; the bytes are copies
+    input = fw::encode_output(fw::syntax::lex(fw::Str(text.data(), text.size()), nullptr));
+  }
   double before = reset_peak_rss();
   std::size_t out_bytes = 0;
   for (auto _ : state) {

@@ -5,19 +5,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
-
 #include "lib.hpp"
 #include "output_check.hpp"
+#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fw::syntax::TextArena arena;  // one derive's, as the C entry has
   fw::syntax::SourceMap map;
   fw::syntax::TokenStream lexed;
   try {
-    lexed = fw::syntax::lex(std::string_view(reinterpret_cast<const char*>(data), size), &map);
+    lexed = fw::syntax::lex(fw::Str(reinterpret_cast<const char*>(data), size), &map);
   } catch (const fw::syntax::Error&) {
     return 0;
   }

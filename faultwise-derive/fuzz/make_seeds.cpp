@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/token.hpp"
@@ -115,12 +116,13 @@ void write_seed(const std::string& dir, std::string_view bytes) {
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Items of one piece of Rust text; text that does not lex or holds no item gives none.
+// Items of one piece of Rust text, whose tokens view `text`; text that does not lex or holds no
+// item gives none.
 std::vector<TokenStream> items_of(std::string_view text) {
   std::vector<TokenStream> items;
   try {
     fw::syntax::SourceMap map;
-    TokenStream ts = fw::syntax::lex(text, &map);
+    TokenStream ts = fw::syntax::lex(fw::Str(text.data(), text.size()), &map);
     find_items(ts, 0, ts.size(), items);
   } catch (const fw::syntax::Error&) {
   }
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_seeds TEXT_DIR WIRE_DIR FILE...\n");
     return 2;
   }
+  fw::syntax::TextArena arena;  // for the texts the lexer makes
   std::size_t seeds = 0;
   for (int f = 3; f < argc; ++f) {
     std::string src = read_file(argv[f]);
@@ -146,7 +149,8 @@ int main(int argc, char** argv) {
     }
     for (const std::string& text : texts) {
       for (const TokenStream& item : items_of(text)) {
-        write_seed(argv[1], fw::syntax::to_string(item));
+        fw::Text canonical = fw::syntax::to_string(item);
+        write_seed(argv[1], std::string_view(canonical.view().data(), canonical.size()));
         fw::Vec<std::uint8_t> wire = fw::encode_output(item);
         write_seed(argv[2],
                    std::string_view(reinterpret_cast<const char*>(wire.data()), wire.size()));

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 
@@ -61,7 +62,8 @@ bool is_creatable_ident(std::string_view name, bool raw) {
 bool is_one_literal(std::string_view text) {
   if (!text.empty() && text[0] == '-') text.remove_prefix(1);
   try {
-    TokenStream ts = syntax::lex(text, nullptr);
+    syntax::TextArena arena;  // the checks run beside a derive's, or with none
+    TokenStream ts = syntax::lex(fw::Str(text.data(), text.size()), nullptr);
     return ts.size() == 1 && ts[0].kind == TokenKind::Literal;
   } catch (const syntax::Error&) {
     return false;
@@ -96,8 +98,9 @@ struct InputFacts {
         spans.push_back(t.close);
       } else {
         ++leaves;
-        utf8 = utf8 && is_utf8(t.text);
-        idents = idents && (t.kind != TokenKind::Ident || is_creatable_ident(t.text, t.raw));
+        std::string_view text(t.text.data(), t.text.size());
+        utf8 = utf8 && is_utf8(text);
+        idents = idents && (t.kind != TokenKind::Ident || is_creatable_ident(text, t.raw));
       }
     }
     std::sort(spans.begin(), spans.end());

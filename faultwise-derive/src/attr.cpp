@@ -11,9 +11,7 @@
 // decided by the token just copied, which is all a flat walk can know.
 #include "attr.hpp"
 
-#include <string>
-#include <string_view>
-
+#include "syntax/arena.hpp"
 #include "syntax/literal.hpp"
 
 namespace fw {
@@ -52,7 +50,7 @@ void require_bare_path(const DeriveInput& input, const Attribute& attr) {
 
 // Records a bare marker attribute, refusing a second one in the same list.
 void record_marker(const DeriveInput& input, const Attribute*& slot, const Attribute& attr,
-                   const char* duplicate) {
+                   Str duplicate) {
   if (slot) throw Error::spanning(input.tokens, attr.range, duplicate);
   slot = &attr;
 }
@@ -72,9 +70,11 @@ Span error_span(const Token& t) {
 
 // "expected <what>" at the next token (a delimited group's opening delimiter), or "unexpected
 // end of input, expected <what>" at the end of the list.
-Error expected(const Cursor& c, const char* what) {
-  std::string text = std::string("expected ") + what;
-  return c.eof() ? c.error(text) : Error(error_span(*c.peek()), text);
+Error expected(const Cursor& c, Str what) {
+  Text text("expected ");
+  text += what;
+  Str kept = syntax::keep(text);
+  return c.eof() ? c.error(kept) : Error(error_span(*c.peek()), kept);
 }
 
 // Nothing, or one comma and nothing: the format string stands alone.
@@ -143,20 +143,19 @@ TokenStream read_crate_path(const TokenStream& ts, Cursor& c) {
 // there can only be field shorthand. Operators match by their first character (`+=`, `&&`, `->`).
 bool starts_expression(const Token& t) {
   if (t.kind == TokenKind::Punct) {
-    constexpr std::string_view OPERATORS = "+&!^,/=><|%;*-";
-    return OPERATORS.find(t.ch) != std::string_view::npos;
+    constexpr Str OPERATORS = "+&!^,/=><|%;*-";
+    return OPERATORS.contains(t.ch);
   }
   if (t.kind != TokenKind::Ident || t.raw) return false;
-  constexpr std::string_view KEYWORDS[] = {"break", "continue", "if",     "in",
-                                           "match", "mut",      "return", "while"};
-  for (std::string_view k : KEYWORDS) {
+  constexpr Str KEYWORDS[] = {"break", "continue", "if", "in", "match", "mut", "return", "while"};
+  for (Str k : KEYWORDS) {
     if (t.text == k) return true;
   }
   return false;
 }
 
-std::string binding_name(std::uint32_t index) {
-  return "_" + std::to_string(index);
+Str binding_name(std::uint32_t index) {
+  return syntax::keep(Text("_").append_decimal(index));
 }
 
 // A tuple index written alone: `0`, not `0u8`, and within 32 bits whatever the base. Throws at
@@ -171,10 +170,10 @@ Opt<std::uint32_t> tuple_index(const Token& lit) {
 }
 
 // One piece of a float's text as a tuple index, or nothing.
-Opt<std::uint32_t> index_piece(std::string_view piece, Span span) {
+Opt<std::uint32_t> index_piece(Str piece, Span span) {
   Token lit;
   lit.kind = TokenKind::Literal;
-  lit.text = std::string(piece);
+  lit.text = piece;
   lit.span = span;
   Opt<syntax::IntegerParts> parts = syntax::integer_parts(lit);
   if (!parts || !parts->suffix.empty()) return {};
@@ -184,9 +183,9 @@ Opt<std::uint32_t> index_piece(std::string_view piece, Span span) {
 // `.0.1`: the float `0.1` as two tuple indices, appended as `_0 . 1`. False (nothing appended)
 // when the float is anything else, such as `1e3` or `1.`.
 bool split_float_index(const Token& lit, TokenStream& out) {
-  std::string_view text = lit.text;
+  Str text = lit.text;
   std::size_t dot = text.find('.');
-  if (dot == std::string_view::npos || text.find('.', dot + 1) != std::string_view::npos) {
+  if (dot == Str::NPOS || text.find('.', dot + 1) != Str::NPOS) {
     return false;
   }
   Opt<std::uint32_t> first = index_piece(text.substr(0, dot), lit.span);
@@ -278,14 +277,20 @@ namespace {
 
 // The arguments of `#[name(...)]`, whatever the delimiter; the bare path and the `= value`
 // form are errors, at the path and at the `=`.
-Cursor argument_list(const TokenStream& ts, const Attribute& attr, std::string_view name) {
-  std::string shown = "#[" + std::string(name) + "(...)]";
+Cursor argument_list(const TokenStream& ts, const Attribute& attr, Str name) {
+  auto message = [&](Str what) {
+    Text text(what);
+    text += "#[";
+    text += name;
+    text += "(...)]";
+    return syntax::keep(text);
+  };
   if (attr.meta == Attribute::Meta::Path) {
     throw Error::spanning(ts, attr.path.range,
-                          "expected attribute arguments in parentheses: " + shown);
+                          message("expected attribute arguments in parentheses: "));
   }
   if (attr.meta == Attribute::Meta::NameValue) {
-    throw Error(ts[attr.args].span, "expected parentheses: " + shown);
+    throw Error(ts[attr.args].span, message("expected parentheses: "));
   }
   return Cursor::inside(ts, attr.args);
 }

@@ -77,8 +77,8 @@ TokenStream from_initializer(const TokenStream& ts, const Field& from, const Fie
 }
 
 void render_trait(TokenStream& out, Trait t) {
-  static const char* const NAMES[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
-                                      "Pointer", "Binary",  "LowerExp", "UpperExp"};
+  static const Str NAMES[] = {"Debug",   "Display", "Octal",    "LowerHex", "UpperHex",
+                              "Pointer", "Binary",  "LowerExp", "UpperExp"};
   static const Template PATH("::core::fmt::#name");
   TokenStream name;
   name.ident(NAMES[static_cast<std::size_t>(t)]);

@@ -1,9 +1,8 @@
 // The impl pieces that the struct and enum generators and the fallback share.
 #include "expand_parts.hpp"
 
-#include <string>
-
 #include "prop.hpp"
+#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 
 namespace fw {
@@ -57,21 +56,24 @@ Paths paths_of(const Attrs& item, const Options& options) {
 namespace {
 
 // Every `std::error::` of `text` as `::core::error::`.
-std::string with_core_error(std::string_view text) {
-  constexpr std::string_view STD = "std::error::";
-  constexpr std::string_view CORE = "::core::error::";
-  std::string out;
+Text with_core_error(Str text) {
+  constexpr Str STD = "std::error::";
+  constexpr Str CORE = "::core::error::";
+  Text out;
   std::size_t at = 0;
-  for (std::size_t found; (found = text.find(STD, at)) != std::string_view::npos;) {
-    out.append(text.substr(at, found - at)).append(CORE);
+  for (std::size_t found; (found = text.find(STD, at)) != Str::NPOS;) {
+    out += text.substr(at, found - at);
+    out += CORE;
     at = found + STD.size();
   }
-  return out.append(text.substr(at));
+  out += text.substr(at);
+  return out;
 }
 
 }  // namespace
 
-ErrorTemplate::ErrorTemplate(std::string_view text) : std_(text), core_(with_core_error(text)) {}
+ErrorTemplate::ErrorTemplate(Str text)
+    : core_text_(with_core_error(text)), std_(text), core_(core_text_.view()) {}
 
 void ErrorTemplate::emit(bool core_error, TokenStream& out,
                          std::initializer_list<const TokenStream*> holes, Span span) const {
@@ -107,7 +109,7 @@ TokenStream type_tokens(const TokenStream& ts, const syntax::Type& ty) {
   return out;
 }
 
-TokenStream keyword(std::string_view name) {
+TokenStream keyword(Str name) {
   TokenStream out;
   out.ident(name);
   return out;
@@ -132,7 +134,7 @@ void append_binding(TokenStream& out, const Member& m) {
   if (m.named()) {
     out.ident(m.ident->text, m.ident->span, m.ident->raw);
   } else {
-    out.ident("_" + std::to_string(m.index), m.span);
+    out.ident(syntax::keep(Text("_").append_decimal(m.index)), m.span);
   }
 }
 

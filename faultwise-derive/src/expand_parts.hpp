@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "ast.hpp"
@@ -32,11 +31,13 @@ Paths paths_of(const Attrs& item, const Options& options);
 // `::core::error::` in its place: the same traits, reachable from crates without std.
 class ErrorTemplate {
  public:
-  explicit ErrorTemplate(std::string_view text);
+  // `text` outlives the template: a string literal.
+  explicit ErrorTemplate(Str text);
   void emit(bool core_error, TokenStream& out, std::initializer_list<const TokenStream*> holes = {},
             Span span = syntax::CALL_SITE) const;
 
  private:
+  Text core_text_;  // the text with core's paths, which core_'s tokens view
   syntax::Template std_;
   syntax::Template core_;
 };
@@ -58,7 +59,7 @@ ImplHeader split_for_impl(const TokenStream& ts, const Token& ident,
 // A stream of one token, of a type's tokens, of one new identifier on the call site.
 TokenStream single(const Token& token);
 TokenStream type_tokens(const TokenStream& ts, const syntax::Type& ty);
-TokenStream keyword(std::string_view name);
+TokenStream keyword(Str name);
 
 // A member as written in `self . m` or `{ m : x }`: its identifier, or its index.
 TokenStream member_tokens(const Member& m);

@@ -21,11 +21,10 @@
 #include "fmt.hpp"
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "scan_expr.hpp"
+#include "syntax/arena.hpp"
 #include "syntax/chars.hpp"
 #include "syntax/literal.hpp"
 #include "syntax/parse.hpp"
@@ -51,7 +50,7 @@ constexpr TraitChar PLACEHOLDER_TRAITS[] = {
     {'p', Trait::Pointer}, {'b', Trait::Binary}, {'e', Trait::LowerExp}, {'E', Trait::UpperExp},
 };
 
-Trait trait_of_spec(std::string_view spec) {
+Trait trait_of_spec(Str spec) {
   if (spec.empty()) return Trait::Display;
   for (const TraitChar& t : PLACEHOLDER_TRAITS) {
     if (t.last == spec.back()) return t.trait;
@@ -64,14 +63,17 @@ bool is_ident_char(char ch) {
 }
 
 // Words that are identifiers but can never be written raw.
-bool can_be_raw(std::string_view word) {
+bool can_be_raw(Str word) {
   if (word.empty() || is_ascii_digit(word[0]) || word == "_") return false;
   return word != "self" && word != "Self" && word != "super" && word != "crate";
 }
 
 // Identifier text as members and argument names compare it: raw ones keep their `r#`.
-std::string ident_text(const Token& ident) {
-  return ident.raw ? "r#" + ident.text : ident.text;
+Str ident_text(const Token& ident) {
+  if (!ident.raw) return ident.text;
+  Text raw("r#");
+  raw += ident.text;
+  return syntax::keep(raw);
 }
 
 // A named argument `name =` starts at the n-th tree ahead: an identifier (keywords too) and an
@@ -93,7 +95,7 @@ void take_named_arg(Cursor& c, FmtArguments& out) {
 // Field positions by member: named members by identifier text, positional ones by index. The
 // entries are (member, position) pairs, so a member written twice is found at its first position.
 struct PositionTable {
-  SortedSet<std::pair<std::string, std::uint32_t>> named;
+  SortedSet<std::pair<Str, std::uint32_t>> named;
   SortedSet<std::pair<std::uint32_t, std::uint32_t>> positional;
 
   explicit PositionTable(const Vec<Field>& fields) {
@@ -106,7 +108,7 @@ struct PositionTable {
       }
     }
   }
-  Opt<std::uint32_t> of_name(const std::string& text) const {
+  Opt<std::uint32_t> of_name(Str text) const {
     auto it = named.lower_bound({text, 0});
     if (it == named.end() || it->first != text) return {};
     return it->second;
@@ -127,15 +129,15 @@ bool ends_with_comma(const TokenStream& args) {
 // the last answer keeps a string of many unclosed placeholders linear.
 class CloseBraceFinder {
  public:
-  explicit CloseBraceFinder(std::string_view text) : text_(text) {}
+  explicit CloseBraceFinder(Str text) : text_(text) {}
   std::size_t at_or_after(std::size_t pos) {
-    if (found_ == std::string_view::npos || found_ < pos) found_ = text_.find('}', pos);
+    if (found_ == Str::NPOS || found_ < pos) found_ = text_.find('}', pos);
     return found_;
   }
 
  private:
-  std::string_view text_;
-  std::size_t found_ = std::string_view::npos;
+  Str text_;
+  std::size_t found_ = Str::NPOS;
 };
 
 // A placeholder that names something: a field, or any other name.
@@ -169,7 +171,8 @@ enum class Scanned : std::uint8_t {
 // bindings of the generated method, which only our own tokens are sure to see.
 class Expansion {
  public:
-  Expansion(const Display& display, std::string_view value, const Vec<Field>& fields)
+  // `value` outlives the expansion and the display it writes: a token's text or kept text.
+  Expansion(const Display& display, Str value, const Vec<Field>& fields)
       : span_(display.fmt.span),
         value_(value),
         positions_(fields),
@@ -186,7 +189,7 @@ class Expansion {
   bool scan(bool& saw_brace) {
     for (;;) {
       std::size_t open = value_.find('{', rest_);
-      if (open == std::string_view::npos) return true;
+      if (open == Str::NPOS) return true;
       saw_brace = true;
       rest_ = open + 1;
       if (rest_ == value_.size()) return false;
@@ -208,17 +211,17 @@ class Expansion {
   // Names and binds every recorded placeholder and writes the result into `display`. The literal
   // stays the user's own token when its text is unchanged, so the compiler can point inside it.
   void complete(Display& display) {
-    std::string text;
+    Text text;
     std::size_t copied = 0;
     for (const NameRef& r : refs_) {
-      text.append(value_.substr(copied, r.begin - copied));
-      text.append(argument_of(r));
+      text += value_.substr(copied, r.begin - copied);
+      text += argument_of(r);
       copied = r.end;
     }
-    text.append(value_.substr(copied));
-    if (text != value_) {
+    text += value_.substr(copied);
+    if (text.view() != value_) {
       TokenStream literal;
-      literal.string_literal(text, span_);
+      literal.string_literal(syntax::keep(text), span_);
       display.fmt = literal[0];
     }
     display.args = std::move(args_);
@@ -241,9 +244,9 @@ class Expansion {
   }
 
   Scanned scan_index() {
-    std::string_view rest = value_.substr(rest_);
+    Str rest = value_.substr(rest_);
     std::size_t begin = rest_;
-    std::string_view digits = take_int(rest);
+    Str digits = take_int(rest);
     rest_ = value_.size() - rest.size();
     Opt<std::uint32_t> index = syntax::parse_u32(digits);
     if (!index) return Scanned::Malformed;
@@ -256,7 +259,7 @@ class Expansion {
   }
 
   Scanned scan_ident() {
-    std::string_view rest = value_.substr(rest_);
+    Str rest = value_.substr(rest_);
     std::size_t begin = rest_;
     Opt<Token> ident = take_ident(rest);
     rest_ = value_.size() - rest.size();
@@ -270,7 +273,7 @@ class Expansion {
   // placeholder.
   bool collect_use(NameRef& r) {
     std::size_t close = closes_.at_or_after(rest_);
-    if (close == std::string_view::npos) return false;
+    if (close == Str::NPOS) return false;
     Trait trait = trait_of_spec(value_.substr(rest_, close - rest_));
     uses_.insert({r.position, trait});
     r.pointer = trait == Trait::Pointer;
@@ -286,44 +289,49 @@ class Expansion {
     return false;
   }
 
-  // `candidate`, or it with `_` appended until nothing else in the call uses it; taken. The names
-  // in use are gathered at the first call: most strings make up no name.
-  std::string fresh_name(std::string candidate) {
+  // `prefix` and `name`, with `_` appended until nothing else in the call uses it; taken. The
+  // names in use are gathered at the first call: most strings make up no name.
+  Str fresh_name(Str prefix, Str name) {
     if (used_.empty()) {
-      for (const std::string& name : explicit_) used_.insert(name);
+      for (Str name : explicit_) used_.insert(name);
       for (const NameRef& r : refs_) {
-        std::string_view written = value_.substr(r.begin, r.end - r.begin);
+        Str written = value_.substr(r.begin, r.end - r.begin);
         // Raw names are no names of the format macro; they are rewritten too.
-        if (!r.positional && written.substr(0, 2) != "r#") used_.insert(std::string(written));
+        if (!r.positional && !written.starts_with("r#")) used_.insert(written);
       }
     }
-    while (!used_.insert(candidate)) candidate += '_';
-    return candidate;
+    Text candidate(prefix);
+    candidate += name;
+    while (used_.contains(candidate.view())) candidate += '_';
+    Str fresh = syntax::keep(candidate);
+    used_.insert(fresh);
+    return fresh;
   }
 
   // The local name a placeholder reads: `var`, `r#type`, or `_0` for `{0}` (and for `{00}`).
   Token binding_of(const NameRef& r) const {
-    std::string_view written = value_.substr(r.begin, r.end - r.begin);
+    Str written = value_.substr(r.begin, r.end - r.begin);
     Token ident;
     ident.kind = TokenKind::Ident;
     ident.span = span_;
-    ident.raw = !r.positional && written.substr(0, 2) == "r#";
+    ident.raw = !r.positional && written.starts_with("r#");
     if (r.positional) {
-      ident.text = "_" + std::to_string(*syntax::parse_u32(written));
+      ident.text = syntax::keep(Text("_").append_decimal(*syntax::parse_u32(written)));
     } else {
-      ident.text = std::string(written.substr(ident.raw ? 2 : 0));
+      ident.text = written.substr(ident.raw ? 2 : 0);
     }
     return ident;
   }
 
-  bool is_positional_binding(const std::string& text) const {
+  bool is_positional_binding(Str text) const {
     if (text.size() < 2 || text[0] != '_') return false;
-    Opt<std::uint32_t> index = syntax::parse_u32(std::string_view(text).substr(1));
-    return index && positions_.of_index(*index) && "_" + std::to_string(*index) == text;
+    Opt<std::uint32_t> index = syntax::parse_u32(text.substr(1));
+    // `_00` binds nothing: the binding of field 0 is `_0`.
+    return index && positions_.of_index(*index) && (text[1] != '0' || text.size() == 2);
   }
 
   // The argument name of a placeholder, bound on its first use.
-  const std::string& argument_of(const NameRef& r) {
+  Str argument_of(const NameRef& r) {
     // A field formatted as a pointer and otherwise needs two arguments.
     bool separate = r.names_field() && r.pointer && has_value_use(r.position);
     std::uint32_t key = r.position * 2 + (separate ? 1 : 0);
@@ -338,8 +346,8 @@ class Expansion {
     }
     field_args_[key] = static_cast<std::uint32_t>(names_.size());
     names_.push_back(written_name && !separate ? value.text
-                     : value.raw               ? fresh_name("r_" + value.text)
-                                               : fresh_name(value.text));
+                     : value.raw               ? fresh_name("r_", value.text)
+                                               : fresh_name("", value.text));
     bind(names_.back(), value,
          r.pointer ? Bound::Pointer
          : r.plain ? Bound::AsDisplay
@@ -349,13 +357,13 @@ class Expansion {
 
   // The argument of a name that is no field, or that the user's own arguments bind. We bind it
   // only when the name is made up (`r_z` for `r#z`) or is a binding of the generated method.
-  const std::string& other_argument(const Token& value) {
-    std::string written = ident_text(value);
+  Str other_argument(const Token& value) {
+    Str written = ident_text(value);
     auto it = other_args_.lower_bound({written, 0});
     if (it != other_args_.end() && it->first == written) return names_[it->second];
     other_args_.insert({written, static_cast<std::uint32_t>(names_.size())});
     if (value.raw) {
-      names_.push_back(fresh_name("r_" + value.text));
+      names_.push_back(fresh_name("r_", value.text));
       bind(names_.back(), value, Bound::Plain);
     } else {
       names_.push_back(value.text);
@@ -367,7 +375,7 @@ class Expansion {
     return names_.back();
   }
 
-  void bind(const std::string& name, const Token& value, Bound how) {
+  void bind(Str name, const Token& value, Bound how) {
     if (!comma_) args_.punct(',', Spacing::Alone, span_);
     args_.ident(name, span_);
     args_.punct('=', Spacing::Alone, span_);
@@ -383,19 +391,19 @@ class Expansion {
   }
 
   Span span_;
-  std::string_view value_;
+  Str value_;
   PositionTable positions_;
   CloseBraceFinder closes_;
-  SortedSet<std::string> explicit_;  // names the user's own arguments bind
-  SortedSet<std::string> used_;      // names the call uses, once a name is made up
+  SortedSet<Str> explicit_;  // names the user's own arguments bind
+  SortedSet<Str> used_;      // names the call uses, once a name is made up
   Vec<NameRef> refs_;
-  Vec<std::string> names_;  // argument names, in order of first use
+  Vec<Str> names_;  // argument names, in order of first use
   // Indices into names_: of fields at position * 2 + whether it is the separate pointer argument
   // (NONE until bound), and of other names by the name as written.
   static constexpr std::uint32_t NONE = UINT32_MAX;
   std::uint32_t field_count_;
   Vec<std::uint32_t> field_args_;
-  SortedSet<std::pair<std::string, std::uint32_t>> other_args_;
+  SortedSet<std::pair<Str, std::uint32_t>> other_args_;
   TokenStream args_;
   bool comma_;
   SortedSet<std::pair<std::uint32_t, Trait>> uses_;
@@ -481,34 +489,34 @@ bool has_full_expression_parser() {
   throw syntax::InternalError{};
 }
 
-Opt<Token> take_ident(std::string_view& rest) {
-  bool raw = rest.substr(0, 2) == "r#";
+Opt<Token> take_ident(Str& rest) {
+  bool raw = rest.starts_with("r#");
   if (raw) rest.remove_prefix(2);
   std::size_t n = 0;
   while (n < rest.size() && is_ident_char(rest[n])) ++n;
-  std::string_view word = rest.substr(0, n);
+  Str word = rest.substr(0, n);
   rest.remove_prefix(n);
   if (raw && !can_be_raw(word)) return {};
   Token ident;
   ident.kind = TokenKind::Ident;
   ident.raw = raw;
-  ident.text = std::string(word);
+  ident.text = word;
   return ident;
 }
 
-std::string_view take_int(std::string_view& rest) {
+Str take_int(Str& rest) {
   std::size_t n = 0;
   while (n < rest.size() && is_ascii_digit(rest[n])) ++n;
-  std::string_view digits = rest.substr(0, n);
+  Str digits = rest.substr(0, n);
   rest.remove_prefix(n);
   return digits;
 }
 
 void expand_shorthand(Display& display, const Vec<Field>& fields) {
-  Opt<std::string> value = syntax::string_value(display.fmt);
+  Opt<Str> value = syntax::string_value(display.fmt);
   // Only a suffixed literal has no value; the formatting macro rejects it as written.
   if (!value) return;
-  if (value->find('}') != std::string::npos) display.needs_write_macro = true;
+  if (value->contains('}')) display.needs_write_macro = true;
   Expansion expansion(display, *value, fields);
   bool saw_brace = false;
   bool completed = expansion.scan(saw_brace);

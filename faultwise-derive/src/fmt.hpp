@@ -2,9 +2,6 @@
 // arguments bound to the generated code's field bindings.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "ast.hpp"
 #include "base/opt.hpp"
 #include "base/vec.hpp"
@@ -14,7 +11,7 @@ namespace fw {
 
 // The names that explicit `name = value` arguments bind (raw identifiers keep their `r#`).
 struct FmtArguments {
-  SortedSet<std::string> explicit_names;
+  SortedSet<Str> explicit_names;
 };
 
 // Never fails: tries the argument-by-argument reading, then a token-pattern fallback, then gives
@@ -30,10 +27,11 @@ bool has_full_expression_parser();
 void expand_shorthand(Display& display, const Vec<Field>& fields);
 
 // Takes an identifier (`r#` prefix, then ASCII letters, digits and `_`) off the front of `rest`
-// and gives it on the call-site span; nothing when an `r#` prefix forms no raw identifier
+// and gives it on the call-site span, its text a view of `rest`; nothing when an `r#` prefix forms
+// no raw identifier
 // (`r#`, `r#9a`, `r#_`, `r#self`). The caller has seen that `rest` begins with a letter or `_`.
-Opt<Token> take_ident(std::string_view& rest);
+Opt<Token> take_ident(Str& rest);
 // Takes the run of ASCII digits off the front of `rest`.
-std::string_view take_int(std::string_view& rest);
+Str take_int(Str& rest);
 
 }  // namespace fw

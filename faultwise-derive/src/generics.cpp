@@ -62,7 +62,7 @@ void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found) {
 }
 
 void InferredBounds::insert(TokenStream ty, TokenStream bound) {
-  std::string key = syntax::to_string(ty);
+  Text key = syntax::to_string(ty);
   auto it = entry_of_type_.lower_bound({key, 0});
   std::uint32_t index = 0;
   if (it != entry_of_type_.end() && it->first == key) {

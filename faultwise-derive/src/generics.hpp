@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <utility>
 
 #include "attr.hpp"
@@ -22,7 +21,7 @@ class ParamsInScope {
  private:
   friend void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
   const syntax::TokenStream* ts_;
-  SortedSet<std::string> param_names_;
+  SortedSet<Str> param_names_;
 };
 
 // Sets `found` when `ty` mentions a parameter of `scope`; never clears it.
@@ -42,11 +41,11 @@ class InferredBounds {
  private:
   struct Entry {
     TokenStream ty;
-    SortedSet<std::string> seen;  // the canonical texts of `bounds`
+    SortedSet<Text> seen;  // the canonical texts of `bounds`
     Vec<TokenStream> bounds;
   };
-  Vec<Entry> entries_;                                              // in order of first insertion
-  SortedSet<std::pair<std::string, std::uint32_t>> entry_of_type_;  // (canonical text, index)
+  Vec<Entry> entries_;                                       // in order of first insertion
+  SortedSet<std::pair<Text, std::uint32_t>> entry_of_type_;  // (canonical text, index)
 };
 
 }  // namespace fw

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string_view>
 #include <utility>
 
 #include "expand.hpp"
+#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/parse.hpp"
 #include "wire.hpp"
@@ -46,12 +46,14 @@ FaultwiseOutput hand_over(const std::uint8_t* bytes, std::size_t len, std::uint3
   return {data, len, status};
 }
 
-FaultwiseOutput internal_error(std::string_view message) {
+FaultwiseOutput internal_error(fw::Str message) {
   return hand_over(reinterpret_cast<const std::uint8_t*>(message.data()), message.size(),
                    STATUS_INTERNAL_ERROR);
 }
 
 FaultwiseOutput run(const std::uint8_t* input, std::size_t len, std::uint32_t options) {
+  // The derive's texts, until its output is on the wire. The input's texts stay in `input`.
+  fw::syntax::TextArena arena;
   fw::Opt<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
   if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
   fw::Options chosen;
@@ -67,7 +69,8 @@ extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std
   try {
     return run(input, len, options);
   } catch (const fw::syntax::InternalError& e) {
-    return internal_error(e.message != nullptr ? e.message : "internal error");
+    return internal_error(
+        fw::Str::of_c_string(e.message != nullptr ? e.message : "internal error"));
   } catch (const std::bad_alloc&) {
     return internal_error("internal error: out of memory");
   } catch (...) {

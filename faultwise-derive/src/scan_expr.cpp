@@ -24,7 +24,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "syntax/literal.hpp"
 #include "syntax/parse.hpp"
@@ -92,7 +91,7 @@ enum class State : std::uint8_t {
 
 struct Row {
   Match match;
-  std::string_view text;  // Word and Symbol
+  Str text;  // Word and Symbol
   Action action;
   State next = State::INIT;  // Goto
 };
@@ -366,13 +365,13 @@ constexpr bool states_in_id_order() {
 static_assert(states_in_id_order(), "STATES must list every state once, in the order of State");
 
 // Tried in this order, so that the longest operator wins (`<<=` before `<<` before `<`).
-constexpr std::string_view BINARY_OPERATORS[] = {
+constexpr Str BINARY_OPERATORS[] = {
     "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<=", ">>=", "&&", "||", "<<", ">>",
     "==", "<=", "!=", ">=", "+",  "-",  "*",  "/",  "%",   "^",   "&",  "|",  "<",  ">",
 };
 
 // Words that cannot name a field or a method after `.`.
-constexpr std::string_view RESERVED_WORDS[] = {
+constexpr Str RESERVED_WORDS[] = {
     "abstract", "as",     "async",    "await", "become", "box",    "break",  "const",  "continue",
     "crate",    "do",     "dyn",      "else",  "enum",   "extern", "false",  "final",  "fn",
     "for",      "if",     "impl",     "in",    "let",    "loop",   "macro",  "match",  "mod",
@@ -396,8 +395,8 @@ void bump_n(Cursor& c, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) c.bump();
 }
 
-bool is_reserved(std::string_view word) {
-  for (std::string_view r : RESERVED_WORDS) {
+bool is_reserved(Str word) {
+  for (Str r : RESERVED_WORDS) {
     if (r == word) return true;
   }
   return false;
@@ -454,7 +453,7 @@ bool starts_expr(const Cursor& c) {
 
 // Matchers that test the next token, seen through invisible groups: on a match the cursor moves
 // past the `n` tokens they take.
-bool take_looking_through(Cursor& c, Match match, std::string_view text, std::uint32_t depth) {
+bool take_looking_through(Cursor& c, Match match, Str text, std::uint32_t depth) {
   Cursor look = looking_through(c);
   const Token* t = look.peek();
   std::size_t n = 0;
@@ -466,7 +465,7 @@ bool take_looking_through(Cursor& c, Match match, std::string_view text, std::ui
       n = look.is_punct_seq(text) ? text.size() : 0;
       break;
     case BinaryOperator:
-      for (std::string_view op : BINARY_OPERATORS) {
+      for (Str op : BINARY_OPERATORS) {
         if (look.is_punct_seq(op)) {
           n = op.size();
           break;

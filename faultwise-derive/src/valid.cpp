@@ -3,8 +3,6 @@
 // then transparency, then the attributes across a field list, then each field.
 #include "valid.hpp"
 
-#include <string>
-
 #include "prop.hpp"
 #include "sorted_set.hpp"
 
@@ -14,7 +12,7 @@ using syntax::Error;
 
 namespace {
 
-Error spanning(const TokenStream& ts, syntax::TokenRange range, const char* text) {
+Error spanning(const TokenStream& ts, syntax::TokenRange range, Str text) {
   return Error::spanning(ts, range, text);
 }
 
@@ -60,7 +58,7 @@ const Field* first_source_attribute(const Vec<Field>& fields) {
 
 // Remembers the first field carrying a marker; a second one in the same list is an error.
 void remember_first(const TokenStream& ts, const Field*& first, const Field& field,
-                    const Attribute* marker, const char* duplicate) {
+                    const Attribute* marker, Str duplicate) {
   if (!marker) return;
   if (first) throw spanning(ts, marker->range, duplicate);
   first = &field;
@@ -146,7 +144,7 @@ void validate(const TokenStream& ts, const Variant& v) {
 
 // The text of a type whatever its spacing: `Vec<u8>>` ends in a joint `>` where `Vec<u8> >` has
 // an alone one, and both are the same tokens.
-std::string spacing_free_text(const TokenStream& ts, syntax::TokenRange range) {
+Text spacing_free_text(const TokenStream& ts, syntax::TokenRange range) {
   TokenStream copy;
   copy.append_range(ts, range);
   for (Token& t : copy.tokens) t.spacing = syntax::Spacing::Alone;
@@ -156,7 +154,7 @@ std::string spacing_free_text(const TokenStream& ts, syntax::TokenRange range) {
 // Two `From` impls for the same type would conflict. Types compare by their tokens as written,
 // so `io::Error` and `std::io::Error` count as different.
 void check_distinct_from_types(const TokenStream& ts, const Enum& e) {
-  SortedSet<std::string> seen;
+  SortedSet<Text> seen;
   for (const Variant& v : e.variants) {
     const Field* from = from_field(v.fields);
     if (!from) continue;

@@ -4,7 +4,6 @@
 #include "wire.hpp"
 
 #include <cstring>
-#include <string_view>
 
 #include "syntax/error.hpp"
 
@@ -19,8 +18,8 @@ enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF };
 
 // The characters the compiler gives punctuation tokens.
 bool is_punct_char(std::uint8_t c) {
-  static constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
-  return c != 0 && PUNCT_CHARS.find(static_cast<char>(c)) != std::string_view::npos;
+  static constexpr Str PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
+  return c != 0 && PUNCT_CHARS.contains(static_cast<char>(c));
 }
 
 class Reader {
@@ -47,11 +46,12 @@ class Reader {
     out = b == 1;
     return true;
   }
-  // A u32 length and that many bytes; never empty, as no token has empty text.
-  bool text(std::string& out) {
+  // A u32 length and that many bytes, viewed in the buffer; never empty, as no token has empty
+  // text.
+  bool text(Str& out) {
     std::uint32_t len = 0;
     if (!u32(len) || len == 0 || len > left_) return false;
-    out.assign(reinterpret_cast<const char*>(data_), len);
+    out = Str(reinterpret_cast<const char*>(data_), len);
     advance(len);
     return true;
   }
@@ -135,7 +135,7 @@ std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
   p[3] = static_cast<std::uint8_t>(v >> 24);
   return p + 4;
 }
-std::uint8_t* put_text(std::uint8_t* p, std::string_view text) {
+std::uint8_t* put_text(std::uint8_t* p, Str text) {
   p = put_u32(p, static_cast<std::uint32_t>(text.size()));
   std::memcpy(p, text.data(), text.size());
   return p + text.size();

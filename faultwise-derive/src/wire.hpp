@@ -24,8 +24,8 @@
 
 namespace fw {
 
-// Decodes an input buffer; nothing when it is malformed (truncated, a bad tag or delimiter, a
-// group claiming more trees than follow, trailing bytes).
+// Decodes an input buffer, whose bytes the tokens' texts view; nothing when it is malformed
+// (truncated, a bad tag or delimiter, a group claiming more trees than follow, trailing bytes).
 Opt<syntax::TokenStream> decode_input(const std::uint8_t* data, std::size_t len);
 Vec<std::uint8_t> encode_output(const syntax::TokenStream& ts);
 

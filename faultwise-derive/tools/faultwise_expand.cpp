@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lib.hpp"
+#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/literal.hpp"
@@ -25,6 +26,10 @@ using fw::syntax::Token;
 using fw::syntax::TokenKind;
 using fw::syntax::TokenRange;
 using fw::syntax::TokenStream;
+
+std::string_view view(fw::Str s) {
+  return std::string_view(s.data(), s.size());
+}
 
 // One item to expand: its tokens from its first outer attribute through its end, and which of
 // its attributes is the derive that names us (left out of what the derive sees, as rustc does).
@@ -49,7 +54,7 @@ std::string path_text(const TokenStream& ts, std::uint32_t begin, std::uint32_t 
   std::string text;
   for (std::uint32_t i = begin; i < end; i = ts.next(i)) {
     if (ts[i].kind == TokenKind::Ident) {
-      text += ts[i].text;
+      text += view(ts[i].text);
     } else if (ts[i].kind == TokenKind::Punct) {
       text += ts[i].ch;
     } else {
@@ -91,7 +96,7 @@ std::uint32_t item_end(const TokenStream& ts, std::uint32_t i, std::uint32_t end
         (t.is_keyword("struct") || t.is_keyword("enum") || t.is_keyword("union"))) {
       keyword_seen = true;
       std::uint32_t name = ts.next(i);
-      if (name < end && ts[name].kind == TokenKind::Ident) item.name = ts[name].text;
+      if (name < end && ts[name].kind == TokenKind::Ident) item.name = view(ts[name].text);
     } else if (t.is_punct('<')) {
       ++angles;
     } else if (t.is_punct('>') && !after_arrow_dash && angles > 0) {
@@ -183,24 +188,26 @@ void report_compile_errors(const TokenStream& out, Reporter& reporter) {
     std::uint32_t body = i + 7;
     if (!out[body].is_group(Delimiter::Brace)) continue;
     const Token& literal = out[body + 1];
-    fw::Opt<std::string> text = fw::syntax::string_value(literal);
-    reporter.report(out[i].span, text ? *text : literal.text);
+    fw::Opt<fw::Str> text = fw::syntax::string_value(literal);
+    reporter.report(out[i].span, view(text ? *text : literal.text));
   }
 }
 
+// `text` outlives every token lexed from it, and the arena every token the derives make.
 int expand_file(const std::string& file, const std::string& text) {
+  fw::syntax::TextArena arena;
   fw::syntax::SourceMap map;
   Reporter reporter{file, map};
   TokenStream tokens;
   try {
-    tokens = fw::syntax::lex(text, &map);
+    tokens = fw::syntax::lex(fw::Str(text.data(), text.size()), &map);
   } catch (const fw::syntax::Error& e) {
-    for (const fw::syntax::Message& m : e.messages()) reporter.report(m.start, m.text);
+    for (const fw::syntax::Message& m : e.messages()) reporter.report(m.start, view(m.text));
     return 1;
   }
   for (const Item& item : find_all_items(tokens)) {
     TokenStream out = fw::derive_error(derive_input(tokens, item));
-    std::cout << "// " << item.name << '\n' << fw::syntax::to_string(out) << '\n';
+    std::cout << "// " << item.name << '\n' << view(fw::syntax::to_string(out).view()) << '\n';
     report_compile_errors(out, reporter);
   }
   return reporter.failed ? 1 : 0;

@@ -1,9 +1,21 @@
 // Cursor lookahead and consumers over the flat token layout.
 #include "cursor.hpp"
 
-#include <string>
+#include "arena.hpp"
 
 namespace fw::syntax {
+
+namespace {
+
+// "expected `what`", kept in the arena.
+Str expected_text(Str what) {
+  Text text("expected `");
+  text += what;
+  text += '`';
+  return keep(text);
+}
+
+}  // namespace
 
 Cursor Cursor::inside(const TokenStream& ts, std::uint32_t index) {
   return Cursor(ts, TokenRange{index + 1, ts.next(index)}, ts[index].close);
@@ -39,7 +51,7 @@ bool Cursor::is_punct(char c) const {
   return !eof() && (*ts_)[pos_].is_punct(c);
 }
 
-bool Cursor::is_punct_seq(std::string_view chars) const {
+bool Cursor::is_punct_seq(Str chars) const {
   if (chars.empty()) return false;
   for (std::size_t k = 0; k < chars.size(); ++k) {
     std::uint32_t i = pos_ + static_cast<std::uint32_t>(k);
@@ -49,7 +61,7 @@ bool Cursor::is_punct_seq(std::string_view chars) const {
   return true;
 }
 
-bool Cursor::is_keyword(std::string_view text) const {
+bool Cursor::is_keyword(Str text) const {
   return !eof() && (*ts_)[pos_].is_keyword(text);
 }
 
@@ -71,17 +83,17 @@ bool Cursor::is_lifetime() const {
 }
 
 std::uint32_t Cursor::expect_punct(char c) {
-  if (!is_punct(c)) throw error(std::string("expected `") + c + "`");
+  if (!is_punct(c)) throw error(expected_text(Str(&c, 1)));
   return bump();
 }
 
-void Cursor::expect_punct_seq(std::string_view chars) {
-  if (!is_punct_seq(chars)) throw error("expected `" + std::string(chars) + "`");
+void Cursor::expect_punct_seq(Str chars) {
+  if (!is_punct_seq(chars)) throw error(expected_text(chars));
   for (std::size_t k = 0; k < chars.size(); ++k) bump();
 }
 
-std::uint32_t Cursor::expect_keyword(std::string_view text) {
-  if (!is_keyword(text)) throw error("expected `" + std::string(text) + "`");
+std::uint32_t Cursor::expect_keyword(Str text) {
+  if (!is_keyword(text)) throw error(expected_text(text));
   return bump();
 }
 
@@ -105,9 +117,9 @@ std::uint32_t Cursor::expect_group(Delimiter d) {
   throw error("expected invisible group");
 }
 
-Error Cursor::error(std::string_view what) const {
-  if (eof()) return Error(end_span_, "unexpected end of input, " + std::string(what));
-  return Error((*ts_)[pos_].span, std::string(what));
+Error Cursor::error(Str what) const {
+  if (eof()) return Error(end_span_, Text("unexpected end of input, ") += what);
+  return Error((*ts_)[pos_].span, what);
 }
 
 }  // namespace fw::syntax

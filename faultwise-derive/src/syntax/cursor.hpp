@@ -2,8 +2,6 @@
 // contents). Copying a cursor is a speculative fork: the stream is never copied.
 #pragma once
 
-#include <string_view>
-
 #include "error.hpp"
 #include "token.hpp"
 
@@ -41,22 +39,22 @@ class Cursor {
 
   // Lookahead. Puncts honour spacing: in `punct_seq("::")` every char but the last must be joint.
   bool is_punct(char c) const;
-  bool is_punct_seq(std::string_view chars) const;
-  bool is_keyword(std::string_view text) const;  // a non-raw ident with this text
-  bool is_ident() const;                         // any ident, keywords included
+  bool is_punct_seq(Str chars) const;
+  bool is_keyword(Str text) const;  // a non-raw ident with this text
+  bool is_ident() const;            // any ident, keywords included
   bool is_group(Delimiter d) const;
   bool is_literal() const;
   bool is_lifetime() const;  // `'` joint to an ident
 
   // Consumers that fail with an Error at the next token ("expected ...").
   std::uint32_t expect_punct(char c);
-  void expect_punct_seq(std::string_view chars);
-  std::uint32_t expect_keyword(std::string_view text);
+  void expect_punct_seq(Str chars);
+  std::uint32_t expect_keyword(Str text);
   std::uint32_t expect_ident();
   std::uint32_t expect_group(Delimiter d);
 
   // An Error at the next token, or "unexpected end of input, <what>" at the end span.
-  Error error(std::string_view what) const;
+  Error error(Str what) const;
 
  private:
   const TokenStream* ts_;

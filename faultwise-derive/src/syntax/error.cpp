@@ -1,15 +1,19 @@
 // Errors and their rendering as compile errors.
 #include "error.hpp"
 
+#include "arena.hpp"
+
 namespace fw::syntax {
 
-Error::Error(Span span, std::string text) {
-  messages_.push_back({span, span, std::move(text)});
+Error::Error(Span span, Str text) {
+  messages_.push_back({span, span, text});
 }
 
-Error Error::spanning(const TokenStream& ts, TokenRange range, std::string text) {
-  if (range.empty()) return Error(CALL_SITE, std::move(text));
-  Error e(ts[range.begin].span, std::move(text));
+Error::Error(Span span, const Text& text) : Error(span, keep(text)) {}
+
+Error Error::spanning(const TokenStream& ts, TokenRange range, Str text) {
+  if (range.empty()) return Error(CALL_SITE, text);
+  Error e(ts[range.begin].span, text);
   e.messages_.front().end = ts[ts.last_tree(range)].span;
   return e;
 }

@@ -4,8 +4,7 @@
 // driver, or a speculative parse that discards them); nothing else in the code throws.
 #pragma once
 
-#include <string>
-
+#include "../base/text.hpp"
 #include "../base/vec.hpp"
 #include "token.hpp"
 
@@ -13,16 +12,18 @@ namespace fw::syntax {
 
 struct Message {
   Span start = CALL_SITE, end = CALL_SITE;
-  std::string text;
+  Str text;  // a literal, or kept in the arena
 };
 
 class Error {
  public:
-  // A message at one token.
-  Error(Span span, std::string text);
+  // A message at one token. `text` must outlive the error: a literal, or kept in the arena.
+  Error(Span span, Str text);
+  // The same, the text kept in the arena.
+  Error(Span span, const Text& text);
   // A message spanning a run of trees, from its first token to its last (for a group, the whole
   // group). An empty range gives the call site.
-  static Error spanning(const TokenStream& ts, TokenRange range, std::string text);
+  static Error spanning(const TokenStream& ts, TokenRange range, Str text);
 
   const Vec<Message>& messages() const { return messages_; }
   // Appends `::core::compile_error! { "message" }` once per message, in order: the path and the

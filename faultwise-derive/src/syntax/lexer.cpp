@@ -7,8 +7,7 @@
 // nested input cannot exhaust the C++ stack.
 #include "lexer.hpp"
 
-#include <string>
-
+#include "arena.hpp"
 #include "chars.hpp"
 #include "error.hpp"
 #include "literal.hpp"
@@ -36,8 +35,8 @@ bool is_whitespace(char c) {
 // The characters that make up punct tokens. `'` is left out: it only opens a lifetime or a char
 // literal, neither of which makes the punct before it joint.
 bool is_punct_char(char c) {
-  static const std::string_view PUNCTS = "=<>!~+-*/%^&|@.,;:#$?";
-  return PUNCTS.find(c) != std::string_view::npos;
+  static const Str PUNCTS = "=<>!~+-*/%^&|@.,;:#$?";
+  return PUNCTS.contains(c);
 }
 
 // Bytes in the UTF-8 sequence that starts with `c` (1 for stray continuation bytes).
@@ -57,7 +56,7 @@ struct LexedGroup {
 
 class Lexer {
  public:
-  Lexer(std::string_view text, SourceMap* map, Span span) : text_(text), map_(map), span_(span) {
+  Lexer(Str text, SourceMap* map, Span span) : text_(text), map_(map), span_(span) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\n') line_starts_.push_back(i + 1);
     }
@@ -77,7 +76,7 @@ class Lexer {
  private:
   char at(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
   char cur() const { return at(pos_); }
-  bool starts_with(std::string_view s) const { return text_.substr(pos_, s.size()) == s; }
+  bool starts_with(Str s) const { return text_.substr(pos_).starts_with(s); }
 
   Span span_at(std::size_t offset) const {
     if (!map_) return span_;
@@ -97,7 +96,7 @@ class Lexer {
     return map_->add({number, static_cast<std::uint32_t>(offset - start) + 1});
   }
 
-  [[noreturn]] void fail(std::size_t offset, const char* message) const {
+  [[noreturn]] void fail(std::size_t offset, Str message) const {
     throw Error(span_at(offset), message);
   }
 
@@ -127,10 +126,10 @@ class Lexer {
   void line_comment() {
     std::size_t start = pos_;
     std::size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) end = text_.size();
+    if (end == Str::NPOS) end = text_.size();
     pos_ = end;
-    std::string_view body = text_.substr(start, end - start);
-    if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+    Str body = text_.substr(start, end - start);
+    if (!body.empty() && body.back() == '\r') body = body.substr(0, body.size() - 1);
     bool outer = body.size() >= 3 && body[2] == '/' && (body.size() == 3 || body[3] != '/');
     bool inner = body.size() >= 3 && body[2] == '!';
     if (outer || inner) doc(start, inner, body.substr(3));
@@ -152,29 +151,29 @@ class Lexer {
         ++pos_;
       }
     }
-    std::string_view body = text_.substr(start, pos_ - start);
+    Str body = text_.substr(start, pos_ - start);
     // `/**/` and `/***/` are plain comments; `/** x */` and `/*! x */` are docs.
     bool outer = body.size() > 5 && body[2] == '*' && body[3] != '*';
     bool inner = body.size() >= 5 && body[2] == '!';
     if (outer || inner) doc(start, inner, body.substr(3, body.size() - 5));
   }
 
-  void doc(std::size_t offset, bool inner, std::string_view text) {
+  void doc(std::size_t offset, bool inner, Str text) {
     Span s = span_at(offset);
     out_.punct('#', inner ? Spacing::Joint : Spacing::Alone, s);
     if (inner) out_.punct('!', Spacing::Alone, s);
     std::uint32_t bracket = out_.open_group(Delimiter::Bracket, s);
     out_.ident("doc", s);
     out_.punct('=', Spacing::Alone, s);
-    literal_token(s, quote_string(text));
+    literal_token(s, keep(quote_string(text)));
     out_.close_group(bracket);
   }
 
-  void literal_token(Span s, std::string text) {
+  void literal_token(Span s, Str text) {
     Token t;
     t.kind = TokenKind::Literal;
     t.span = s;
-    t.text = std::move(text);
+    t.text = text;
     out_.append(t);
   }
 
@@ -191,7 +190,7 @@ class Lexer {
   }
 
   void open_delimiter() {
-    static const std::string_view OPENERS = "([{", CLOSERS = ")]}";
+    static const Str OPENERS = "([{", CLOSERS = ")]}";
     std::size_t kind = OPENERS.find(cur());
     static const Delimiter DELIMITERS[] = {Delimiter::Parenthesis, Delimiter::Bracket,
                                            Delimiter::Brace};
@@ -217,7 +216,7 @@ class Lexer {
   }
 
   // The end of a quoted body that starts at `open` (a `"` or `'`), past the closing quote.
-  std::size_t quoted_end(std::size_t open, char quote, const char* unterminated) const {
+  std::size_t quoted_end(std::size_t open, char quote, Str unterminated) const {
     std::size_t i = open + 1;
     while (i < text_.size() && text_[i] != quote) i += text_[i] == '\\' ? 2 : 1;
     if (i >= text_.size()) fail(open, unterminated);
@@ -229,10 +228,14 @@ class Lexer {
     std::size_t i = r + 1, hashes = 0;
     while (at(i) == '#') ++i, ++hashes;
     if (at(i) != '"') fail(r, "expected `\"` in raw string literal");
-    std::string closing = "\"" + std::string(hashes, '#');
-    std::size_t end = text_.find(closing, i + 1);
-    if (end == std::string_view::npos) fail(r, "unterminated raw string literal");
-    return end + closing.size();
+    // The first `"` followed by as many hashes as opened the literal.
+    for (std::size_t end = text_.find('"', i + 1); end != Str::NPOS;
+         end = text_.find('"', end + 1)) {
+      std::size_t closed = 0;
+      while (closed < hashes && at(end + 1 + closed) == '#') ++closed;
+      if (closed == hashes) return end + 1 + hashes;
+    }
+    fail(r, "unterminated raw string literal");
   }
 
   std::size_t suffix_end(std::size_t i) const {
@@ -272,7 +275,7 @@ class Lexer {
 
   void literal_from(std::size_t start, std::size_t body_end) {
     std::size_t end = start == body_end ? body_end : suffix_end(body_end);
-    literal_token(span_at(start), std::string(text_.substr(start, end - start)));
+    literal_token(span_at(start), text_.substr(start, end - start));
     pos_ = end;
   }
 
@@ -326,7 +329,7 @@ class Lexer {
     ident(false);
   }
 
-  std::string_view text_;
+  Str text_;
   SourceMap* map_;
   Span span_;
   std::size_t pos_ = 0;
@@ -337,7 +340,7 @@ class Lexer {
 
 }  // namespace
 
-TokenStream lex(std::string_view text, SourceMap* map, Span span) {
+TokenStream lex(Str text, SourceMap* map, Span span) {
   return Lexer(text, map, span).run();
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "../base/vec.hpp"
 #include "token.hpp"
@@ -26,9 +25,10 @@ class SourceMap {
   Vec<Position> positions_;
 };
 
-// Lexes `text`. With a map, every token (and every group delimiter) gets a fresh span recorded
-// there; without one, every token carries `span`. Throws Error on text that is not Rust tokens
-// (an unterminated literal or comment, an unmatched delimiter, a stray character).
-TokenStream lex(std::string_view text, SourceMap* map, Span span = CALL_SITE);
+// Lexes `text`. The tokens view their texts in `text`, which must outlive them (doc comments
+// become literals kept in the arena). With a map, every token (and every group delimiter) gets a
+// fresh span recorded there; without one, every token carries `span`. Throws Error on text that is
+// not Rust tokens (an unterminated literal or comment, an unmatched delimiter, a stray character).
+TokenStream lex(Str text, SourceMap* map, Span span = CALL_SITE);
 
 }  // namespace fw::syntax

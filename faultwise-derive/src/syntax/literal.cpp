@@ -1,15 +1,12 @@
 // Values of literal tokens, read from their text as written.
 #include "literal.hpp"
 
+#include "arena.hpp"
 #include "chars.hpp"
 
 namespace fw::syntax {
 
 namespace {
-
-bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
 
 // The value of a digit in bases up to 16, or 16 for a character that is no digit.
 unsigned digit_value(char c) {
@@ -20,11 +17,11 @@ unsigned digit_value(char c) {
 }
 
 // A number is a float when a `.`, an exponent or a float suffix follows its decimal digits.
-bool is_float_text(std::string_view t) {
+bool is_float_text(Str t) {
   if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'o' || t[1] == 'b')) return false;
   std::size_t i = 0;
   while (i < t.size() && (is_ascii_digit(t[i]) || t[i] == '_')) ++i;
-  std::string_view rest = t.substr(i);
+  Str rest = t.substr(i);
   if (rest.empty()) return false;
   if (rest[0] == '.') return true;
   if (rest[0] == 'e' || rest[0] == 'E') {
@@ -36,7 +33,7 @@ bool is_float_text(std::string_view t) {
   return rest == "f32" || rest == "f64";
 }
 
-void append_utf8(std::string& out, std::uint32_t code) {
+void append_utf8(Text& out, std::uint32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
@@ -59,7 +56,7 @@ bool is_escape_whitespace(char c) {
 }
 
 // `\u{...}`: one to six hex digits (with `_`) naming a scalar value. `i` is at the `{`.
-bool read_unicode_escape(std::string_view body, std::size_t& i, std::string& out) {
+bool read_unicode_escape(Str body, std::size_t& i, Text& out) {
   if (i >= body.size() || body[i] != '{') return false;
   std::uint32_t code = 0;
   unsigned digits = 0;
@@ -78,7 +75,7 @@ bool read_unicode_escape(std::string_view body, std::size_t& i, std::string& out
 }
 
 // Resolves one escape whose backslash is at `i`; moves `i` past it.
-bool read_escape(std::string_view body, std::size_t& i, std::string& out) {
+bool read_escape(Str body, std::size_t& i, Text& out) {
   ++i;
   if (i >= body.size()) return false;
   char c = body[i++];
@@ -122,9 +119,16 @@ bool read_escape(std::string_view body, std::size_t& i, std::string& out) {
   }
 }
 
-// The value of `"..."` with nothing after the closing quote.
-Opt<std::string> cooked_string_value(std::string_view t) {
-  std::string out;
+// The value of `"..."` with nothing after the closing quote: the body itself when it has no
+// escape.
+Opt<Str> cooked_string_value(Str t) {
+  std::size_t escape = t.find('\\');
+  if (escape == Str::NPOS) {
+    std::size_t close = t.find('"', 1);
+    if (close + 1 != t.size()) return {};  // unterminated, or a suffix
+    return t.substr(1, close - 1);
+  }
+  Text out;
   std::size_t i = 1;
   while (i < t.size() && t[i] != '"') {
     if (t[i] == '\\') {
@@ -134,32 +138,32 @@ Opt<std::string> cooked_string_value(std::string_view t) {
     }
   }
   if (i + 1 != t.size()) return {};  // unterminated, or a suffix
-  return out;
+  return keep(out);
 }
 
 // The value of `r#"..."#` with nothing after the closing hashes.
-Opt<std::string> raw_string_value(std::string_view t) {
+Opt<Str> raw_string_value(Str t) {
   std::size_t hashes = 0;
   while (1 + hashes < t.size() && t[1 + hashes] == '#') ++hashes;
   std::size_t open = 1 + hashes;
   if (open >= t.size() || t[open] != '"') return {};
   std::size_t tail = hashes + 1;  // the closing quote and hashes
   if (t.size() < open + 1 + tail) return {};
-  std::string_view closing = t.substr(t.size() - tail);
-  if (closing[0] != '"' || closing.find_first_not_of('#', 1) != std::string_view::npos) {
-    return {};
+  Str closing = t.substr(t.size() - tail);
+  if (closing[0] != '"') return {};
+  for (std::size_t k = 1; k < tail; ++k) {
+    if (closing[k] != '#') return {};
   }
-  return std::string(t.substr(open + 1, t.size() - tail - open - 1));
+  return t.substr(open + 1, t.size() - tail - open - 1);
 }
 
-void append_hex_escape(std::string& out, std::uint32_t code) {
+void append_hex_escape(Text& out, std::uint32_t code) {
   static const char HEX[] = "0123456789abcdef";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), HEX[code & 0xF]);
-    code >>= 4;
-  } while (code);
-  out += "\\u{" + digits + "}";
+  out += "\\u{";
+  int shift = 28;
+  while (shift > 0 && (code >> shift) == 0) shift -= 4;
+  for (; shift >= 0; shift -= 4) out += HEX[(code >> shift) & 0xF];
+  out += '}';
 }
 
 }  // namespace
@@ -167,23 +171,23 @@ void append_hex_escape(std::string& out, std::uint32_t code) {
 LiteralKind literal_kind(const Token& lit) {
   if (lit.form == LiteralForm::String) return LiteralKind::String;
   if (lit.form == LiteralForm::Integer) return LiteralKind::Integer;
-  std::string_view t = lit.text;
-  if (starts_with(t, "b'")) return LiteralKind::Byte;
-  if (starts_with(t, "b\"") || starts_with(t, "br")) return LiteralKind::ByteString;
-  if (starts_with(t, "c\"") || starts_with(t, "cr")) return LiteralKind::CString;
-  if (starts_with(t, "'")) return LiteralKind::Char;
-  if (starts_with(t, "\"") || starts_with(t, "r")) return LiteralKind::String;
-  if (starts_with(t, "-")) t.remove_prefix(1);
+  Str t = lit.text;
+  if (t.starts_with("b'")) return LiteralKind::Byte;
+  if (t.starts_with("b\"") || t.starts_with("br")) return LiteralKind::ByteString;
+  if (t.starts_with("c\"") || t.starts_with("cr")) return LiteralKind::CString;
+  if (t.starts_with("'")) return LiteralKind::Char;
+  if (t.starts_with("\"") || t.starts_with("r")) return LiteralKind::String;
+  if (t.starts_with("-")) t.remove_prefix(1);
   return is_float_text(t) ? LiteralKind::Float : LiteralKind::Integer;
 }
 
-Opt<std::string> string_value(const Token& lit) {
+Opt<Str> string_value(const Token& lit) {
   if (lit.kind != TokenKind::Literal) return {};
   if (lit.form == LiteralForm::String) return lit.text;
   if (lit.form != LiteralForm::Written || literal_kind(lit) != LiteralKind::String) {
     return {};
   }
-  std::string_view t = lit.text;
+  Str t = lit.text;
   return t[0] == 'r' ? raw_string_value(t) : cooked_string_value(t);
 }
 
@@ -192,7 +196,7 @@ Opt<IntegerParts> integer_parts(const Token& lit) {
     return {};
   }
   if (lit.form == LiteralForm::Integer) return IntegerParts{lit.text, ""};
-  std::string_view t = lit.text;
+  Str t = lit.text;
   unsigned base = 10;
   if (t.size() > 1 && t[0] == '0') {
     if (t[1] == 'x') base = 16;
@@ -200,32 +204,43 @@ Opt<IntegerParts> integer_parts(const Token& lit) {
     if (t[1] == 'b') base = 2;
     if (base != 10) t.remove_prefix(2);
   }
-  std::string digits;
+  Text digits;
   std::size_t i = 0;
+  bool rewritten = false;  // the digits differ from the text
   for (; i < t.size(); ++i) {
-    if (t[i] == '_') continue;
+    if (t[i] == '_') {
+      rewritten = true;
+      continue;
+    }
     unsigned d = digit_value(t[i]);
     if (d >= (base == 16 ? 16u : 10u)) break;
     if (d >= base) return {};  // `0b2`, `0o9`
-    digits += t[i];
+    // Leading zeros are dropped, all but a last one.
+    if (!(digits.size() == 1 && digits[0] == '0')) {
+      digits += t[i];
+    } else {
+      digits.clear();
+      digits += t[i];
+      rewritten = true;
+    }
   }
   if (digits.empty()) return {};
-  std::string suffix(t.substr(i));
+  Str suffix = t.substr(i);
   if (base == 10) {
-    std::size_t nonzero = digits.find_first_not_of('0');
-    digits.erase(0, nonzero == std::string::npos ? digits.size() - 1 : nonzero);
-    return IntegerParts{digits, suffix};
+    // Most are written plain (`0`, `12`), and then the digits are the text itself.
+    return IntegerParts{rewritten ? keep(digits) : t.substr(0, digits.size()), suffix};
   }
   std::uint64_t value = 0;
-  for (char c : digits) {
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    unsigned d = digit_value(digits[k]);
     // Well formed, just wider than any value its users take: no digits says "too large".
-    if (value > (UINT64_MAX - digit_value(c)) / base) return IntegerParts{"", suffix};
-    value = value * base + digit_value(c);
+    if (value > (UINT64_MAX - d) / base) return IntegerParts{"", suffix};
+    value = value * base + d;
   }
-  return IntegerParts{std::to_string(value), suffix};
+  return IntegerParts{keep(Text().append_decimal(value)), suffix};
 }
 
-Opt<std::uint32_t> parse_u32(std::string_view digits) {
+Opt<std::uint32_t> parse_u32(Str digits) {
   if (digits.empty()) return {};
   std::uint64_t value = 0;
   for (char c : digits) {
@@ -236,8 +251,8 @@ Opt<std::uint32_t> parse_u32(std::string_view digits) {
   return static_cast<std::uint32_t>(value);
 }
 
-std::string quote_string(std::string_view value) {
-  std::string out = "\"";
+Text quote_string(Str value) {
+  Text out("\"");
   for (std::size_t i = 0; i < value.size(); ++i) {
     auto c = static_cast<unsigned char>(value[i]);
     switch (c) {
@@ -273,7 +288,8 @@ std::string quote_string(std::string_view value) {
       out += static_cast<char>(c);
     }
   }
-  return out + "\"";
+  out += '"';
+  return out;
 }
 
 }  // namespace fw::syntax

@@ -2,10 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "../base/opt.hpp"
+#include "../base/text.hpp"
 #include "token.hpp"
 
 namespace fw::syntax {
@@ -16,22 +15,24 @@ enum class LiteralKind : std::uint8_t { String, ByteString, CString, Char, Byte,
 LiteralKind literal_kind(const Token& lit);
 
 // The value of a string literal (normal or raw, escapes resolved), or nothing when the token is
-// not a string literal or carries a suffix.
-Opt<std::string> string_value(const Token& lit);
+// not a string literal or carries a suffix. A view of the token's text when no escape changes it,
+// else kept in the arena.
+Opt<Str> string_value(const Token& lit);
 
 struct IntegerParts {
-  // Decimal digits of the value, `_` removed (hex/octal/binary converted); empty for a hex,
-  // octal or binary value beyond 64 bits.
-  std::string digits;
-  std::string suffix;  // `u8`, `i64`, ... or empty
+  // Decimal digits of the value, `_` and leading zeros removed (hex/octal/binary converted);
+  // empty for a hex, octal or binary value beyond 64 bits. Views of the token's text where they
+  // are written so, else kept in the arena.
+  Str digits;
+  Str suffix;  // `u8`, `i64`, ... or empty
 };
 // The parts of an integer literal, or nothing when the token is no integer literal.
 Opt<IntegerParts> integer_parts(const Token& lit);
 
 // Decimal digits as an unsigned 32-bit value; nothing when empty, not digits, or too large.
-Opt<std::uint32_t> parse_u32(std::string_view digits);
+Opt<std::uint32_t> parse_u32(Str digits);
 
 // `value` as a Rust string literal: quoted, with `"`, `\` and control characters escaped.
-std::string quote_string(std::string_view value);
+Text quote_string(Str value);
 
 }  // namespace fw::syntax

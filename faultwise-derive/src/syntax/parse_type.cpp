@@ -1,14 +1,13 @@
 // Types, bounds, paths, generic arguments and generic parameters: the rules that nest, run as
 // tasks from the explicit stack of parser.hpp, and the calls by which the item rules reach them.
-#include <string_view>
 #include <utility>
 
 #include "parser.hpp"
 
 namespace fw::syntax {
 
-bool is_strict_keyword(std::string_view w) {
-  static constexpr std::string_view RESERVED[] = {
+bool is_strict_keyword(Str w) {
+  static constexpr Str RESERVED[] = {
       "_",      "abstract", "as",      "async",  "await",   "become",   "box",    "break",
       "const",  "continue", "do",      "dyn",    "else",    "enum",     "extern", "false",
       "final",  "fn",       "for",     "if",     "impl",    "in",       "let",    "loop",
@@ -16,7 +15,7 @@ bool is_strict_keyword(std::string_view w) {
       "ref",    "return",   "static",  "struct", "trait",   "true",     "try",    "type",
       "typeof", "unsafe",   "unsized", "use",    "virtual", "where",    "while",  "yield",
   };
-  for (std::string_view r : RESERVED) {
+  for (Str r : RESERVED) {
     if (r == w) return true;
   }
   return false;

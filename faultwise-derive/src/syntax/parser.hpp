@@ -41,7 +41,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "../base/vec.hpp"
 #include "cursor.hpp"
@@ -51,7 +50,7 @@ namespace fw::syntax {
 
 // Words that cannot name a path segment. `self`, `Self`, `super` and `crate` can, and are
 // missing here; weak keywords such as `union` or `default` are ordinary identifiers.
-bool is_strict_keyword(std::string_view word);
+bool is_strict_keyword(Str word);
 
 // The rules that nest, each with what it takes. "Top" is the top of the stack of that node kind.
 enum class Rule : std::uint8_t {
@@ -240,13 +239,13 @@ class Parser {
     return true;
   }
 
-  bool eat_seq(std::string_view chars) {
+  bool eat_seq(Str chars) {
     if (!c.is_punct_seq(chars)) return false;
     for (std::size_t k = 0; k < chars.size(); ++k) c.bump();
     return true;
   }
 
-  bool eat_keyword(std::string_view word) {
+  bool eat_keyword(Str word) {
     if (!c.is_keyword(word)) return false;
     c.bump();
     return true;

@@ -31,9 +31,9 @@ void close_groups(TokenStream& out, Vec<OpenGroup>& open, std::uint32_t i) {
 
 }  // namespace
 
-Template::Template(std::string_view text) {
+Template::Template(Str text) {
   TokenStream lexed = lex(text, nullptr);
-  Vec<std::string_view> names;
+  Vec<Str> names;
   Vec<OpenGroup> open;
   for (std::uint32_t i = 0; i < lexed.size(); ++i) {
     close_groups(tokens_, open, i);
@@ -46,7 +46,7 @@ Template::Template(std::string_view text) {
       if (!tokens_.empty() && tokens_.tokens.back().kind == TokenKind::Punct) {
         tokens_.tokens.back().spacing = Spacing::Alone;
       }
-      std::string_view name = lexed[++i].text;
+      Str name = lexed[++i].text;
       std::uint32_t number = 0;
       while (number < names.size() && names[number] != name) ++number;
       if (number == names.size()) names.push_back(name);

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <string_view>
 
 #include "../base/vec.hpp"
 #include "token.hpp"
@@ -20,7 +19,8 @@ namespace fw::syntax {
 
 class Template {
  public:
-  explicit Template(std::string_view text);
+  // `text` outlives the template, whose tokens view it: a string literal.
+  explicit Template(Str text);
 
   // Appends the template's tokens, every one (groups included) on `span`, filling the holes with
   // the given streams as they are (their tokens keep their own spans).

@@ -4,17 +4,14 @@
 // owed: a group's closer is printed when the walk reaches the index where its tree ends.
 #include "token.hpp"
 
-#include <string>
-#include <utility>
-
+#include "arena.hpp"
 #include "literal.hpp"
 
 namespace fw::syntax {
 
 namespace {
 
-// Builds each new token in place: a token made aside and then moved in costs a move and a
-// destruction of its text, which an unoptimised build does not elide.
+// Builds each new token in place, which an unoptimised build does not elide.
 Token& new_leaf(Vec<Token>& tokens, TokenKind kind, Span span) {
   Token& t = tokens.emplace_back();
   t.kind = kind;
@@ -24,10 +21,9 @@ Token& new_leaf(Vec<Token>& tokens, TokenKind kind, Span span) {
 
 }  // namespace
 
-void TokenStream::ident(std::string_view name, Span span, bool raw) {
-  std::string text(name);  // first: `name` may view a token of this stream, which may move
+void TokenStream::ident(Str name, Span span, bool raw) {
   Token& t = new_leaf(tokens, TokenKind::Ident, span);
-  t.text = std::move(text);
+  t.text = name;
   t.raw = raw;
 }
 
@@ -37,23 +33,24 @@ void TokenStream::punct(char c, Spacing spacing, Span span) {
   t.spacing = spacing;
 }
 
-void TokenStream::op(std::string_view op, Span span) {
+void TokenStream::op(Str op, Span span) {
   for (std::size_t i = 0; i < op.size(); ++i) {
     punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, span);
   }
 }
 
-void TokenStream::string_literal(std::string_view value, Span span) {
-  std::string text(value);  // first, as in ident()
+void TokenStream::string_literal(Str value, Span span) {
   Token& t = new_leaf(tokens, TokenKind::Literal, span);
   t.form = LiteralForm::String;
-  t.text = std::move(text);
+  t.text = value;
 }
 
 void TokenStream::integer_literal(std::uint64_t value, Span span) {
   Token& t = new_leaf(tokens, TokenKind::Literal, span);
   t.form = LiteralForm::Integer;
-  t.text = std::to_string(value);
+  // Most are field indices: one digit, viewed where it lies.
+  static const char DIGITS[] = "0123456789";
+  t.text = value < 10 ? Str(DIGITS + value, 1) : keep(Text().append_decimal(value));
 }
 
 std::uint32_t TokenStream::open_group(Delimiter d, Span span) {
@@ -143,14 +140,14 @@ bool is_path_sep(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
 //
 // A keyword other than the path keywords starts no path: `&mut ::T`, `dyn ::Tr`, `as ::U`.
 bool is_path_segment(const Token& t) {
-  static const std::string_view KEYWORDS[] = {
+  static const Str KEYWORDS[] = {
       "as",     "async", "await", "break",  "const", "continue", "dyn",    "else",   "enum",
       "extern", "false", "fn",    "for",    "if",    "impl",     "in",     "let",    "loop",
       "match",  "mod",   "move",  "mut",    "pub",   "ref",      "return", "static", "struct",
       "trait",  "true",  "type",  "unsafe", "use",   "where",    "while",
   };
   if (t.kind != TokenKind::Ident) return false;
-  for (std::string_view k : KEYWORDS) {
+  for (Str k : KEYWORDS) {
     if (t.is_keyword(k)) return false;
   }
   return true;
@@ -164,7 +161,7 @@ bool glued_to_next(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
          i + 1 < end && ts[i + 1].kind == TokenKind::Ident;
 }
 
-void append_leaf(std::string& out, const Token& t) {
+void append_leaf(Text& out, const Token& t) {
   switch (t.kind) {
     case TokenKind::Ident:
       if (t.raw) out += "r#";
@@ -174,7 +171,11 @@ void append_leaf(std::string& out, const Token& t) {
       out += t.ch;
       break;
     case TokenKind::Literal:
-      out += t.form == LiteralForm::String ? quote_string(t.text) : t.text;
+      if (t.form == LiteralForm::String) {
+        out += quote_string(t.text).view();
+      } else {
+        out += t.text;
+      }
       break;
     case TokenKind::Group:
       break;
@@ -183,17 +184,17 @@ void append_leaf(std::string& out, const Token& t) {
 
 }  // namespace
 
-std::string to_string(const TokenStream& ts) {
+Text to_string(const TokenStream& ts) {
   return to_string(ts, TokenRange{0, ts.size()});
 }
 
-std::string to_string(const TokenStream& ts, TokenRange range) {
+Text to_string(const TokenStream& ts, TokenRange range) {
   struct Pending {
     std::uint32_t end;
     char closer;
   };
   Vec<Pending> pending;
-  std::string out;
+  Text out;
   bool glue = true;            // no space before the next piece
   bool after_segment = false;  // the last piece was a path segment
   auto piece = [&](bool glued) {

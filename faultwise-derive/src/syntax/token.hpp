@@ -7,9 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "../base/text.hpp"
 #include "../base/vec.hpp"
 
 namespace fw::syntax {
@@ -42,16 +41,17 @@ struct Token {
   Span open = CALL_SITE, close = CALL_SITE;  // groups: the delimiters
   std::uint32_t origin = NO_ORIGIN;          // the input leaf this token is an unchanged copy of
   // Idents: the name without `r#`. Written literals: the text as written. String literals: the
-  // value (unescaped). Integer literals: the decimal digits.
-  std::string text;
+  // value (unescaped). Integer literals: the decimal digits. A view, so that copying a token
+  // copies no text: into the input buffer, a template's literal or the derive's arena.
+  Str text;
 
   bool is_group(Delimiter d) const { return kind == TokenKind::Group && delimiter == d; }
   bool is_punct(char c) const { return kind == TokenKind::Punct && ch == c; }
   // A plain (non-raw) identifier with exactly this text.
-  bool is_keyword(std::string_view t) const {
-    return kind == TokenKind::Ident && !raw && text == t;
-  }
+  bool is_keyword(Str t) const { return kind == TokenKind::Ident && !raw && text == t; }
 };
+
+static_assert(MEMCPY_SAFE<Token>, "a token is copied as bytes: its text is a view");
 
 // [begin, end) of a stream: always a run of whole trees at one nesting level.
 struct TokenRange {
@@ -67,12 +67,13 @@ class TokenStream {
   std::uint32_t size() const { return static_cast<std::uint32_t>(tokens.size()); }
   const Token& operator[](std::uint32_t i) const { return tokens[i]; }
 
-  // Builders. Leaves carry NO_ORIGIN: they are new tokens.
-  void ident(std::string_view name, Span span = CALL_SITE, bool raw = false);
+  // Builders. Leaves carry NO_ORIGIN: they are new tokens. Texts are taken as views, so they
+  // must outlive the stream: a literal, another token's text, or text kept in the arena.
+  void ident(Str name, Span span = CALL_SITE, bool raw = false);
   void punct(char c, Spacing spacing = Spacing::Alone, Span span = CALL_SITE);
   // Appends each character of `op` as a punct, all but the last joint (`::`, `->`, `=>`).
-  void op(std::string_view op, Span span = CALL_SITE);
-  void string_literal(std::string_view value, Span span = CALL_SITE);
+  void op(Str op, Span span = CALL_SITE);
+  void string_literal(Str value, Span span = CALL_SITE);
   void integer_literal(std::uint64_t value, Span span = CALL_SITE);
   // Opens a group whose contents are appended next; returns the handle for close_group.
   std::uint32_t open_group(Delimiter d, Span span = CALL_SITE);
@@ -84,7 +85,7 @@ class TokenStream {
   void append_range(const TokenStream& from, TokenRange range);
   void append_all(const TokenStream& from);
   // Room for `n` more tokens. It grows to twice what is needed, so that a run of emissions into
-  // one stream relocates the tokens already there rarely (relocating a token moves its text).
+  // one stream relocates the tokens already there rarely.
   void reserve_more(std::size_t n);
 
   // Index of the top-level tree after the one at i.
@@ -99,7 +100,7 @@ class TokenStream {
 // an empty group as `()`, a non-empty one as `( a b )`; an invisible group prints its contents.
 // String literals made from a value print quoted and escaped. It keys bound maps, is the text of
 // from-types, and is what the C++ tests compare against.
-std::string to_string(const TokenStream& ts);
-std::string to_string(const TokenStream& ts, TokenRange range);
+Text to_string(const TokenStream& ts);
+Text to_string(const TokenStream& ts, TokenRange range);
 
 }  // namespace fw::syntax

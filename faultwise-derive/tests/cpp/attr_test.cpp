@@ -169,7 +169,7 @@ std::string args(std::string_view text) {
   test::Source src(text);
   syntax::Cursor c(src.tokens);
   try {
-    return syntax::to_string(parse_token_expr(c, false));
+    return str(syntax::to_string(parse_token_expr(c, false)));
   } catch (const syntax::Error& e) {
     return test::located(src, e);
   }

@@ -8,7 +8,7 @@ namespace fw::syntax {
 namespace {
 
 TEST(Cursor, PeekSkipsWholeTrees) {
-  TokenStream ts = lex("a (b c) [d] e", nullptr);
+  TokenStream ts = test::lex("a (b c) [d] e", nullptr);
   Cursor c(ts);
   EXPECT_EQ(c.peek(1)->delimiter, Delimiter::Parenthesis);
   EXPECT_TRUE(c.peek(3)->is_keyword("e"));
@@ -23,7 +23,7 @@ TEST(Cursor, PeekSkipsWholeTrees) {
 }
 
 TEST(Cursor, PunctSequencesHonourSpacing) {
-  TokenStream ts = lex(": : :: -> - >", nullptr);
+  TokenStream ts = test::lex(": : :: -> - >", nullptr);
   Cursor c(ts);
   EXPECT_TRUE(c.is_punct(':'));
   EXPECT_FALSE(c.is_punct_seq("::"));
@@ -39,7 +39,7 @@ TEST(Cursor, PunctSequencesHonourSpacing) {
 }
 
 TEST(Cursor, Classifiers) {
-  TokenStream ts = lex("r#if if 'a \"s\"", nullptr);
+  TokenStream ts = test::lex("r#if if 'a \"s\"", nullptr);
   ts.punct('\'', Spacing::Joint);  // a joint `'` with nothing after it is no lifetime
   Cursor c(ts);
   EXPECT_TRUE(c.is_ident());

@@ -43,7 +43,7 @@ const char* const ITEMS[] = {
 Bytes expand_all() {
   Bytes all;
   for (const char* item : ITEMS) {
-    Bytes out = test::to_std(encode_output(derive_error(syntax::lex(item, nullptr))));
+    Bytes out = test::to_std(encode_output(derive_error(test::lex(item))));
     all.insert(all.end(), out.begin(), out.end());
   }
   return all;
@@ -57,8 +57,8 @@ TEST(Determinism, RepeatedCallsGiveIdenticalBytes) {
   ASSERT_FALSE(first.empty());
   for (int round = 0; round < 3; ++round) EXPECT_EQ(expand_all(), first) << "round " << round;
   // Single items in a different order: nothing carries over from the item before.
-  Bytes last = test::to_std(encode_output(derive_error(syntax::lex(ITEMS[2], nullptr))));
-  Bytes again = test::to_std(encode_output(derive_error(syntax::lex(ITEMS[2], nullptr))));
+  Bytes last = test::to_std(encode_output(derive_error(test::lex(ITEMS[2]))));
+  Bytes again = test::to_std(encode_output(derive_error(test::lex(ITEMS[2]))));
   EXPECT_EQ(last, again);
 }
 

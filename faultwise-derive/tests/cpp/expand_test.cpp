@@ -327,7 +327,7 @@ TEST(ExpandFallback, ErrorThenStubs) {
 // ---- paths of what the output names outside the item ------------------------------------------
 
 std::string expanded(std::string_view text, const Options& options) {
-  return canon(syntax::to_string(derive_error(syntax::lex(text, nullptr), options)));
+  return canon(str(syntax::to_string(derive_error(test::lex(text), options))));
 }
 
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
@@ -405,7 +405,7 @@ struct Expanded {
   // Index of the n-th (from 0) output token with this text.
   std::uint32_t find(std::string_view text, unsigned nth = 0) const {
     for (std::uint32_t i = 0; i < out.size(); ++i) {
-      if (out[i].text == text && nth-- == 0) return i;
+      if (out[i].text == std::string(text) && nth-- == 0) return i;
     }
     ADD_FAILURE() << "no " << text;
     return 0;
@@ -420,7 +420,7 @@ struct Expanded {
       const syntax::Token& t = out[i];
       std::string text = t.kind == syntax::TokenKind::Group ? std::string(1, OPEN[int(t.delimiter)])
                          : t.kind == syntax::TokenKind::Punct ? std::string(1, t.ch)
-                                                              : t.text;
+                                                              : str(t.text);
       bool same_run = i != begin && out[i - 1].span == t.span;
       if (i != begin) runs += same_run ? " " : "@" + src.at(out[i - 1].span) + " ";
       runs += text;
@@ -505,7 +505,7 @@ TEST(ExpandSpans, FallbackStubsOnTheCallSiteButForTheItemsOwnTokens) {
 struct ParsedType {
   syntax::DeriveInput input;
   explicit ParsedType(const std::string& ty)
-      : input(syntax::parse_derive_input(syntax::lex("struct S { f: " + ty + " }", nullptr))) {}
+      : input(syntax::parse_derive_input(test::lex("struct S { f: " + ty + " }"))) {}
   const syntax::Type& type() const { return test::at(input.fields.list, 0).ty; }
 };
 
@@ -538,13 +538,13 @@ TEST(ExpandHelpers, RenderTraitAndDisplay) {
   EXPECT_EQ(syntax::to_string(pointer), canon("::core::fmt::Pointer"));
 
   Display d;
-  d.fmt = syntax::lex(R"("{x}")", nullptr)[0];
+  d.fmt = test::lex(R"("{x}")")[0];
   d.needs_write_macro = true;
   TokenStream write;
   render_display(write, d);
   EXPECT_EQ(syntax::to_string(write), canon(R"(::core::write!(__formatter, "{x}"))"));
 
-  d.args = syntax::lex(", x = 1", nullptr);
+  d.args = test::lex(", x = 1");
   TokenStream with_args;
   render_display(with_args, d);
   EXPECT_EQ(syntax::to_string(with_args), canon(R"(::core::write!(__formatter, "{x}", x = 1))"));
@@ -556,7 +556,7 @@ TEST(ExpandHelpers, RenderTraitAndDisplay) {
 }
 
 TEST(ExpandHelpers, FieldsPatternOfTwoPositionalFields) {
-  syntax::DeriveInput input = syntax::parse_derive_input(syntax::lex("struct S(A, B);", nullptr));
+  syntax::DeriveInput input = syntax::parse_derive_input(test::lex("struct S(A, B);"));
   Input model = Input::from_syntax(input);
   EXPECT_EQ(syntax::to_string(fields_pat(model.struct_->fields)), canon("(_0, _1)"));
 }

@@ -24,7 +24,7 @@ struct Case {
 
 std::string names(const FmtArguments& found) {
   std::string out;
-  for (const std::string& n : found.explicit_names) out += (out.empty() ? "" : " ") + n;
+  for (Str n : found.explicit_names) out += (out.empty() ? "" : " ") + n;
   return out;
 }
 
@@ -99,7 +99,7 @@ Vec<Field> fields_of(std::string_view list) {
       Token ident;
       ident.kind = syntax::TokenKind::Ident;
       ident.raw = name.substr(0, 2) == "r#";
-      ident.text = std::string(ident.raw ? name.substr(2) : name);
+      ident.text = test::kept(ident.raw ? name.substr(2) : name);
       f.member.ident = ident;
     }
     fields.push_back(f);
@@ -122,7 +122,7 @@ const char* const TRAIT_NAMES[] = {"Debug",   "Display", "Octal",    "LowerHex",
 // The format value (`(kept)` when the literal is the original token), the arguments, the uses
 // and the flags.
 std::string dump(const Display& d) {
-  std::string out = *syntax::string_value(d.fmt);
+  std::string out = str(*syntax::string_value(d.fmt));
   if (d.fmt.form == syntax::LiteralForm::Written) out += " (kept)";
   out += " |" + std::string(d.args.empty() ? "" : " ") + syntax::to_string(d.args) + " |";
   for (const auto& use : d.trait_uses) {
@@ -256,7 +256,7 @@ TEST(ExpandShorthand, LeavesFormatStringsItCannotFinishUnchanged) {
       R"("{b} {r#}")",
   };
   for (const char* attr : attrs) {
-    std::string value = *syntax::string_value(test::Source(attr).tokens[0]);
+    std::string value = str(*syntax::string_value(test::Source(attr).tokens[0]));
     EXPECT_EQ(expand("a, b", attr), value + " (kept) | | | write") << attr;
   }
 }

@@ -18,7 +18,7 @@ using syntax::TokenStream;
 using test::canon;
 
 syntax::DeriveInput parse(std::string_view text) {
-  return syntax::parse_derive_input(syntax::lex(text, nullptr));
+  return syntax::parse_derive_input(test::lex(text));
 }
 
 bool field_intersects(const std::string& generics, const std::string& ty) {
@@ -97,17 +97,17 @@ std::string augmented(const std::string& item, const std::vector<Insertion>& ins
   syntax::DeriveInput input = parse(item);
   InferredBounds bounds;
   for (const Insertion& i : insertions) {
-    TokenStream ty = syntax::lex(i.ty, nullptr);
+    TokenStream ty = test::lex(i.ty);
     std::string_view bound = i.bound;
     if (bound == "Debug") {
       bounds.insert(ty, Trait::Debug);
     } else if (bound == "Display") {
       bounds.insert(ty, Trait::Display);
     } else {
-      bounds.insert(ty, syntax::lex(bound, nullptr));
+      bounds.insert(ty, test::lex(bound));
     }
   }
-  return syntax::to_string(bounds.augment_where_clause(input.tokens, input.generics));
+  return str(syntax::to_string(bounds.augment_where_clause(input.tokens, input.generics)));
 }
 
 TEST(GenericsBounds, AugmentWhereClause) {
@@ -164,7 +164,7 @@ TEST(GenericsBounds, FirstInsertionKeepsItsTokens) {
   syntax::DeriveInput input = parse("struct S<T> { }");
   InferredBounds bounds;
   bounds.insert(src.tokens, Trait::Debug);
-  bounds.insert(syntax::lex("T", nullptr), Trait::Display);
+  bounds.insert(test::lex("T"), Trait::Display);
   TokenStream clause = bounds.augment_where_clause(input.tokens, input.generics);
   ASSERT_EQ(syntax::to_string(clause), canon("where T: ::core::fmt::Debug + ::core::fmt::Display"));
   EXPECT_EQ(src.at(clause[1].span), "1:1");

@@ -12,7 +12,7 @@ namespace fw::syntax {
 namespace {
 
 std::string lexed(std::string_view text) {
-  return to_string(lex(text, nullptr));
+  return str(to_string(test::lex(text, nullptr)));
 }
 
 // Every token as kind and text, with `j` after a joint punct, to check what canonical text hides.
@@ -82,7 +82,7 @@ TEST(LexerText, SpacingAndTreeShape) {
       {"+ =", "P+ P="},     {"r#x r", "I#x Ir"},     {"(a [b] {})", "G5 Ia G2 Ib G1"},
       {"#[x]", "P# G2 Ix"}, {"x.0.1", "Ix P. L0.1"}, {"/// d", "P# G4 Idoc P= L\" d\""},
   };
-  for (const auto& [text, want] : cases) EXPECT_EQ(dump(lex(text, nullptr)), want) << text;
+  for (const auto& [text, want] : cases) EXPECT_EQ(dump(test::lex(text, nullptr)), want) << text;
 }
 
 TEST(LexerSpans, LineAndColumnOfEveryToken) {
@@ -97,7 +97,7 @@ TEST(LexerSpans, LineAndColumnOfEveryToken) {
 }
 
 TEST(LexerSpans, WithoutMapEveryTokenCarriesTheGivenSpan) {
-  TokenStream ts = lex("a (b) 'c", nullptr, 7);
+  TokenStream ts = test::lex("a (b) 'c", nullptr, 7);
   for (const Token& t : ts.tokens) {
     EXPECT_EQ(t.span, 7u);
     EXPECT_EQ(t.origin, NO_ORIGIN);
@@ -123,7 +123,7 @@ TEST(LexerErrors, MessageAtTheOffendingPosition) {
   for (const auto& [text, want] : cases) {
     SourceMap map;
     try {
-      lex(text, &map);
+      test::lex(text, &map);
       ADD_FAILURE() << "no error for " << text;
     } catch (const Error& e) {
       test::Source none("");
@@ -136,7 +136,7 @@ TEST(LexerErrors, MessageAtTheOffendingPosition) {
 TEST(LexerErrors, DeepNestingNeedsNoRecursion) {
   const std::size_t depth = 100000;
   std::string text = std::string(depth, '(') + "x" + std::string(depth, ')');
-  TokenStream ts = lex(text, nullptr);
+  TokenStream ts = test::lex(text, nullptr);
   ASSERT_EQ(ts.size(), depth + 1);
   EXPECT_EQ(ts[0].size, depth + 1);
   EXPECT_EQ(ts[depth - 1].size, 2u);

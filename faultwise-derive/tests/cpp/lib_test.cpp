@@ -17,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Lexed tokens are all new, so their output encoding is exactly the input encoding the
 // compiler-facing side would send for the same text.
 Bytes input_buffer(std::string_view text) {
-  return test::to_std(encode_output(syntax::lex(text, nullptr)));
+  return test::to_std(encode_output(test::lex(text)));
 }
 
 struct Call {
@@ -58,8 +58,8 @@ TEST(LibEntry, EveryByteStringIsAnsweredWithoutThrowing) {
 
 TEST(LibEntry, NonItemGivesOnlyCompileErrors) {
   for (const char* text : {"fn f() {}", "", "struct"}) {
-    syntax::TokenStream out = derive_error(syntax::lex(text, nullptr));
-    std::string printed = syntax::to_string(out);
+    syntax::TokenStream out = derive_error(test::lex(text));
+    std::string printed = str(syntax::to_string(out));
     EXPECT_EQ(printed.rfind("::core::compile_error ! {", 0), 0u) << text << ": " << printed;
     EXPECT_EQ(printed.find("impl"), std::string::npos) << text << ": " << printed;
 
@@ -72,7 +72,7 @@ TEST(LibEntry, NonItemGivesOnlyCompileErrors) {
 TEST(LibEntry, UnionGetsItsErrorAndStubsThroughTheCEntry) {
   Call call(input_buffer("union U { a: u32 }"));
   ASSERT_EQ(call.out.status, 0u) << call.text();
-  std::string printed = syntax::to_string(derive_error(syntax::lex("union U { a: u32 }", nullptr)));
+  std::string printed = str(syntax::to_string(derive_error(test::lex("union U { a: u32 }"))));
   EXPECT_NE(printed.find("\"union as errors are not supported\""), std::string::npos) << printed;
   EXPECT_NE(printed.find("impl"), std::string::npos) << printed;
 }

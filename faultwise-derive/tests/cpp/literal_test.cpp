@@ -9,7 +9,7 @@ namespace fw::syntax {
 namespace {
 
 Token literal(std::string_view text) {
-  TokenStream ts = lex(text, nullptr);
+  TokenStream ts = test::lex(text, nullptr);
   EXPECT_EQ(ts.size(), 1u) << text;
   return ts.empty() ? Token{} : ts[0];
 }
@@ -48,11 +48,11 @@ TEST(Literal, StringValues) {
       {R"("")", ""},
   };
   for (const auto& [text, value] : cases) {
-    Opt<std::string> got = string_value(literal(text));
+    Opt<Str> got = string_value(literal(text));
     ASSERT_TRUE(got) << text;
     EXPECT_EQ(*got, value) << text;
   }
-  Opt<std::string> zero = string_value(literal(R"("a\0b\x00")"));
+  Opt<Str> zero = string_value(literal(R"("a\0b\x00")"));
   ASSERT_TRUE(zero);
   EXPECT_EQ(*zero, std::string("a\0b\0", 4));
 }
@@ -109,7 +109,7 @@ TEST(Literal, ParseU32) {
   EXPECT_EQ(parse_u32("0042"), 42u);
   EXPECT_EQ(parse_u32("4294967295"), 4294967295u);
   for (const char* bad : {"", "4294967296", "99999999999999999999999", "1a", "-1", "1_0"}) {
-    EXPECT_FALSE(parse_u32(bad)) << bad;
+    EXPECT_FALSE(parse_u32(Str::of_c_string(bad))) << bad;
   }
 }
 
@@ -121,9 +121,11 @@ TEST(Literal, QuoteStringEscapesLikeTheCompiler) {
       {std::string("\0\x01\x1F\x7F", 4), R"("\0\u{1}\u{1f}\u{7f}")"},
       {"\xC2\x85 \xC3\xA9 '", "\"\\u{85} \xC3\xA9 '\""},
   };
-  for (const auto& [value, quoted] : cases) EXPECT_EQ(quote_string(value), quoted) << quoted;
   for (const auto& [value, quoted] : cases) {
-    EXPECT_EQ(string_value(literal(quote_string(value))), value) << quoted;
+    EXPECT_EQ(quote_string(test::kept(value)), quoted) << quoted;
+  }
+  for (const auto& [value, quoted] : cases) {
+    EXPECT_EQ(string_value(literal(str(quote_string(test::kept(value))))), value) << quoted;
   }
 }
 

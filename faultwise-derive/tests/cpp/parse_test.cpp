@@ -15,11 +15,11 @@ namespace {
 using test::Source;
 
 DeriveInput parse(std::string_view text) {
-  return parse_derive_input(lex(text, nullptr));
+  return parse_derive_input(test::lex(text, nullptr));
 }
 
 std::string text(const DeriveInput& d, TokenRange r) {
-  return to_string(d.tokens, r);
+  return str(to_string(d.tokens, r));
 }
 
 using test::canon;
@@ -28,7 +28,7 @@ std::string dump(const TokenStream& ts, const Type& t);
 
 // `'a`, a dumped type, `const 3`, `Item=<type>`, `N=const`, `Item:` (a constraint).
 std::string dump_arg(const TokenStream& ts, const GenericArgument& a) {
-  std::string name = ts[a.range.begin].text;
+  std::string name = str(ts[a.range.begin].text);
   switch (a.kind) {
     case GenericArgument::Kind::Lifetime:
       return "'" + ts[a.lifetime].text;
@@ -52,7 +52,7 @@ std::string dump(const TokenStream& ts, const Path& p) {
   for (std::size_t i = 0; i < p.segments.size(); ++i) {
     const PathSegment& s = p.segments[i];
     if (i > 0) out += "::";
-    out += ts[s.ident].text;
+    out += str(ts[s.ident].text);
     if (s.args_kind == PathSegment::Args::Parenthesized) out += "(..)";
     if (s.args_kind != PathSegment::Args::Angle) continue;
     out += "<";
@@ -243,7 +243,7 @@ TEST(ParseType, BoundsAndWhereTheCursorStops) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
-    TokenStream ts = lex(k.text, nullptr);
+    TokenStream ts = test::lex(k.text, nullptr);
     Cursor c(ts);
     Type t = k.bounds ? parse_type(c) : parse_type_no_bounds(c);
     EXPECT_EQ(dump(ts, t), k.dump);
@@ -538,7 +538,7 @@ TEST(ParseItem, Attributes) {
     EXPECT_TRUE(d.tokens[a.range.begin].is_punct('#'));
     std::string args;
     if (a.meta != Attribute::Meta::Path) {
-      args = to_string(d.tokens, TokenRange{a.args, d.tokens.next(a.bracket)});
+      args = str(to_string(d.tokens, TokenRange{a.args, d.tokens.next(a.bracket)}));
     }
     EXPECT_EQ(args, canon(expected[i].args));
   }
@@ -566,7 +566,7 @@ TEST(ParseExpr, PathTurbofishAndVerbatim) {
   };
   for (const Case& k : paths) {
     SCOPED_TRACE(k.text);
-    TokenStream ts = lex(k.text, nullptr);
+    TokenStream ts = test::lex(k.text, nullptr);
     Cursor c(ts);
     Path p = parse_expr_path(c);
     EXPECT_EQ(dump(ts, p), k.path);
@@ -574,7 +574,7 @@ TEST(ParseExpr, PathTurbofishAndVerbatim) {
   }
   for (const char* bad : {"", "struct", "1", ", x", "::", "<T as Tr>", "a::<"}) {
     SCOPED_TRACE(bad);
-    TokenStream ts = lex(bad, nullptr);
+    TokenStream ts = test::lex(bad, nullptr);
     Cursor c(ts);
     EXPECT_THROW(parse_expr_path(c), Error);
   }
@@ -587,7 +587,7 @@ TEST(ParseExpr, PathTurbofishAndVerbatim) {
   };
   for (const Case& k : turbofish) {
     SCOPED_TRACE(k.text);
-    TokenStream ts = lex(k.text, nullptr);
+    TokenStream ts = test::lex(k.text, nullptr);
     Cursor c(ts);
     parse_turbofish(c);
     EXPECT_EQ(to_string(ts, TokenRange{c.pos(), ts.size()}), canon(k.rest));
@@ -611,7 +611,7 @@ TEST(ParseExpr, PathTurbofishAndVerbatim) {
   };
   for (const Case& k : exprs) {
     SCOPED_TRACE(k.text);
-    TokenStream ts = lex(k.text, nullptr);
+    TokenStream ts = test::lex(k.text, nullptr);
     Cursor c(ts);
     Expr e = parse_expr(c);
     EXPECT_EQ(e.kind, Expr::Kind::Verbatim);

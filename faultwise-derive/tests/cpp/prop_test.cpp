@@ -27,7 +27,7 @@ struct Case {
 
 std::string name(const Field* f) {
   if (!f) return "-";
-  return f->member.named() ? f->member.ident->text : std::to_string(f->member.index);
+  return f->member.named() ? str(f->member.ident->text) : std::to_string(f->member.index);
 }
 
 std::string roles(std::string_view text) {

@@ -11,8 +11,9 @@ TEST(Template, HolesAreFilledByDistinctNameInOrderOfFirstUse) {
   static const Template IMPL(
       "#[allow(unused_qualifications)] impl #impl_generics std::error::Error for #ident "
       "#ty_generics #where_clause { #body }");
-  TokenStream generics = lex("< T >", nullptr), ident = lex("E", nullptr),
-              ty_generics = lex("< T >", nullptr), where_clause, body = lex("fn f () {}", nullptr);
+  TokenStream generics = test::lex("< T >", nullptr), ident = test::lex("E", nullptr),
+              ty_generics = test::lex("< T >", nullptr), where_clause,
+              body = test::lex("fn f () {}", nullptr);
   TokenStream out;
   IMPL.emit(out, {&generics, &ident, &ty_generics, &where_clause, &body});
   EXPECT_EQ(to_string(out),
@@ -20,7 +21,7 @@ TEST(Template, HolesAreFilledByDistinctNameInOrderOfFirstUse) {
             "{ fn f () {} }");
 
   static const Template TWICE("#a + #b + #a");
-  TokenStream a = lex("x", nullptr), b = lex("y", nullptr);
+  TokenStream a = test::lex("x", nullptr), b = test::lex("y", nullptr);
   out = {};
   TWICE.emit(out, {&a, &b});
   EXPECT_EQ(to_string(out), "x + y + x");
@@ -28,14 +29,15 @@ TEST(Template, HolesAreFilledByDistinctNameInOrderOfFirstUse) {
 
 TEST(Template, HolesInsideNestedGroupsKeepGroupSizesTrue) {
   static const Template MATCH("match self { #arms } fn f ( & '_r self ) -> [ ( #ty ) ; 2 ] { }");
-  TokenStream arms = lex("A => (1), B { .. } => 2,", nullptr), ty = lex("Vec < (u8) >", nullptr);
+  TokenStream arms = test::lex("A => (1), B { .. } => 2,", nullptr),
+              ty = test::lex("Vec < (u8) >", nullptr);
   TokenStream out;
   MATCH.emit(out, {&arms, &ty});
   EXPECT_EQ(to_string(out),
             "match self { A => ( 1 ) , B { .. } => 2 , } fn f ( & '_r self ) -> "
             "[ ( Vec < ( u8 ) > ) ; 2 ] {}");
   // Rebuilding the text from the sizes alone must give the same stream.
-  EXPECT_EQ(to_string(lex(to_string(out), nullptr)), to_string(out));
+  EXPECT_EQ(to_string(test::lex(str(to_string(out)), nullptr)), to_string(out));
   EXPECT_EQ(out[2].size, 1 + arms.size());
   EXPECT_EQ(out.count_trees({0, out.size()}), 10u);
 }

@@ -37,7 +37,7 @@ struct Expansion {
   TokenStream out;
   std::string text;
   explicit Expansion(std::string_view input)
-      : src(input), out(derive_error(src.tokens)), text(syntax::to_string(out)) {}
+      : src(input), out(derive_error(src.tokens)), text(str(syntax::to_string(out))) {}
 
   std::vector<std::string> errors() const {
     std::vector<std::string> found;
@@ -69,7 +69,7 @@ TEST(RobustDeep, DeepFormatArgumentsExpandWithTheTokensIntact) {
   std::string args = repeat("([{", 3334) + "1" + repeat("}])", 3334);
   Expansion in_args("#[error(\"{}\", " + args + ")] struct E;");
   EXPECT_TRUE(in_args.errors().empty()) << in_args.text.substr(0, 200);
-  EXPECT_EQ(in_args.count(syntax::to_string(syntax::lex(args, nullptr))), 1u);
+  EXPECT_EQ(in_args.count(str(syntax::to_string(test::lex(args)))), 1u);
 }
 
 // Types nest without limit: 20,000 levels (rustc gives up short of 11,000) expand like any
@@ -77,9 +77,7 @@ TEST(RobustDeep, DeepFormatArgumentsExpandWithTheTokensIntact) {
 // bottom, and a derive error about such a type comes with the stubs like any other.
 TEST(RobustDeep, TypesOfAnyDepth) {
   const std::size_t N = 20000;
-  auto canonical = [](const std::string& text) {
-    return syntax::to_string(syntax::lex(text, nullptr));
-  };
+  auto canonical = [](const std::string& text) { return str(syntax::to_string(test::lex(text))); };
 
   std::string vec = repeat("Vec<", N) + "u8" + repeat(">", N);
   Expansion from("#[error(\"x\")] struct E(#[from] " + vec + ");");
@@ -117,8 +115,8 @@ TEST(RobustDeep, TypesOfAnyDepth) {
 // `text` with its identifier HOLE replaced by `inner` inside `n` nested invisible groups, as a
 // declarative macro hands on a fragment that it received from another.
 TokenStream with_invisible_nest(std::string_view text, std::string_view inner, std::uint32_t n) {
-  TokenStream ts = syntax::lex(text, nullptr);
-  TokenStream fragment = syntax::lex(inner, nullptr);
+  TokenStream ts = test::lex(text);
+  TokenStream fragment = test::lex(inner);
   std::uint32_t hole = 0;
   while (!ts[hole].is_keyword("HOLE")) ++hole;
   for (std::uint32_t i = 0; i < hole; ++i) {
@@ -160,7 +158,8 @@ TEST(RobustDeep, FragmentsTenThousandInvisibleGroupsDeep) {
        "::core::compile_error ! { \"non-static lifetimes are not allowed"},
   };
   for (const Case& c : CASES) {
-    std::string out = syntax::to_string(derive_error(with_invisible_nest(c.text, c.fragment, N)));
+    std::string out =
+        str(syntax::to_string(derive_error(with_invisible_nest(c.text, c.fragment, N))));
     EXPECT_NE(out.find(c.output), std::string::npos) << c.name << ": " << out.substr(0, 300);
   }
 }

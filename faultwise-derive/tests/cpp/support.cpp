@@ -6,7 +6,22 @@
 
 namespace fw::test {
 
-Source::Source(std::string_view text) : tokens(syntax::lex(text, &map)) {}
+namespace {
+
+// The arena of the test run's thread: what the tests lex and derive stays until the run ends.
+syntax::TextArena run_arena;
+
+}  // namespace
+
+Str kept(std::string_view text) {
+  return syntax::keep(Str(text.data(), text.size()));
+}
+
+syntax::TokenStream lex(std::string_view text, syntax::SourceMap* map, syntax::Span span) {
+  return syntax::lex(kept(text), map, span);
+}
+
+Source::Source(std::string_view text) : tokens(lex(text, &map)) {}
 
 Item::Item(std::string_view text) : src(text), input(syntax::parse_derive_input(src.tokens)) {}
 
@@ -16,7 +31,7 @@ std::string Source::at(syntax::Span span) const {
 }
 
 std::string located(const Source& src, const syntax::Message& m) {
-  return src.at(m.start) + "-" + src.at(m.end) + ": " + m.text;
+  return src.at(m.start) + "-" + src.at(m.end) + ": " + str(m.text);
 }
 
 std::string located(const Source& src, const syntax::Error& e) {
@@ -46,17 +61,17 @@ static void copy_invisible(const syntax::TokenStream& from, syntax::TokenRange r
 }
 
 syntax::TokenStream lex_invisible(std::string_view text) {
-  syntax::TokenStream from = syntax::lex(text, nullptr), out;
+  syntax::TokenStream from = lex(text), out;
   copy_invisible(from, syntax::TokenRange{0, from.size()}, out);
   return out;
 }
 
 std::string canon(std::string_view text) {
-  return syntax::to_string(syntax::lex(text, nullptr));
+  return str(syntax::to_string(lex(text)));
 }
 
 std::string expand(std::string_view text) {
-  return syntax::to_string(fw::derive_error(syntax::lex(text, nullptr)));
+  return str(syntax::to_string(fw::derive_error(lex(text))));
 }
 
 }  // namespace fw::test

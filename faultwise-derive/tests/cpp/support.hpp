@@ -1,13 +1,16 @@
 // Helpers for the C++ tests: Rust text in, canonical token text or a located diagnostic out.
 #pragma once
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/opt.hpp"
+#include "base/text.hpp"
 #include "base/vec.hpp"
+#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/token.hpp"
@@ -19,6 +22,53 @@ namespace fw {
 template <class T, class U>
 bool operator==(const Opt<T>& opt, const U& value) {
   return opt && *opt == value;
+}
+
+// The core's texts beside std::string, which the tests build, compare and print.
+inline std::string str(Str s) {
+  return std::string(s.data(), s.size());
+}
+inline std::string str(const Text& t) {
+  return str(t.view());
+}
+inline bool operator==(Str a, const char* b) {
+  return str(a) == b;
+}
+inline bool operator==(Str a, const std::string& b) {
+  return str(a) == b;
+}
+inline bool operator!=(Str a, const char* b) {
+  return !(a == b);
+}
+inline bool operator!=(Str a, const std::string& b) {
+  return !(a == b);
+}
+inline bool operator==(const Text& a, const char* b) {
+  return str(a) == b;
+}
+inline bool operator==(const Text& a, const std::string& b) {
+  return str(a) == b;
+}
+inline std::string operator+(const std::string& a, Str b) {
+  return a + str(b);
+}
+inline std::string operator+(const char* a, Str b) {
+  return a + str(b);
+}
+inline std::string operator+(Str a, const char* b) {
+  return str(a) + b;
+}
+inline std::string operator+(const std::string& a, const Text& b) {
+  return a + str(b);
+}
+inline std::string operator+(const char* a, const Text& b) {
+  return a + str(b);
+}
+inline std::ostream& operator<<(std::ostream& out, Str s) {
+  return out << str(s);
+}
+inline std::ostream& operator<<(std::ostream& out, const Text& t) {
+  return out << str(t);
 }
 
 }  // namespace fw
@@ -37,6 +87,13 @@ template <class T>
 std::vector<T> to_std(const Vec<T>& v) {
   return std::vector<T>(v.begin(), v.end());
 }
+
+// `text` kept for the rest of the test run, which its tokens may view.
+Str kept(std::string_view text);
+
+// Lexes `text` as syntax::lex does, from a kept copy: the tokens outlive the caller's string.
+syntax::TokenStream lex(std::string_view text, syntax::SourceMap* map = nullptr,
+                        syntax::Span span = syntax::CALL_SITE);
 
 // Lexed text with a source map, so spans can be turned back into line:column.
 struct Source {

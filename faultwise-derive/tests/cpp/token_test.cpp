@@ -32,7 +32,7 @@ TEST(TokenStream, BuildersMakeNewTokensAndCloseGroupsWithTheirSize) {
 }
 
 TEST(TokenStream, CopiesKeepOrigins) {
-  TokenStream in = lex("a (b c) d", nullptr);
+  TokenStream in = test::lex("a (b c) d", nullptr);
   for (std::uint32_t i = 0; i < in.size(); ++i) in.tokens[i].origin = i;
   TokenStream out;
   out.append_tree(in, 1);
@@ -46,9 +46,9 @@ TEST(TokenStream, CopiesKeepOrigins) {
 }
 
 TEST(TokenStream, CanonicalTextOfInvisibleGroupsAndRanges) {
-  TokenStream ts = lex("x", nullptr);
+  TokenStream ts = test::lex("x", nullptr);
   std::uint32_t g = ts.open_group(Delimiter::None);
-  ts.append_all(lex("a + (b)", nullptr));
+  ts.append_all(test::lex("a + (b)", nullptr));
   ts.close_group(g);
   std::uint32_t e = ts.open_group(Delimiter::None);
   ts.close_group(e);

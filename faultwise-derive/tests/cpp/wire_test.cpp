@@ -51,6 +51,7 @@ struct Wire {
   Wire& ref(std::uint32_t leaf) { return u8(6).u32(leaf); }
 };
 
+// The tokens' texts view `b`, which the caller keeps.
 Opt<TokenStream> decode(const Bytes& b) {
   return decode_input(b.data(), b.size());
 }
@@ -64,7 +65,8 @@ Wire sample() {
 }
 
 TEST(WireDecode, ReadsEveryRecordKindWithSpansSizesAndLeafOrdinals) {
-  Opt<TokenStream> ts = decode(sample().bytes);
+  const Wire wire = sample();
+  Opt<TokenStream> ts = decode(wire.bytes);
   ASSERT_TRUE(ts);
   EXPECT_EQ(syntax::to_string(*ts), "r#type:: { 1 () }");
   ASSERT_EQ(ts->size(), 6u);
@@ -94,7 +96,8 @@ TEST(WireDecode, EmptyBufferIsTheEmptyStream) {
 }
 
 TEST(WireRoundTrip, UnchangedInputComesBackAsReferencesInsideRebuiltGroups) {
-  Opt<TokenStream> ts = decode(sample().bytes);
+  const Wire wire = sample();
+  Opt<TokenStream> ts = decode(wire.bytes);
   ASSERT_TRUE(ts);
   Wire expected;
   expected.ref(0).ref(1).ref(2).group(1, 4, 2).ref(3).group(0, 8, 0);
@@ -109,7 +112,7 @@ TEST(WireEncode, NewTokensTravelByValue) {
   ts.string_literal("a \"b\"", 6);
   ts.integer_literal(42, 7);
   ts.close_group(g);
-  ts.append_all(syntax::lex("'x'", nullptr, 8));
+  ts.append_all(test::lex("'x'", nullptr, 8));
 
   Wire w;
   w.ident("match", 3, true).punct(':', true, 4).punct(':', false, 4);
