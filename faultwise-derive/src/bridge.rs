@@ -21,6 +21,7 @@ const LITERAL: u8 = 3;
 const STRING: u8 = 4;
 const INTEGER: u8 = 5;
 const REF: u8 = 6;
+const TEXT: u8 = 7;
 
 const MALFORMED: &str = "internal error: malformed token buffer";
 
@@ -199,14 +200,14 @@ impl Flattened {
     fn rebuild(&self, buf: &[u8]) -> Option<TokenStream> {
         let mut reader = Reader { buf, at: 0 };
         let mut created = CreatedSpans::new(&self.spans);
-        let mut top = Vec::new();
+        let mut top = Pieces::default();
         let mut stack: Vec<Open> = Vec::new();
         loop {
             while stack.last().is_some_and(|open| open.remaining == 0) {
                 let open = stack.pop().expect("the stack is not empty");
-                let mut group = Group::new(open.delimiter, open.trees.into_iter().collect());
+                let mut group = Group::new(open.delimiter, open.pieces.into_stream());
                 group.set_span(open.span);
-                push(&mut stack, &mut top, TokenTree::Group(group));
+                level(&mut stack, &mut top).tree(TokenTree::Group(group));
             }
             if reader.at_end() {
                 break;
@@ -236,8 +237,14 @@ impl Flattened {
                         delimiter,
                         span,
                         remaining: reader.word(at + 13),
-                        trees: Vec::new(),
+                        pieces: Pieces::default(),
                     });
+                    continue;
+                }
+                TEXT => {
+                    let at = reader.claim(4)?;
+                    let stream = reader.text(at)?.parse().ok()?;
+                    level(&mut stack, &mut top).stream(stream);
                     continue;
                 }
                 IDENT => {
@@ -286,12 +293,12 @@ impl Flattened {
                 }
                 _ => return None,
             };
-            push(&mut stack, &mut top, tree);
+            level(&mut stack, &mut top).tree(tree);
         }
         if !stack.is_empty() {
             return None;
         }
-        Some(top.into_iter().collect())
+        Some(top.into_stream())
     }
 }
 
@@ -339,21 +346,58 @@ fn is_later_keyword(name: &str) -> bool {
     matches!(name, "async" | "await" | "dyn" | "try" | "gen")
 }
 
-/// A group of the output still being read: the trees it has, and how many are still to come.
+/// A group of the output still being read: what it has, and how many records are still to come.
 struct Open {
     delimiter: Delimiter,
     span: Span,
     remaining: u32,
+    pieces: Pieces,
+}
+
+/// The pieces of one level of the output: parsed text runs, and the trees since the last one.
+/// Each piece costs a compiler call, so trees are collected into one stream per stretch between
+/// texts, and the level's streams are joined once.
+#[derive(Default)]
+struct Pieces {
+    streams: Vec<TokenStream>,
     trees: Vec<TokenTree>,
 }
 
-fn push(stack: &mut [Open], top: &mut Vec<TokenTree>, tree: TokenTree) {
+impl Pieces {
+    fn tree(&mut self, tree: TokenTree) {
+        self.trees.push(tree);
+    }
+
+    fn stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.streams.push(trees.into_iter().collect());
+        }
+        self.streams.push(stream);
+    }
+
+    fn into_stream(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            let trees = self.trees.into_iter().collect();
+            self.streams.push(trees);
+        }
+        if self.streams.len() == 1 {
+            return self.streams.pop().expect("one stream");
+        }
+        self.streams.into_iter().collect()
+    }
+}
+/// Where a finished record goes: the innermost open group, which counts it, or the top level.
+fn level<'a>(stack: &'a mut [Open], top: &'a mut Pieces) -> &'a mut Pieces {
     match stack.last_mut() {
         Some(open) => {
             open.remaining -= 1;
-            open.trees.push(tree);
+            &mut open.pieces
         }
-        None => top.push(tree),
+        None => top,
     }
 }
 

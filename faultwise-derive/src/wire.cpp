@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "syntax/error.hpp"
+#include "syntax/literal.hpp"
 
 namespace fw {
 namespace {
@@ -15,7 +16,7 @@ using syntax::Token;
 using syntax::TokenKind;
 using syntax::TokenStream;
 
-enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF };
+enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF, TEXT };
 
 // The characters the compiler gives punctuation tokens.
 bool is_punct_char(std::uint8_t c) {
@@ -109,8 +110,102 @@ void close_finished(TokenStream& ts, Vec<OpenGroup>& open) {
   }
 }
 
+// Text runs. rustc gives every token parsed from a proc macro's text the call-site span, so a
+// created call-site token can travel as text when its text lexes back to exactly that token:
+// the same kind, text and spacing. What decides that for a leaf alone is here; a joint punct
+// also needs its next sibling in the same run (joins), and a group everything it contains.
+//
+// Identifiers go as text only when plain ASCII names (the compiler's constructor normalises
+// others); strings only with ASCII values, which quote_string escapes exactly as the compiler's
+// own string constructor does; never a written literal with a sign, which parses as two tokens,
+// nor a `'` that no name follows, which would open a character literal.
+bool is_text_name(std::string_view name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name) {
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return false;
+  }
+  return true;
+}
+
+bool is_text_leaf(const Token& t) {
+  if (t.origin != syntax::NO_ORIGIN || t.span != syntax::CALL_SITE) return false;
+  switch (t.kind) {
+    case TokenKind::Ident:
+      return is_text_name(t.text);
+    case TokenKind::Punct:
+      return t.ch != '\'' || t.spacing == syntax::Spacing::Joint;
+    case TokenKind::Literal:
+      if (t.text.empty()) return false;
+      if (t.form == syntax::LiteralForm::Written) return t.text[0] != '-';
+      for (char c : t.text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+      }
+      return true;
+    case TokenKind::Group:
+      break;
+  }
+  return false;
+}
+
+// Whether the joint punct `t`, written right before its next sibling `next`, stays joint: the
+// compiler makes a punct joint only before another punct, and never before a lifetime's `'`;
+// `'` goes before a plain name, as in a lifetime. `//` and `/*` open comments, and edition
+// 2024 reserves `##`.
+bool joins(const Token& t, const Token& next) {
+  if (t.ch == '\'') return next.kind == TokenKind::Ident && !next.raw;
+  if (next.kind != TokenKind::Punct || next.ch == '\'') return false;
+  if (t.ch == '/') return next.ch != '/' && next.ch != '*';
+  return t.ch != '#' || next.ch != '#';
+}
+
+bool is_joint(const Token& t) {
+  return t.kind == TokenKind::Punct && t.spacing == syntax::Spacing::Joint;
+}
+
+// Marks the trees that go as text (none without `text_runs`). It also checks the group sizes,
+// which the encoder then trusts: a size that overruns the stream or its group is a bug of the
+// code that built it, and must not become an out-of-bounds read.
+Vec<std::uint8_t> text_trees(const TokenStream& ts, bool text_runs) {
+  const std::uint32_t n = ts.size();
+  Vec<std::uint8_t> text;
+  text.resize(n);
+  // Forward: each leaf by itself and beside its next sibling; the ends of the open groups say
+  // which token that is.
+  Vec<std::uint32_t> ends;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    while (!ends.empty() && ends.back() <= i) ends.pop_back();
+    const std::uint32_t end = ends.empty() ? n : ends.back();
+    const Token& t = ts[i];
+    if (t.kind == TokenKind::Group) {
+      if (t.size == 0 || t.size > end - i) throw syntax::InternalError{};
+      ends.push_back(i + t.size);
+    } else if (text_runs && is_text_leaf(t)) {
+      text[i] = !is_joint(t) || (i + 1 < end && joins(t, ts[i + 1]));
+    }
+  }
+  if (!text_runs) return text;
+  // Backward: a joint punct needs its next sibling in the run too, a group all it contains (and
+  // the call-site span on all three of its spans; an invisible group has no text at all).
+  std::uint32_t first_not_text = n;  // after i
+  for (std::uint32_t i = n; i-- > 0;) {
+    const Token& t = ts[i];
+    if (t.kind == TokenKind::Group) {
+      text[i] = t.delimiter != syntax::Delimiter::None && t.span == syntax::CALL_SITE &&
+                t.open == syntax::CALL_SITE && t.close == syntax::CALL_SITE &&
+                first_not_text >= i + t.size;
+    } else if (text[i] && is_joint(t)) {
+      text[i] = text[i + 1];
+    }
+    if (!text[i]) first_not_text = i;
+  }
+  return text;
+}
+
 // The encoder sizes the whole output first and then writes through a pointer: growing a vector
-// record by record costs more, in an unoptimised build, than everything else it does.
+// record by record costs more, in an unoptimised build, than everything else it does. Text is
+// sized by its longest form: a string escapes a byte in at most 6 (`\u{7f}`); each token adds
+// a space (a group two), and may open a Text record: its header and a leading space.
 std::size_t record_size(const Token& t) {
   if (t.kind == TokenKind::Group) return 18;
   if (t.origin != syntax::NO_ORIGIN) return 5;
@@ -121,6 +216,18 @@ std::size_t record_size(const Token& t) {
       return 7;
     default:
       return 9 + t.text.size();
+  }
+}
+
+std::size_t text_size(const Token& t) {
+  constexpr std::size_t RUN = 6;
+  switch (t.kind) {
+    case TokenKind::Ident:
+      return RUN + 3 + t.text.size();
+    case TokenKind::Literal:
+      return RUN + 3 + 6 * t.text.size();
+    default:
+      return RUN + 3;
   }
 }
 
@@ -135,24 +242,58 @@ std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
   p[3] = static_cast<std::uint8_t>(v >> 24);
   return p + 4;
 }
+std::uint8_t* put_bytes(std::uint8_t* p, std::string_view bytes) {
+  std::memcpy(p, bytes.data(), bytes.size());
+  return p + bytes.size();
+}
 std::uint8_t* put_text(std::uint8_t* p, std::string_view text) {
-  p = put_u32(p, static_cast<std::uint32_t>(text.size()));
-  std::memcpy(p, text.data(), text.size());
-  return p + text.size();
+  return put_bytes(put_u32(p, static_cast<std::uint32_t>(text.size())), text);
 }
 
-// Direct children of the group at i. A size that overruns the stream or its group is a bug of
-// the code that built it; it must not become an out-of-bounds read.
-std::uint32_t child_count(const TokenStream& ts, std::uint32_t i) {
-  std::uint64_t end = std::uint64_t{i} + ts[i].size;
-  if (ts[i].size == 0 || end > ts.size()) throw syntax::InternalError{};
-  std::uint32_t count = 0;
-  for (std::uint64_t j = i + 1; j < end; j += ts[static_cast<std::uint32_t>(j)].size) {
-    const Token& child = ts[static_cast<std::uint32_t>(j)];
-    if (child.size == 0 || j + child.size > end) throw syntax::InternalError{};
-    ++count;
+// A leaf as source text, then a space unless it is a joint punct, glued to what follows.
+std::uint8_t* put_leaf_source(std::uint8_t* p, const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident:
+      if (t.raw) p = put_bytes(p, "r#");
+      p = put_bytes(p, t.text);
+      break;
+    case TokenKind::Punct:
+      p = put_u8(p, static_cast<std::uint8_t>(t.ch));
+      if (t.spacing == syntax::Spacing::Joint) return p;
+      break;
+    case TokenKind::Literal:
+      p = put_bytes(p, t.form == syntax::LiteralForm::String ? syntax::quote_string(t.text)
+                                                             : std::string_view(t.text));
+      break;
+    case TokenKind::Group:
+      break;
   }
-  return count;
+  return put_u8(p, ' ');
+}
+
+// A tree that goes as text; `closers` is scratch space for the delimiters still to close.
+std::uint8_t* put_tree_source(std::uint8_t* p, const TokenStream& ts, std::uint32_t i,
+                              Vec<std::uint32_t>& closers) {
+  static constexpr char OPEN[] = "({[", CLOSE[] = ")}]";
+  const std::uint32_t end = i + ts[i].size;
+  for (; i < end; ++i) {
+    while (!closers.empty() && ts[closers.back()].size + closers.back() <= i) {
+      p = put_u8(put_u8(p, CLOSE[static_cast<int>(ts[closers.back()].delimiter)]), ' ');
+      closers.pop_back();
+    }
+    const Token& t = ts[i];
+    if (t.kind != TokenKind::Group) {
+      p = put_leaf_source(p, t);
+      continue;
+    }
+    p = put_u8(p, OPEN[static_cast<int>(t.delimiter)]);
+    closers.push_back(i);
+  }
+  while (!closers.empty()) {
+    p = put_u8(put_u8(p, CLOSE[static_cast<int>(ts[closers.back()].delimiter)]), ' ');
+    closers.pop_back();
+  }
+  return p;
 }
 
 std::uint8_t* encode_leaf(std::uint8_t* p, const Token& t) {
@@ -175,11 +316,10 @@ std::uint8_t* encode_leaf(std::uint8_t* p, const Token& t) {
   throw syntax::InternalError{};
 }
 
-std::uint8_t* encode_group(std::uint8_t* p, const TokenStream& ts, std::uint32_t i) {
-  const Token& t = ts[i];
+// A group record, its child count left for when its children are written.
+std::uint8_t* encode_group_head(std::uint8_t* p, const Token& t) {
   p = put_u8(put_u8(p, GROUP), static_cast<std::uint8_t>(t.delimiter));
-  p = put_u32(put_u32(put_u32(p, t.span), t.open), t.close);
-  return put_u32(p, child_count(ts, i));
+  return put_u32(put_u32(put_u32(put_u32(p, t.span), t.open), t.close), 0);
 }
 
 }  // namespace
@@ -214,17 +354,63 @@ Opt<TokenStream> decode_input(const std::uint8_t* data, std::size_t len) {
   return ts;
 }
 
-Vec<std::uint8_t> encode_output(const TokenStream& ts) {
+Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
   const Token* tokens = ts.tokens.data();
   const std::uint32_t n = ts.size();
+  Vec<std::uint8_t> text = text_trees(ts, text_runs);
   std::size_t size = 0;
-  for (std::uint32_t i = 0; i < n; ++i) size += record_size(tokens[i]);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    size += record_size(tokens[i]) + (text[i] ? text_size(tokens[i]) : 0);
+  }
   Vec<std::uint8_t> out;
   out.resize(size);
   std::uint8_t* p = out.data();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    p = tokens[i].kind == TokenKind::Group ? encode_group(p, ts, i) : encode_leaf(p, tokens[i]);
+  // The groups being written: where each ends, and its record count and where that goes.
+  struct Level {
+    std::uint32_t end;
+    std::uint8_t* count_at;
+    std::uint32_t count;
+  };
+  Vec<Level> levels;
+  levels.push_back({n, nullptr, 0});
+  Vec<std::uint32_t> closers;
+  std::uint8_t* run = nullptr;  // the length field of the Text record being written
+  auto end_run = [&] {
+    if (run != nullptr) put_u32(run, static_cast<std::uint32_t>(p - run - 4));
+    run = nullptr;
+  };
+  for (std::uint32_t i = 0;;) {
+    while (levels.size() > 1 && levels.back().end <= i) {
+      end_run();
+      put_u32(levels.back().count_at, levels.back().count);
+      levels.pop_back();
+    }
+    if (i >= n) break;
+    const Token& t = tokens[i];
+    if (text[i]) {
+      if (run == nullptr) {
+        ++levels.back().count;
+        run = put_u8(p, TEXT);
+        p = run + 4;
+        // Text that starts with `#!` would be taken for a shebang line.
+        if (t.kind == TokenKind::Punct && t.ch == '#') p = put_u8(p, ' ');
+      }
+      p = put_tree_source(p, ts, i, closers);
+      i += t.size;
+      continue;
+    }
+    end_run();
+    ++levels.back().count;
+    if (t.kind == TokenKind::Group) {
+      p = encode_group_head(p, t);
+      levels.push_back({i + t.size, p - 4, 0});
+    } else {
+      p = encode_leaf(p, t);
+    }
+    ++i;
   }
+  end_run();
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 
