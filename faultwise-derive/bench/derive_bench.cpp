@@ -93,7 +93,7 @@ std::string many_fields() {
 // The derive as the compiler-facing side runs it: input bytes decoded, expanded, encoded back.
 // Lexed tokens encode exactly as the input the compiler would send for the same text.
 void run_derive(benchmark::State& state, const std::string& text) {
-  fw::Vec<std::uint8_t> input = fw::encode_output(fw::syntax::lex(text, nullptr));
+  fw::Vec<std::uint8_t> input = fw::encode_output(fw::syntax::lex(text, nullptr), false);
   double before = reset_peak_rss();
   std::size_t out_bytes = 0;
   for (auto _ : state) {

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     for (const std::string& text : texts) {
       for (const TokenStream& item : items_of(text)) {
         write_seed(argv[1], fw::syntax::to_string(item));
-        fw::Vec<std::uint8_t> wire = fw::encode_output(item);
+        fw::Vec<std::uint8_t> wire = fw::encode_output(item, false);
         write_seed(argv[2],
                    std::string_view(reinterpret_cast<const char*>(wire.data()), wire.size()));
         ++seeds;

@@ -119,27 +119,30 @@ void close_finished(TokenStream& ts, Vec<OpenGroup>& open) {
 // others); strings only with ASCII values, which quote_string escapes exactly as the compiler's
 // own string constructor does; never a written literal with a sign, which parses as two tokens,
 // nor a `'` that no name follows, which would open a character literal.
-bool is_text_name(std::string_view name) {
-  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-  for (char c : name) {
+bool is_text_name(const char* name, std::size_t len) {
+  if (len == 0 || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (std::size_t i = 0; i < len; ++i) {
+    char c = name[i];
     if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
       return false;
   }
   return true;
 }
 
+// For a created leaf on the call site.
 bool is_text_leaf(const Token& t) {
-  if (t.origin != syntax::NO_ORIGIN || t.span != syntax::CALL_SITE) return false;
+  const char* text = t.text.data();
+  const std::size_t len = t.text.size();
   switch (t.kind) {
     case TokenKind::Ident:
-      return is_text_name(t.text);
+      return is_text_name(text, len);
     case TokenKind::Punct:
       return t.ch != '\'' || t.spacing == syntax::Spacing::Joint;
     case TokenKind::Literal:
-      if (t.text.empty()) return false;
-      if (t.form == syntax::LiteralForm::Written) return t.text[0] != '-';
-      for (char c : t.text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+      if (len == 0) return false;
+      if (t.form == syntax::LiteralForm::Written) return text[0] != '-';
+      for (std::size_t i = 0; i < len; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
       }
       return true;
     case TokenKind::Group:
@@ -161,45 +164,6 @@ bool joins(const Token& t, const Token& next) {
 
 bool is_joint(const Token& t) {
   return t.kind == TokenKind::Punct && t.spacing == syntax::Spacing::Joint;
-}
-
-// Marks the trees that go as text (none without `text_runs`). It also checks the group sizes,
-// which the encoder then trusts: a size that overruns the stream or its group is a bug of the
-// code that built it, and must not become an out-of-bounds read.
-Vec<std::uint8_t> text_trees(const TokenStream& ts, bool text_runs) {
-  const std::uint32_t n = ts.size();
-  Vec<std::uint8_t> text;
-  text.resize(n);
-  // Forward: each leaf by itself and beside its next sibling; the ends of the open groups say
-  // which token that is.
-  Vec<std::uint32_t> ends;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    while (!ends.empty() && ends.back() <= i) ends.pop_back();
-    const std::uint32_t end = ends.empty() ? n : ends.back();
-    const Token& t = ts[i];
-    if (t.kind == TokenKind::Group) {
-      if (t.size == 0 || t.size > end - i) throw syntax::InternalError{};
-      ends.push_back(i + t.size);
-    } else if (text_runs && is_text_leaf(t)) {
-      text[i] = !is_joint(t) || (i + 1 < end && joins(t, ts[i + 1]));
-    }
-  }
-  if (!text_runs) return text;
-  // Backward: a joint punct needs its next sibling in the run too, a group all it contains (and
-  // the call-site span on all three of its spans; an invisible group has no text at all).
-  std::uint32_t first_not_text = n;  // after i
-  for (std::uint32_t i = n; i-- > 0;) {
-    const Token& t = ts[i];
-    if (t.kind == TokenKind::Group) {
-      text[i] = t.delimiter != syntax::Delimiter::None && t.span == syntax::CALL_SITE &&
-                t.open == syntax::CALL_SITE && t.close == syntax::CALL_SITE &&
-                first_not_text >= i + t.size;
-    } else if (text[i] && is_joint(t)) {
-      text[i] = text[i + 1];
-    }
-    if (!text[i]) first_not_text = i;
-  }
-  return text;
 }
 
 // The encoder sizes the whole output first and then writes through a pointer: growing a vector
@@ -229,6 +193,51 @@ std::size_t text_size(const Token& t) {
     default:
       return RUN + 3;
   }
+}
+
+// Per token: its tree goes as text; it is the last token of a group.
+enum Mark : std::uint8_t { TEXT_TREE = 1, ENDS_GROUP = 2 };
+
+// Marks the trees that go as text (none without `text_runs`) and returns the most bytes that
+// the encoding can take. It checks that no group overruns the stream, and encode_output that
+// none overruns its enclosing group: either is a bug of the code that built the stream, which
+// must not become an out-of-bounds read.
+std::size_t mark_text_trees(const TokenStream& ts, bool text_runs, std::uint8_t* marks) {
+  const Token* tokens = ts.tokens.data();
+  const std::uint32_t n = ts.size();
+  // A leaf that ends a group has no next sibling.
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Token& t = tokens[i];
+    if (t.kind != TokenKind::Group) continue;
+    if (t.size == 0 || t.size > n - i) throw syntax::InternalError{};
+    marks[i + t.size - 1] |= ENDS_GROUP;
+  }
+  // Backward, so that a joint punct sees whether its next sibling goes as text, and a group
+  // whether all it contains does (and it is on the call site, all three of its spans; an
+  // invisible group has no text at all).
+  std::size_t size = 0;
+  std::uint32_t first_not_text = n;  // after i
+  for (std::uint32_t i = n; i-- > 0;) {
+    const Token& t = tokens[i];
+    bool text = false;
+    if (!text_runs) {
+    } else if (t.kind == TokenKind::Group) {
+      text = t.delimiter != syntax::Delimiter::None && t.span == syntax::CALL_SITE &&
+             t.open == syntax::CALL_SITE && t.close == syntax::CALL_SITE &&
+             first_not_text >= i + t.size;
+    } else if (t.origin == syntax::NO_ORIGIN && t.span == syntax::CALL_SITE && is_text_leaf(t)) {
+      text = !is_joint(t) || ((marks[i] & ENDS_GROUP) == 0 && i + 1 < n &&
+                              (marks[i + 1] & TEXT_TREE) != 0 && joins(t, tokens[i + 1]));
+    }
+    size += record_size(t);
+    if (text) {
+      marks[i] |= TEXT_TREE;
+      size += text_size(t);
+    } else {
+      first_not_text = i;
+    }
+  }
+  return size;
 }
 
 std::uint8_t* put_u8(std::uint8_t* p, std::uint8_t v) {
@@ -286,6 +295,8 @@ std::uint8_t* put_tree_source(std::uint8_t* p, const TokenStream& ts, std::uint3
       p = put_leaf_source(p, t);
       continue;
     }
+    if (!closers.empty() && i + t.size > closers.back() + ts[closers.back()].size)
+      throw syntax::InternalError{};
     p = put_u8(p, OPEN[static_cast<int>(t.delimiter)]);
     closers.push_back(i);
   }
@@ -357,13 +368,10 @@ Opt<TokenStream> decode_input(const std::uint8_t* data, std::size_t len) {
 Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
   const Token* tokens = ts.tokens.data();
   const std::uint32_t n = ts.size();
-  Vec<std::uint8_t> text = text_trees(ts, text_runs);
-  std::size_t size = 0;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    size += record_size(tokens[i]) + (text[i] ? text_size(tokens[i]) : 0);
-  }
+  Vec<std::uint8_t> marks;
+  marks.resize(n);
   Vec<std::uint8_t> out;
-  out.resize(size);
+  out.resize(mark_text_trees(ts, text_runs, marks.data()));
   std::uint8_t* p = out.data();
   // The groups being written: where each ends, and its record count and where that goes.
   struct Level {
@@ -387,7 +395,7 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
     }
     if (i >= n) break;
     const Token& t = tokens[i];
-    if (text[i]) {
+    if (marks[i] & TEXT_TREE) {
       if (run == nullptr) {
         ++levels.back().count;
         run = put_u8(p, TEXT);
@@ -402,6 +410,7 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
     end_run();
     ++levels.back().count;
     if (t.kind == TokenKind::Group) {
+      if (i + t.size > levels.back().end) throw syntax::InternalError{};
       p = encode_group_head(p, t);
       levels.push_back({i + t.size, p - 4, 0});
     } else {
