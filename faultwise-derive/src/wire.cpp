@@ -195,6 +195,10 @@ std::size_t text_size(const Token& t) {
   }
 }
 
+// Each Text record costs the compiler a parse of its own; a shorter run is cheaper as tokens
+// (measured: 5 beat 3 and 9 on a crate of 500 derives).
+constexpr std::uint32_t MIN_TEXT_RUN = 5;
+
 // Per token: its tree goes as text; it is the last token of a group.
 enum Mark : std::uint8_t { TEXT_TREE = 1, ENDS_GROUP = 2 };
 
@@ -382,7 +386,8 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
   Vec<Level> levels;
   levels.push_back({n, nullptr, 0});
   Vec<std::uint32_t> closers;
-  std::uint8_t* run = nullptr;  // the length field of the Text record being written
+  std::uint8_t* run = nullptr;      // the length field of the Text record being written
+  std::uint32_t records_until = 0;  // the trees of a run too short for text end here
   auto end_run = [&] {
     if (run != nullptr) put_u32(run, static_cast<std::uint32_t>(p - run - 4));
     run = nullptr;
@@ -395,14 +400,25 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
     }
     if (i >= n) break;
     const Token& t = tokens[i];
-    if (marks[i] & TEXT_TREE) {
-      if (run == nullptr) {
+    bool text = (marks[i] & TEXT_TREE) != 0 && i >= records_until;
+    if (text && run == nullptr) {
+      std::uint32_t end = i, count = 0;
+      while (end < levels.back().end && (marks[end] & TEXT_TREE)) {
+        count += tokens[end].size;
+        end += tokens[end].size;
+      }
+      if (count < MIN_TEXT_RUN) {
+        records_until = end;
+        text = false;
+      } else {
         ++levels.back().count;
         run = put_u8(p, TEXT);
         p = run + 4;
         // Text that starts with `#!` would be taken for a shebang line.
         if (t.kind == TokenKind::Punct && t.ch == '#') p = put_u8(p, ' ');
       }
+    }
+    if (text) {
       p = put_tree_source(p, ts, i, closers);
       i += t.size;
       continue;
