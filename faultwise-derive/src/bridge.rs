@@ -103,7 +103,8 @@ struct Level {
 impl Flattened {
     fn new(input: TokenStream) -> Self {
         let mut flat = Flattened {
-            buf: Vec::new(),
+            // Room for the input of most derives: growing from empty copies it several times.
+            buf: Vec::with_capacity(4096),
             spans: vec![Span::call_site()],
             leaves: Vec::new(),
         };
@@ -143,15 +144,18 @@ impl Flattened {
             Delimiter::Bracket => 2,
             Delimiter::None => 3,
         };
-        self.buf.extend_from_slice(&[GROUP, delimiter]);
-        for span in [group.span(), group.span_open(), group.span_close()] {
-            self.span(span);
-        }
-        let count_at = self.buf.len();
-        self.put_u32(0);
-        count_at
+        let [s0, s1, s2, s3] = self.span(group.span());
+        let [o0, o1, o2, o3] = self.span(group.span_open());
+        let [c0, c1, c2, c3] = self.span(group.span_close());
+        #[rustfmt::skip]
+        self.buf.extend_from_slice(&[
+            GROUP, delimiter, s0, s1, s2, s3, o0, o1, o2, o3, c0, c1, c2, c3, 0, 0, 0, 0,
+        ]);
+        self.buf.len() - 4
     }
 
+    /// Each record goes into the buffer in one or two copies: in an unoptimised build, as the
+    /// plug-in is in users' dev builds, every copy is several calls.
     fn leaf(&mut self, tree: TokenTree) {
         match &tree {
             TokenTree::Ident(ident) => {
@@ -160,40 +164,38 @@ impl Flattened {
                     Some(name) => (1, name),
                     None => (0, text.as_str()),
                 };
-                self.buf.extend_from_slice(&[IDENT, raw]);
-                self.span(ident.span());
-                self.text(name);
+                let [s0, s1, s2, s3] = self.span(ident.span());
+                let [l0, l1, l2, l3] = text_len(name);
+                self.buf
+                    .extend_from_slice(&[IDENT, raw, s0, s1, s2, s3, l0, l1, l2, l3]);
+                self.buf.extend_from_slice(name.as_bytes());
             }
             TokenTree::Punct(punct) => {
                 let joint = u8::from(punct.spacing() == Spacing::Joint);
+                let [s0, s1, s2, s3] = self.span(punct.span());
                 // Punctuation is always ASCII.
+                let ch = punct.as_char() as u8;
                 self.buf
-                    .extend_from_slice(&[PUNCT, punct.as_char() as u8, joint]);
-                self.span(punct.span());
+                    .extend_from_slice(&[PUNCT, ch, joint, s0, s1, s2, s3]);
             }
             TokenTree::Literal(literal) => {
-                self.buf.push(LITERAL);
-                self.span(literal.span());
-                self.text(&literal.to_string());
+                let text = literal.to_string();
+                let [s0, s1, s2, s3] = self.span(literal.span());
+                let [l0, l1, l2, l3] = text_len(&text);
+                self.buf
+                    .extend_from_slice(&[LITERAL, s0, s1, s2, s3, l0, l1, l2, l3]);
+                self.buf.extend_from_slice(text.as_bytes());
             }
             TokenTree::Group(_) => unreachable!("groups are walked, not stored"),
         }
         self.leaves.push(tree);
     }
 
-    fn span(&mut self, span: Span) {
+    /// Adds a span to the table; returns its index as it goes on the wire.
+    fn span(&mut self, span: Span) -> [u8; 4] {
         let index = u32::try_from(self.spans.len()).expect("fewer than 2^32 spans");
         self.spans.push(span);
-        self.put_u32(index);
-    }
-
-    fn text(&mut self, text: &str) {
-        self.put_u32(u32::try_from(text.len()).expect("token text under 4 GiB"));
-        self.buf.extend_from_slice(text.as_bytes());
-    }
-
-    fn put_u32(&mut self, value: u32) {
-        self.buf.extend_from_slice(&value.to_le_bytes());
+        index.to_le_bytes()
     }
 
     /// The token stream of an output buffer; nothing if the buffer is malformed.
@@ -300,6 +302,12 @@ impl Flattened {
         }
         Some(top.into_stream())
     }
+}
+
+fn text_len(text: &str) -> [u8; 4] {
+    u32::try_from(text.len())
+        .expect("token text under 4 GiB")
+        .to_le_bytes()
 }
 
 /// The spans of created tokens by span index: the input span's location with the call site's

@@ -284,28 +284,31 @@ std::uint8_t* put_leaf_source(std::uint8_t* p, const Token& t) {
   return put_u8(p, ' ');
 }
 
-// A tree that goes as text; `closers` is scratch space for the delimiters still to close.
-std::uint8_t* put_tree_source(std::uint8_t* p, const TokenStream& ts, std::uint32_t i,
-                              Vec<std::uint32_t>& closers) {
+// A group that goes as text; `closers` is scratch space for the delimiters still to close.
+struct Closer {
+  std::uint32_t end;
+  char ch;
+};
+std::uint8_t* put_group_source(std::uint8_t* p, const Token* tokens, std::uint32_t i,
+                               Vec<Closer>& closers) {
   static constexpr char OPEN[] = "({[", CLOSE[] = ")}]";
-  const std::uint32_t end = i + ts[i].size;
+  const std::uint32_t end = i + tokens[i].size;
   for (; i < end; ++i) {
-    while (!closers.empty() && ts[closers.back()].size + closers.back() <= i) {
-      p = put_u8(put_u8(p, CLOSE[static_cast<int>(ts[closers.back()].delimiter)]), ' ');
+    while (!closers.empty() && closers.back().end <= i) {
+      p = put_u8(put_u8(p, static_cast<std::uint8_t>(closers.back().ch)), ' ');
       closers.pop_back();
     }
-    const Token& t = ts[i];
+    const Token& t = tokens[i];
     if (t.kind != TokenKind::Group) {
       p = put_leaf_source(p, t);
       continue;
     }
-    if (!closers.empty() && i + t.size > closers.back() + ts[closers.back()].size)
-      throw syntax::InternalError{};
-    p = put_u8(p, OPEN[static_cast<int>(t.delimiter)]);
-    closers.push_back(i);
+    if (!closers.empty() && i + t.size > closers.back().end) throw syntax::InternalError{};
+    p = put_u8(p, static_cast<std::uint8_t>(OPEN[static_cast<int>(t.delimiter)]));
+    closers.push_back({i + t.size, CLOSE[static_cast<int>(t.delimiter)]});
   }
   while (!closers.empty()) {
-    p = put_u8(put_u8(p, CLOSE[static_cast<int>(ts[closers.back()].delimiter)]), ' ');
+    p = put_u8(put_u8(p, static_cast<std::uint8_t>(closers.back().ch)), ' ');
     closers.pop_back();
   }
   return p;
@@ -375,6 +378,7 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
   Vec<std::uint8_t> marks;
   marks.resize(n);
   Vec<std::uint8_t> out;
+  const std::uint8_t* mark = marks.data();
   out.resize(mark_text_trees(ts, text_runs, marks.data()));
   std::uint8_t* p = out.data();
   // The groups being written: where each ends, and its record count and where that goes.
@@ -385,7 +389,7 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
   };
   Vec<Level> levels;
   levels.push_back({n, nullptr, 0});
-  Vec<std::uint32_t> closers;
+  Vec<Closer> closers;
   std::uint8_t* run = nullptr;      // the length field of the Text record being written
   std::uint32_t records_until = 0;  // the trees of a run too short for text end here
   auto end_run = [&] {
@@ -400,10 +404,11 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
     }
     if (i >= n) break;
     const Token& t = tokens[i];
-    bool text = (marks[i] & TEXT_TREE) != 0 && i >= records_until;
+    bool text = (mark[i] & TEXT_TREE) != 0 && i >= records_until;
     if (text && run == nullptr) {
+      const std::uint32_t level_end = levels.back().end;
       std::uint32_t end = i, count = 0;
-      while (end < levels.back().end && (marks[end] & TEXT_TREE)) {
+      while (end < level_end && (mark[end] & TEXT_TREE)) {
         count += tokens[end].size;
         end += tokens[end].size;
       }
@@ -419,7 +424,8 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
       }
     }
     if (text) {
-      p = put_tree_source(p, ts, i, closers);
+      p = t.kind == TokenKind::Group ? put_group_source(p, tokens, i, closers)
+                                     : put_leaf_source(p, t);
       i += t.size;
       continue;
     }
