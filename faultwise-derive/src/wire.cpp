@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/inline.hpp"
 #include "syntax/error.hpp"
 #include "syntax/literal.hpp"
 
@@ -162,7 +163,7 @@ bool joins(const Token& t, const Token& next) {
   return t.ch != '#' || next.ch != '#';
 }
 
-bool is_joint(const Token& t) {
+FW_INLINE inline bool is_joint(const Token& t) {
   return t.kind == TokenKind::Punct && t.spacing == syntax::Spacing::Joint;
 }
 
@@ -170,7 +171,7 @@ bool is_joint(const Token& t) {
 // record by record costs more, in an unoptimised build, than everything else it does. Text is
 // sized by its longest form: a string escapes a byte in at most 6 (`\u{7f}`); each token adds
 // a space (a group two), and may open a Text record: its header and a leading space.
-std::size_t record_size(const Token& t) {
+FW_INLINE inline std::size_t record_size(const Token& t) {
   if (t.kind == TokenKind::Group) return 18;
   if (t.origin != syntax::NO_ORIGIN) return 5;
   switch (t.kind) {
@@ -183,7 +184,7 @@ std::size_t record_size(const Token& t) {
   }
 }
 
-std::size_t text_size(const Token& t) {
+FW_INLINE inline std::size_t text_size(const Token& t) {
   constexpr std::size_t RUN = 6;
   switch (t.kind) {
     case TokenKind::Ident:
@@ -244,11 +245,11 @@ std::size_t mark_text_trees(const TokenStream& ts, bool text_runs, std::uint8_t*
   return size;
 }
 
-std::uint8_t* put_u8(std::uint8_t* p, std::uint8_t v) {
+FW_INLINE inline std::uint8_t* put_u8(std::uint8_t* p, std::uint8_t v) {
   *p = v;
   return p + 1;
 }
-std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
+FW_INLINE inline std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
   p[2] = static_cast<std::uint8_t>(v >> 16);
