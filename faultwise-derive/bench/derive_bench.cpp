@@ -97,7 +97,7 @@ void run_derive(benchmark::State& state, const std::string& text) {
   fw::Vec<std::uint8_t> input;
   {
     fw::syntax::TextArena arena;  // for texts the lexer makes; the bytes are copies
-    input = fw::encode_output(fw::syntax::lex(fw::Str(text.data(), text.size()), nullptr));
+    input = fw::encode_output(fw::syntax::lex(fw::Str(text.data(), text.size()), nullptr), false);
   }
   double before = reset_peak_rss();
   std::size_t out_bytes = 0;

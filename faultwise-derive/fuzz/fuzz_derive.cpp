@@ -21,14 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const fw::syntax::Error&) {
     return 0;
   }
-  fw::Vec<std::uint8_t> wire = fw::encode_output(lexed);
+  fw::Vec<std::uint8_t> wire = fw::encode_output(lexed, false);
   fw::Opt<fw::syntax::TokenStream> input = fw::decode_input(wire.data(), wire.size());
   if (!input) {
     std::fprintf(stderr, "lexed tokens do not survive the wire\n");
     std::abort();
   }
   // derive_error throws only InternalError and bad_alloc; either one escaping is a fault.
-  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(*input));
+  fw::syntax::TokenStream derived = fw::derive_error(*input);
+  fw::fuzz::require_exact_text_runs(derived);
+  fw::Vec<std::uint8_t> out = fw::encode_output(derived);
   fw::fuzz::require_valid_output(*input, out.data(), out.size());
   return 0;
 }

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
       for (const TokenStream& item : items_of(text)) {
         fw::Text canonical = fw::syntax::to_string(item);
         write_seed(argv[1], std::string_view(canonical.view().data(), canonical.size()));
-        fw::Vec<std::uint8_t> wire = fw::encode_output(item);
+        fw::Vec<std::uint8_t> wire = fw::encode_output(item, false);
         write_seed(argv[2],
                    std::string_view(reinterpret_cast<const char*>(wire.data()), wire.size()));
         ++seeds;

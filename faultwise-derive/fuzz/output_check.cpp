@@ -12,6 +12,8 @@
 #include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
+#include "syntax/literal.hpp"
+#include "wire.hpp"
 
 namespace fw::fuzz {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 using syntax::TokenKind;
 using syntax::TokenStream;
 
-enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF };
+enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF, TEXT };
 
 bool is_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
@@ -65,6 +67,16 @@ bool is_one_literal(std::string_view text) {
     syntax::TextArena arena;  // the checks run beside a derive's, or with none
     TokenStream ts = syntax::lex(fw::Str(text.data(), text.size()), nullptr);
     return ts.size() == 1 && ts[0].kind == TokenKind::Literal;
+  } catch (const syntax::Error&) {
+    return false;
+  }
+}
+
+// Text is parsed by the compiler as tokens; at its start, `#!` would begin a shebang line.
+bool is_tokens(std::string_view text) {
+  if (text.empty() || text.substr(0, 2) == "#!") return false;
+  try {
+    return !syntax::lex(text, nullptr).empty();
   } catch (const syntax::Error&) {
     return false;
   }
@@ -180,6 +192,10 @@ const char* check_record(std::uint8_t tag, Reader& r, const InputFacts& in,
     case REF:
       if (!r.u32(count)) return "truncated reference";
       return count < in.leaves ? nullptr : "reference past the input's leaves";
+    case TEXT:
+      if (!r.text(text)) return "truncated text";
+      if (!is_utf8(text)) return "text is not UTF-8";
+      return is_tokens(text) ? nullptr : "text that is no tokens, or a shebang";
     default:
       return "unknown tag";
   }
@@ -200,6 +216,98 @@ const char* check_output(const TokenStream& input, const std::uint8_t* out, std:
     while (!open.empty() && open.back() == 0) open.pop_back();
   }
   return open.empty() ? nullptr : "group claims more trees than follow";
+}
+
+namespace {
+
+// One entry per token of an encoding, with a closing entry per group, Text records lexed: what
+// two encodings of one stream must agree on.
+void replay_lexed(std::vector<std::string>& out, const TokenStream& ts) {
+  std::vector<std::uint32_t> ends;
+  for (std::uint32_t i = 0; i < ts.size(); ++i) {
+    while (!ends.empty() && ends.back() <= i) {
+      out.push_back(")");
+      ends.pop_back();
+    }
+    const syntax::Token& t = ts[i];
+    std::string entry = std::to_string(static_cast<int>(t.kind)) + " @0 ";
+    if (t.kind == TokenKind::Group) {
+      ends.push_back(i + t.size);
+      entry += std::to_string(static_cast<int>(t.delimiter));
+    } else if (t.kind == TokenKind::Punct) {
+      entry += std::string(1, t.ch) + (t.spacing == syntax::Spacing::Joint ? "j" : "a");
+    } else {
+      entry += (t.raw ? "r#" : "") + t.text;
+    }
+    out.push_back(entry);
+  }
+  for (std::size_t k = 0; k < ends.size(); ++k) out.push_back(")");
+}
+
+std::vector<std::string> replay(const Vec<std::uint8_t>& bytes) {
+  std::vector<std::string> out;
+  Reader r(bytes.data(), bytes.size());
+  std::vector<std::uint32_t> open;
+  while (!r.at_end()) {
+    std::uint8_t tag = 0, b = 0, joint = 0;
+    std::uint32_t span = 0, ignored = 0, count = 0;
+    std::string_view text;
+    r.u8(tag);
+    if (!open.empty()) --open.back();
+    std::string entry;
+    switch (tag) {
+      case GROUP:
+        r.u8(b);
+        r.u32(span) && r.u32(ignored) && r.u32(ignored) && r.u32(count);
+        open.push_back(count);
+        entry = "0 @" + std::to_string(span) + " " + std::to_string(b);
+        break;
+      case IDENT:
+        r.u8(b) && r.u32(span) && r.text(text);
+        entry = "1 @" + std::to_string(span) + " " + (b ? "r#" : "") + std::string(text);
+        break;
+      case PUNCT:
+        r.u8(b) && r.u8(joint) && r.u32(span);
+        entry = "2 @" + std::to_string(span) + " " + std::string(1, char(b)) + (joint ? "j" : "a");
+        break;
+      case LITERAL:
+      case STRING:
+      case INTEGER:
+        r.u32(span) && r.text(text);
+        entry = "3 @" + std::to_string(span) + " " +
+                (tag == STRING ? syntax::quote_string(text) : std::string(text));
+        break;
+      case TEXT:
+        r.text(text);
+        replay_lexed(out, syntax::lex(text, nullptr));
+        break;
+      default:
+        r.u32(count);
+        entry = "ref " + std::to_string(count);
+        break;
+    }
+    if (tag != TEXT) out.push_back(entry);
+    while (!open.empty() && open.back() == 0) {
+      open.pop_back();
+      out.push_back(")");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* check_text_runs(const TokenStream& output) {
+  std::vector<std::string> records = replay(encode_output(output, false));
+  std::vector<std::string> text = replay(encode_output(output));
+  return records == text ? nullptr : "text runs that lex to other tokens than their records";
+}
+
+void require_exact_text_runs(const TokenStream& output) {
+  if (const char* fault = check_text_runs(output)) {
+    std::fprintf(stderr, "faultwise output fault: %s\n", fault);
+    std::abort();
+  }
 }
 
 void require_valid_output(const TokenStream& input, const std::uint8_t* out, std::size_t len) {

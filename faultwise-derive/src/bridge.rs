@@ -21,6 +21,7 @@ const LITERAL: u8 = 3;
 const STRING: u8 = 4;
 const INTEGER: u8 = 5;
 const REF: u8 = 6;
+const TEXT: u8 = 7;
 
 const MALFORMED: &str = "internal error: malformed token buffer";
 
@@ -102,7 +103,8 @@ struct Level {
 impl Flattened {
     fn new(input: TokenStream) -> Self {
         let mut flat = Flattened {
-            buf: Vec::new(),
+            // Room for the input of most derives: growing from empty copies it several times.
+            buf: Vec::with_capacity(4096),
             spans: vec![Span::call_site()],
             leaves: Vec::new(),
         };
@@ -142,15 +144,18 @@ impl Flattened {
             Delimiter::Bracket => 2,
             Delimiter::None => 3,
         };
-        self.buf.extend_from_slice(&[GROUP, delimiter]);
-        for span in [group.span(), group.span_open(), group.span_close()] {
-            self.span(span);
-        }
-        let count_at = self.buf.len();
-        self.put_u32(0);
-        count_at
+        let [s0, s1, s2, s3] = self.span(group.span());
+        let [o0, o1, o2, o3] = self.span(group.span_open());
+        let [c0, c1, c2, c3] = self.span(group.span_close());
+        #[rustfmt::skip]
+        self.buf.extend_from_slice(&[
+            GROUP, delimiter, s0, s1, s2, s3, o0, o1, o2, o3, c0, c1, c2, c3, 0, 0, 0, 0,
+        ]);
+        self.buf.len() - 4
     }
 
+    /// Each record goes into the buffer in one or two copies: in an unoptimised build, as the
+    /// plug-in is in users' dev builds, every copy is several calls.
     fn leaf(&mut self, tree: TokenTree) {
         match &tree {
             TokenTree::Ident(ident) => {
@@ -159,54 +164,52 @@ impl Flattened {
                     Some(name) => (1, name),
                     None => (0, text.as_str()),
                 };
-                self.buf.extend_from_slice(&[IDENT, raw]);
-                self.span(ident.span());
-                self.text(name);
+                let [s0, s1, s2, s3] = self.span(ident.span());
+                let [l0, l1, l2, l3] = text_len(name);
+                self.buf
+                    .extend_from_slice(&[IDENT, raw, s0, s1, s2, s3, l0, l1, l2, l3]);
+                self.buf.extend_from_slice(name.as_bytes());
             }
             TokenTree::Punct(punct) => {
                 let joint = u8::from(punct.spacing() == Spacing::Joint);
+                let [s0, s1, s2, s3] = self.span(punct.span());
                 // Punctuation is always ASCII.
+                let ch = punct.as_char() as u8;
                 self.buf
-                    .extend_from_slice(&[PUNCT, punct.as_char() as u8, joint]);
-                self.span(punct.span());
+                    .extend_from_slice(&[PUNCT, ch, joint, s0, s1, s2, s3]);
             }
             TokenTree::Literal(literal) => {
-                self.buf.push(LITERAL);
-                self.span(literal.span());
-                self.text(&literal.to_string());
+                let text = literal.to_string();
+                let [s0, s1, s2, s3] = self.span(literal.span());
+                let [l0, l1, l2, l3] = text_len(&text);
+                self.buf
+                    .extend_from_slice(&[LITERAL, s0, s1, s2, s3, l0, l1, l2, l3]);
+                self.buf.extend_from_slice(text.as_bytes());
             }
             TokenTree::Group(_) => unreachable!("groups are walked, not stored"),
         }
         self.leaves.push(tree);
     }
 
-    fn span(&mut self, span: Span) {
+    /// Adds a span to the table; returns its index as it goes on the wire.
+    fn span(&mut self, span: Span) -> [u8; 4] {
         let index = u32::try_from(self.spans.len()).expect("fewer than 2^32 spans");
         self.spans.push(span);
-        self.put_u32(index);
-    }
-
-    fn text(&mut self, text: &str) {
-        self.put_u32(u32::try_from(text.len()).expect("token text under 4 GiB"));
-        self.buf.extend_from_slice(text.as_bytes());
-    }
-
-    fn put_u32(&mut self, value: u32) {
-        self.buf.extend_from_slice(&value.to_le_bytes());
+        index.to_le_bytes()
     }
 
     /// The token stream of an output buffer; nothing if the buffer is malformed.
     fn rebuild(&self, buf: &[u8]) -> Option<TokenStream> {
         let mut reader = Reader { buf, at: 0 };
         let mut created = CreatedSpans::new(&self.spans);
-        let mut top = Vec::new();
+        let mut top = Pieces::default();
         let mut stack: Vec<Open> = Vec::new();
         loop {
             while stack.last().is_some_and(|open| open.remaining == 0) {
                 let open = stack.pop().expect("the stack is not empty");
-                let mut group = Group::new(open.delimiter, open.trees.into_iter().collect());
+                let mut group = Group::new(open.delimiter, open.pieces.into_stream());
                 group.set_span(open.span);
-                push(&mut stack, &mut top, TokenTree::Group(group));
+                level(&mut stack, &mut top).tree(TokenTree::Group(group));
             }
             if reader.at_end() {
                 break;
@@ -236,8 +239,14 @@ impl Flattened {
                         delimiter,
                         span,
                         remaining: reader.word(at + 13),
-                        trees: Vec::new(),
+                        pieces: Pieces::default(),
                     });
+                    continue;
+                }
+                TEXT => {
+                    let at = reader.claim(4)?;
+                    let stream = reader.text(at)?.parse().ok()?;
+                    level(&mut stack, &mut top).stream(stream);
                     continue;
                 }
                 IDENT => {
@@ -286,13 +295,19 @@ impl Flattened {
                 }
                 _ => return None,
             };
-            push(&mut stack, &mut top, tree);
+            level(&mut stack, &mut top).tree(tree);
         }
         if !stack.is_empty() {
             return None;
         }
-        Some(top.into_iter().collect())
+        Some(top.into_stream())
     }
+}
+
+fn text_len(text: &str) -> [u8; 4] {
+    u32::try_from(text.len())
+        .expect("token text under 4 GiB")
+        .to_le_bytes()
 }
 
 /// The spans of created tokens by span index: the input span's location with the call site's
@@ -339,21 +354,58 @@ fn is_later_keyword(name: &str) -> bool {
     matches!(name, "async" | "await" | "dyn" | "try" | "gen")
 }
 
-/// A group of the output still being read: the trees it has, and how many are still to come.
+/// A group of the output still being read: what it has, and how many records are still to come.
 struct Open {
     delimiter: Delimiter,
     span: Span,
     remaining: u32,
+    pieces: Pieces,
+}
+
+/// The pieces of one level of the output: parsed text runs, and the trees since the last one.
+/// Each piece costs a compiler call, so trees are collected into one stream per stretch between
+/// texts, and the level's streams are joined once.
+#[derive(Default)]
+struct Pieces {
+    streams: Vec<TokenStream>,
     trees: Vec<TokenTree>,
 }
 
-fn push(stack: &mut [Open], top: &mut Vec<TokenTree>, tree: TokenTree) {
+impl Pieces {
+    fn tree(&mut self, tree: TokenTree) {
+        self.trees.push(tree);
+    }
+
+    fn stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.streams.push(trees.into_iter().collect());
+        }
+        self.streams.push(stream);
+    }
+
+    fn into_stream(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            let trees = self.trees.into_iter().collect();
+            self.streams.push(trees);
+        }
+        if self.streams.len() == 1 {
+            return self.streams.pop().expect("one stream");
+        }
+        self.streams.into_iter().collect()
+    }
+}
+/// Where a finished record goes: the innermost open group, which counts it, or the top level.
+fn level<'a>(stack: &'a mut [Open], top: &'a mut Pieces) -> &'a mut Pieces {
     match stack.last_mut() {
         Some(open) => {
             open.remaining -= 1;
-            open.trees.push(tree);
+            &mut open.pieces
         }
-        None => top.push(tree),
+        None => top,
     }
 }
 

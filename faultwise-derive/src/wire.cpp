@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "base/inline.hpp"
 #include "syntax/error.hpp"
+#include "syntax/literal.hpp"
 
 namespace fw {
 namespace {
@@ -14,7 +16,7 @@ using syntax::Token;
 using syntax::TokenKind;
 using syntax::TokenStream;
 
-enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF };
+enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF, TEXT };
 
 // The characters the compiler gives punctuation tokens.
 bool is_punct_char(std::uint8_t c) {
@@ -109,9 +111,67 @@ void close_finished(TokenStream& ts, Vec<OpenGroup>& open) {
   }
 }
 
+// Text runs. rustc gives every token parsed from a proc macro's text the call-site span, so a
+// created call-site token can travel as text when its text lexes back to exactly that token:
+// the same kind, text and spacing. What decides that for a leaf alone is here; a joint punct
+// also needs its next sibling in the same run (joins), and a group everything it contains.
+//
+// Identifiers go as text only when plain ASCII names (the compiler's constructor normalises
+// others); strings only with ASCII values, which quote_string escapes exactly as the compiler's
+// own string constructor does; never a written literal with a sign, which parses as two tokens,
+// nor a `'` that no name follows, which would open a character literal.
+bool is_text_name(const char* name, std::size_t len) {
+  if (len == 0 || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (std::size_t i = 0; i < len; ++i) {
+    char c = name[i];
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return false;
+  }
+  return true;
+}
+
+// For a created leaf on the call site.
+bool is_text_leaf(const Token& t) {
+  const char* text = t.text.data();
+  const std::size_t len = t.text.size();
+  switch (t.kind) {
+    case TokenKind::Ident:
+      return is_text_name(text, len);
+    case TokenKind::Punct:
+      return t.ch != '\'' || t.spacing == syntax::Spacing::Joint;
+    case TokenKind::Literal:
+      if (len == 0) return false;
+      if (t.form == syntax::LiteralForm::Written) return text[0] != '-';
+      for (std::size_t i = 0; i < len; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+      }
+      return true;
+    case TokenKind::Group:
+      break;
+  }
+  return false;
+}
+
+// Whether the joint punct `t`, written right before its next sibling `next`, stays joint: the
+// compiler makes a punct joint only before another punct, and never before a lifetime's `'`;
+// `'` goes before a plain name, as in a lifetime. `//` and `/*` open comments, and edition
+// 2024 reserves `##`.
+bool joins(const Token& t, const Token& next) {
+  if (t.ch == '\'') return next.kind == TokenKind::Ident && !next.raw;
+  if (next.kind != TokenKind::Punct || next.ch == '\'') return false;
+  if (t.ch == '/') return next.ch != '/' && next.ch != '*';
+  return t.ch != '#' || next.ch != '#';
+}
+
+FW_INLINE inline bool is_joint(const Token& t) {
+  return t.kind == TokenKind::Punct && t.spacing == syntax::Spacing::Joint;
+}
+
 // The encoder sizes the whole output first and then writes through a pointer: growing a vector
-// record by record costs more, in an unoptimised build, than everything else it does.
-std::size_t record_size(const Token& t) {
+// record by record costs more, in an unoptimised build, than everything else it does. Text is
+// sized by its longest form: a string escapes a byte in at most 6 (`\u{7f}`); each token adds
+// a space (a group two), and may open a Text record: its header and a leading space.
+FW_INLINE inline std::size_t record_size(const Token& t) {
   if (t.kind == TokenKind::Group) return 18;
   if (t.origin != syntax::NO_ORIGIN) return 5;
   switch (t.kind) {
@@ -124,35 +184,135 @@ std::size_t record_size(const Token& t) {
   }
 }
 
-std::uint8_t* put_u8(std::uint8_t* p, std::uint8_t v) {
+FW_INLINE inline std::size_t text_size(const Token& t) {
+  constexpr std::size_t RUN = 6;
+  switch (t.kind) {
+    case TokenKind::Ident:
+      return RUN + 3 + t.text.size();
+    case TokenKind::Literal:
+      return RUN + 3 + 6 * t.text.size();
+    default:
+      return RUN + 3;
+  }
+}
+
+// Each Text record costs the compiler a parse of its own; a shorter run is cheaper as tokens
+// (measured: 5 beat 3 and 9 on a crate of 500 derives).
+constexpr std::uint32_t MIN_TEXT_RUN = 5;
+
+// Per token: its tree goes as text; it is the last token of a group.
+enum Mark : std::uint8_t { TEXT_TREE = 1, ENDS_GROUP = 2 };
+
+// Marks the trees that go as text (none without `text_runs`) and returns the most bytes that
+// the encoding can take. It checks that no group overruns the stream, and encode_output that
+// none overruns its enclosing group: either is a bug of the code that built the stream, which
+// must not become an out-of-bounds read.
+std::size_t mark_text_trees(const TokenStream& ts, bool text_runs, std::uint8_t* marks) {
+  const Token* tokens = ts.tokens.data();
+  const std::uint32_t n = ts.size();
+  // A leaf that ends a group has no next sibling.
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Token& t = tokens[i];
+    if (t.kind != TokenKind::Group) continue;
+    if (t.size == 0 || t.size > n - i) throw syntax::InternalError{};
+    marks[i + t.size - 1] |= ENDS_GROUP;
+  }
+  // Backward, so that a joint punct sees whether its next sibling goes as text, and a group
+  // whether all it contains does (and it is on the call site, all three of its spans; an
+  // invisible group has no text at all).
+  std::size_t size = 0;
+  std::uint32_t first_not_text = n;  // after i
+  for (std::uint32_t i = n; i-- > 0;) {
+    const Token& t = tokens[i];
+    bool text = false;
+    if (!text_runs) {
+    } else if (t.kind == TokenKind::Group) {
+      text = t.delimiter != syntax::Delimiter::None && t.span == syntax::CALL_SITE &&
+             t.open == syntax::CALL_SITE && t.close == syntax::CALL_SITE &&
+             first_not_text >= i + t.size;
+    } else if (t.origin == syntax::NO_ORIGIN && t.span == syntax::CALL_SITE && is_text_leaf(t)) {
+      text = !is_joint(t) || ((marks[i] & ENDS_GROUP) == 0 && i + 1 < n &&
+                              (marks[i + 1] & TEXT_TREE) != 0 && joins(t, tokens[i + 1]));
+    }
+    size += record_size(t);
+    if (text) {
+      marks[i] |= TEXT_TREE;
+      size += text_size(t);
+    } else {
+      first_not_text = i;
+    }
+  }
+  return size;
+}
+
+FW_INLINE inline std::uint8_t* put_u8(std::uint8_t* p, std::uint8_t v) {
   *p = v;
   return p + 1;
 }
-std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
+FW_INLINE inline std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
   p[2] = static_cast<std::uint8_t>(v >> 16);
   p[3] = static_cast<std::uint8_t>(v >> 24);
   return p + 4;
 }
+std::uint8_t* put_bytes(std::uint8_t* p, Str bytes) {
+  std::memcpy(p, bytes.data(), bytes.size());
+  return p + bytes.size();
+}
 std::uint8_t* put_text(std::uint8_t* p, Str text) {
-  p = put_u32(p, static_cast<std::uint32_t>(text.size()));
-  std::memcpy(p, text.data(), text.size());
-  return p + text.size();
+  return put_bytes(put_u32(p, static_cast<std::uint32_t>(text.size())), text);
 }
 
-// Direct children of the group at i. A size that overruns the stream or its group is a bug of
-// the code that built it; it must not become an out-of-bounds read.
-std::uint32_t child_count(const TokenStream& ts, std::uint32_t i) {
-  std::uint64_t end = std::uint64_t{i} + ts[i].size;
-  if (ts[i].size == 0 || end > ts.size()) throw syntax::InternalError{};
-  std::uint32_t count = 0;
-  for (std::uint64_t j = i + 1; j < end; j += ts[static_cast<std::uint32_t>(j)].size) {
-    const Token& child = ts[static_cast<std::uint32_t>(j)];
-    if (child.size == 0 || j + child.size > end) throw syntax::InternalError{};
-    ++count;
+// A leaf as source text, then a space unless it is a joint punct, glued to what follows.
+std::uint8_t* put_leaf_source(std::uint8_t* p, const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident:
+      if (t.raw) p = put_bytes(p, "r#");
+      p = put_bytes(p, t.text);
+      break;
+    case TokenKind::Punct:
+      p = put_u8(p, static_cast<std::uint8_t>(t.ch));
+      if (t.spacing == syntax::Spacing::Joint) return p;
+      break;
+    case TokenKind::Literal:
+      p = put_bytes(
+          p, t.form == syntax::LiteralForm::String ? syntax::quote_string(t.text).view() : t.text);
+      break;
+    case TokenKind::Group:
+      break;
   }
-  return count;
+  return put_u8(p, ' ');
+}
+
+// A group that goes as text; `closers` is scratch space for the delimiters still to close.
+struct Closer {
+  std::uint32_t end;
+  char ch;
+};
+std::uint8_t* put_group_source(std::uint8_t* p, const Token* tokens, std::uint32_t i,
+                               Vec<Closer>& closers) {
+  static constexpr char OPEN[] = "({[", CLOSE[] = ")}]";
+  const std::uint32_t end = i + tokens[i].size;
+  for (; i < end; ++i) {
+    while (!closers.empty() && closers.back().end <= i) {
+      p = put_u8(put_u8(p, static_cast<std::uint8_t>(closers.back().ch)), ' ');
+      closers.pop_back();
+    }
+    const Token& t = tokens[i];
+    if (t.kind != TokenKind::Group) {
+      p = put_leaf_source(p, t);
+      continue;
+    }
+    if (!closers.empty() && i + t.size > closers.back().end) throw syntax::InternalError{};
+    p = put_u8(p, static_cast<std::uint8_t>(OPEN[static_cast<int>(t.delimiter)]));
+    closers.push_back({i + t.size, CLOSE[static_cast<int>(t.delimiter)]});
+  }
+  while (!closers.empty()) {
+    p = put_u8(put_u8(p, static_cast<std::uint8_t>(closers.back().ch)), ' ');
+    closers.pop_back();
+  }
+  return p;
 }
 
 std::uint8_t* encode_leaf(std::uint8_t* p, const Token& t) {
@@ -175,11 +335,10 @@ std::uint8_t* encode_leaf(std::uint8_t* p, const Token& t) {
   throw syntax::InternalError{};
 }
 
-std::uint8_t* encode_group(std::uint8_t* p, const TokenStream& ts, std::uint32_t i) {
-  const Token& t = ts[i];
+// A group record, its child count left for when its children are written.
+std::uint8_t* encode_group_head(std::uint8_t* p, const Token& t) {
   p = put_u8(put_u8(p, GROUP), static_cast<std::uint8_t>(t.delimiter));
-  p = put_u32(put_u32(put_u32(p, t.span), t.open), t.close);
-  return put_u32(p, child_count(ts, i));
+  return put_u32(put_u32(put_u32(put_u32(p, t.span), t.open), t.close), 0);
 }
 
 }  // namespace
@@ -214,17 +373,76 @@ Opt<TokenStream> decode_input(const std::uint8_t* data, std::size_t len) {
   return ts;
 }
 
-Vec<std::uint8_t> encode_output(const TokenStream& ts) {
+Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
   const Token* tokens = ts.tokens.data();
   const std::uint32_t n = ts.size();
-  std::size_t size = 0;
-  for (std::uint32_t i = 0; i < n; ++i) size += record_size(tokens[i]);
+  Vec<std::uint8_t> marks;
+  marks.resize(n);
   Vec<std::uint8_t> out;
-  out.resize(size);
+  const std::uint8_t* mark = marks.data();
+  out.resize(mark_text_trees(ts, text_runs, marks.data()));
   std::uint8_t* p = out.data();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    p = tokens[i].kind == TokenKind::Group ? encode_group(p, ts, i) : encode_leaf(p, tokens[i]);
+  // The groups being written: where each ends, and its record count and where that goes.
+  struct Level {
+    std::uint32_t end;
+    std::uint8_t* count_at;
+    std::uint32_t count;
+  };
+  Vec<Level> levels;
+  levels.push_back({n, nullptr, 0});
+  Vec<Closer> closers;
+  std::uint8_t* run = nullptr;      // the length field of the Text record being written
+  std::uint32_t records_until = 0;  // the trees of a run too short for text end here
+  auto end_run = [&] {
+    if (run != nullptr) put_u32(run, static_cast<std::uint32_t>(p - run - 4));
+    run = nullptr;
+  };
+  for (std::uint32_t i = 0;;) {
+    while (levels.size() > 1 && levels.back().end <= i) {
+      end_run();
+      put_u32(levels.back().count_at, levels.back().count);
+      levels.pop_back();
+    }
+    if (i >= n) break;
+    const Token& t = tokens[i];
+    bool text = (mark[i] & TEXT_TREE) != 0 && i >= records_until;
+    if (text && run == nullptr) {
+      const std::uint32_t level_end = levels.back().end;
+      std::uint32_t end = i, count = 0;
+      while (end < level_end && (mark[end] & TEXT_TREE)) {
+        count += tokens[end].size;
+        end += tokens[end].size;
+      }
+      if (count < MIN_TEXT_RUN) {
+        records_until = end;
+        text = false;
+      } else {
+        ++levels.back().count;
+        run = put_u8(p, TEXT);
+        p = run + 4;
+        // Text that starts with `#!` would be taken for a shebang line.
+        if (t.kind == TokenKind::Punct && t.ch == '#') p = put_u8(p, ' ');
+      }
+    }
+    if (text) {
+      p = t.kind == TokenKind::Group ? put_group_source(p, tokens, i, closers)
+                                     : put_leaf_source(p, t);
+      i += t.size;
+      continue;
+    }
+    end_run();
+    ++levels.back().count;
+    if (t.kind == TokenKind::Group) {
+      if (i + t.size > levels.back().end) throw syntax::InternalError{};
+      p = encode_group_head(p, t);
+      levels.push_back({i + t.size, p - 4, 0});
+    } else {
+      p = encode_leaf(p, t);
+    }
+    ++i;
   }
+  end_run();
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 

@@ -2,7 +2,8 @@
 //
 // Pre-order, one record per token: a u8 tag, then its fields (u8s, and u32s in little-endian).
 // Delimiters are numbered as syntax::Delimiter (parenthesis 0, brace 1, bracket 2, none 3); a
-// group's child count is its number of direct child trees, whose records follow it.
+// group's child count is its number of direct child records (a Text record counts once), which
+// follow it.
 //   input  (compiler -> C++)
 //     0 Group   u8 delimiter, u32 span, u32 open, u32 close, u32 child trees
 //     1 Ident   u8 raw, u32 span, u32 len, bytes (name without r#)
@@ -12,6 +13,8 @@
 //     4 String  u32 span, u32 len, bytes (the value; the compiler escapes it)
 //     5 Integer u32 span, u32 len, bytes (decimal digits; made unsuffixed)
 //     6 Ref     u32 leaf: an unchanged copy of the input leaf with that ordinal
+//     7 Text    u32 len, bytes: source text of sibling trees, all created on the call site, that
+//               the compiler parses in one call; the tokens it yields are exactly those trees
 // Input leaves are numbered in the order they appear; that ordinal is each token's `origin`.
 #pragma once
 
@@ -27,6 +30,10 @@ namespace fw {
 // Decodes an input buffer, whose bytes the tokens' texts view; nothing when it is malformed
 // (truncated, a bad tag or delimiter, a group claiming more trees than follow, trailing bytes).
 Opt<syntax::TokenStream> decode_input(const std::uint8_t* data, std::size_t len);
-Vec<std::uint8_t> encode_output(const syntax::TokenStream& ts);
+// Encodes an output stream. With `text_runs`, each maximal run of sibling trees that text can
+// carry exactly becomes one Text record (one compiler call instead of one value per token).
+// Without, every created token is its own record: the encoding of lexed tokens is then exactly
+// the input encoding of the same text, which is how the tests and tools make input buffers.
+Vec<std::uint8_t> encode_output(const syntax::TokenStream& ts, bool text_runs = true);
 
 }  // namespace fw

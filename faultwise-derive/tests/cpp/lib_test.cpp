@@ -17,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Lexed tokens are all new, so their output encoding is exactly the input encoding the
 // compiler-facing side would send for the same text.
 Bytes input_buffer(std::string_view text) {
-  return test::to_std(encode_output(test::lex(text)));
+  return test::to_std(encode_output(test::lex(text), false));
 }
 
 struct Call {

@@ -49,6 +49,10 @@ struct Wire {
     return u8(3).u32(span).text(written);
   }
   Wire& ref(std::uint32_t leaf) { return u8(6).u32(leaf); }
+  Wire& source(const std::string& text) { return u8(7).text(text); }
+  Wire& created_group(std::uint8_t delimiter, std::uint32_t children) {
+    return u8(0).u8(delimiter).u32(0).u32(0).u32(0).u32(children);
+  }
 };
 
 // The tokens' texts view `b`, which the caller keeps.
@@ -123,6 +127,111 @@ TEST(WireEncode, NewTokensTravelByValue) {
   EXPECT_EQ(test::to_std(encode_output(ts)), w.bytes);
 }
 
+TEST(WireEncode, RunsOfCallSiteTokensTravelAsOneText) {
+  TokenStream ts;
+  ts.punct('#');
+  std::uint32_t attr = ts.open_group(Delimiter::Bracket);
+  ts.ident("allow");
+  std::uint32_t args = ts.open_group(Delimiter::Parenthesis);
+  ts.ident("x");
+  ts.close_group(args);
+  ts.close_group(attr);
+  ts.ident("impl");
+  ts.op("::");
+  ts.ident("core");
+  ts.ident("Name", 3);  // a user's span ends the run
+  std::uint32_t body = ts.open_group(Delimiter::Brace);
+  ts.append_all(syntax::lex("fn f(&self) ->", nullptr));
+  ts.ident("arg", 4);
+  ts.op("::");  // too short a run to pay for a parse of its own
+  ts.close_group(body);
+  std::uint32_t none = ts.open_group(Delimiter::None);
+  ts.append_all(syntax::lex("a b c d e", nullptr));
+  ts.close_group(none);
+
+  Wire w;
+  // A leading `#!` would be a shebang line to the compiler, hence the space.
+  w.source(" # [allow (x ) ] impl :: core ").ident("Name", 3);
+  // A group that holds a user's token is a record; a text in it counts as one child.
+  w.created_group(1, 4).source("fn f (& self ) -> ").ident("arg", 4);
+  w.punct(':', true, 0).punct(':', false, 0);
+  // Text cannot write an invisible group.
+  w.created_group(3, 1).source("a b c d e ");
+  EXPECT_EQ(test::to_std(encode_output(ts)), w.bytes);
+}
+
+TEST(WireEncode, TextOnlyWhereItLexesBackToTheSameTokens) {
+  using syntax::Spacing;
+  struct Case {
+    const char* what;
+    void (*build)(TokenStream&);
+    Wire expected;
+  };
+  // Each case ends with five plain names, enough for a run of their own.
+  const Case CASES[] = {
+      {"raw identifier", [](TokenStream& ts) { ts.ident("match", 0, true); },
+       Wire().source("r#match z z z z z ")},
+      {"string escaped as the compiler escapes it",
+       [](TokenStream& ts) { ts.string_literal("a\"b\\c\r\n\t\x01\x7f'"); },
+       Wire().source("\"a\\\"b\\\\c\\r\\n\\t\\u{1}\\u{7f}'\" z z z z z ")},
+      {"string beyond ASCII, which the compiler escapes by Unicode tables",
+       [](TokenStream& ts) { ts.string_literal("\xcc\x81"); },
+       Wire().u8(4).u32(0).text("\xcc\x81").source("z z z z z ")},
+      {"integer", [](TokenStream& ts) { ts.integer_literal(42); }, Wire().source("42 z z z z z ")},
+      {"lifetime after a joint punct",
+       [](TokenStream& ts) {
+         ts.punct('&', Spacing::Joint);
+         ts.append_all(syntax::lex("'a", nullptr));
+       },
+       // Before a lifetime the compiler makes every punct alone: the joint `&` is a record.
+       Wire().punct('&', true, 0).source("'a z z z z z ")},
+      {"`'` before a user's name",
+       [](TokenStream& ts) {
+         ts.punct('\'', Spacing::Joint);
+         ts.ident("a", 3);
+       },
+       Wire().punct('\'', true, 0).ident("a", 3).source("z z z z z ")},
+      {"joint punct before a user's punct",
+       [](TokenStream& ts) {
+         ts.append_all(syntax::lex("a::b::c", nullptr));
+         ts.punct('=', Spacing::Joint);
+         ts.punct('>', Spacing::Alone, 3);
+       },
+       Wire().source("a :: b :: c ").punct('=', true, 0).punct('>', false, 3).source("z z z z z ")},
+      {"joint punct that ends its group",
+       [](TokenStream& ts) {
+         std::uint32_t g = ts.open_group(Delimiter::Parenthesis);
+         ts.append_all(syntax::lex("a b c d e", nullptr));
+         ts.punct(':', Spacing::Joint);
+         ts.close_group(g);
+       },
+       Wire().created_group(0, 2).source("a b c d e ").punct(':', true, 0).source("z z z z z ")},
+      {"`//` and `##`, which text reads as a comment and a reserved token",
+       [](TokenStream& ts) {
+         ts.op("//");
+         ts.op("##");
+       },
+       Wire().punct('/', true, 0).punct('/', false, 0).punct('#', true, 0).source(" # z z z z z ")},
+  };
+  for (const Case& c : CASES) {
+    TokenStream ts;
+    c.build(ts);
+    ts.append_all(syntax::lex("z z z z z", nullptr));
+    EXPECT_EQ(test::to_std(encode_output(ts)), c.expected.bytes) << c.what;
+  }
+}
+
+TEST(WireEncode, WithoutTextRunsLexedTokensEncodeAsTheirInput) {
+  TokenStream ts = syntax::lex("a::b(1)", nullptr);
+  Wire w;
+  w.ident("a", 0).punct(':', true, 0).punct(':', false, 0).ident("b", 0);
+  w.created_group(0, 1).literal("1", 0);
+  EXPECT_EQ(test::to_std(encode_output(ts, false)), w.bytes);
+  Opt<TokenStream> decoded = decode(w.bytes);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(syntax::to_string(*decoded), "a::b ( 1 )");
+}
+
 TEST(WireDecode, RejectsEveryMalformedBuffer) {
   struct Case {
     const char* what;
@@ -132,6 +241,7 @@ TEST(WireDecode, RejectsEveryMalformedBuffer) {
       {"unknown tag", Wire().u8(7).bytes},
       {"output-only tag in input", Wire().ref(0).bytes},
       {"string tag in input", Wire().u8(4).u32(1).text("a").bytes},
+      {"text tag in input", Wire().source("a").bytes},
       {"bad delimiter", Wire().u8(0).u8(4).u32(1).u32(2).u32(3).u32(0).bytes},
       {"raw flag not 0 or 1", Wire().u8(1).u8(2).u32(1).text("a").bytes},
       {"joint flag not 0 or 1", Wire().u8(2).u8('+').u8(2).u32(1).bytes},
