@@ -76,7 +76,7 @@ bool is_one_literal(std::string_view text) {
 bool is_tokens(std::string_view text) {
   if (text.empty() || text.substr(0, 2) == "#!") return false;
   try {
-    return !syntax::lex(text, nullptr).empty();
+    return !syntax::lex(fw::Str(text.data(), text.size()), nullptr).empty();
   } catch (const syntax::Error&) {
     return false;
   }
@@ -237,11 +237,17 @@ void replay_lexed(std::vector<std::string>& out, const TokenStream& ts) {
     } else if (t.kind == TokenKind::Punct) {
       entry += std::string(1, t.ch) + (t.spacing == syntax::Spacing::Joint ? "j" : "a");
     } else {
-      entry += (t.raw ? "r#" : "") + t.text;
+      entry += (t.raw ? "r#" : "") + std::string(t.text.data(), t.text.size());
     }
     out.push_back(entry);
   }
   for (std::size_t k = 0; k < ends.size(); ++k) out.push_back(")");
+}
+
+// A string value as the literal the compiler makes of it.
+std::string quoted(std::string_view value) {
+  fw::Text text = syntax::quote_string(fw::Str(value.data(), value.size()));
+  return std::string(text.view().data(), text.size());
 }
 
 std::vector<std::string> replay(const Vec<std::uint8_t>& bytes) {
@@ -274,12 +280,12 @@ std::vector<std::string> replay(const Vec<std::uint8_t>& bytes) {
       case STRING:
       case INTEGER:
         r.u32(span) && r.text(text);
-        entry = "3 @" + std::to_string(span) + " " +
-                (tag == STRING ? syntax::quote_string(text) : std::string(text));
+        entry =
+            "3 @" + std::to_string(span) + " " + (tag == STRING ? quoted(text) : std::string(text));
         break;
       case TEXT:
         r.text(text);
-        replay_lexed(out, syntax::lex(text, nullptr));
+        replay_lexed(out, syntax::lex(fw::Str(text.data(), text.size()), nullptr));
         break;
       default:
         r.u32(count);
