@@ -13,6 +13,7 @@
 use proc_macro::{
     token_stream, Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree,
 };
+use std::fmt::Write as _;
 
 const GROUP: u8 = 0;
 const IDENT: u8 = 1;
@@ -23,7 +24,12 @@ const INTEGER: u8 = 5;
 const REF: u8 = 6;
 const TEXT: u8 = 7;
 
-const MALFORMED: &str = "internal error: malformed token buffer";
+/// A buffer that breaks the record format is a fault of C++: it ends the derive. Failing here,
+/// not through `Option`s, keeps the unoptimised readers free of `?` plumbing.
+#[cold]
+fn malformed() -> ! {
+    panic!("internal error: malformed token buffer")
+}
 
 #[repr(C)]
 struct FaultwiseOutput {
@@ -67,9 +73,7 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
     let output =
         Output(unsafe { faultwise_derive_error(flat.buf.as_ptr(), flat.buf.len(), OPTIONS) });
     match output.0.status {
-        0 => flat
-            .rebuild(output.bytes())
-            .unwrap_or_else(|| panic!("{MALFORMED}")),
+        0 => flat.rebuild(output.bytes()),
         1 => {
             // No message at all means C++ could not even allocate one.
             let message = match output.bytes() {
@@ -79,7 +83,7 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
             drop(output);
             panic!("{message}")
         }
-        _ => panic!("{MALFORMED}"),
+        _ => malformed(),
     }
 }
 
@@ -90,6 +94,8 @@ struct Flattened {
     spans: Vec<Span>,
     /// The input leaves in order: the targets of `Ref` records.
     leaves: Vec<TokenTree>,
+    /// The text of the leaf being written, kept to spare an allocation per leaf.
+    text: String,
 }
 
 /// One level of the walk over the input: its trees, and for a group the position of its child
@@ -102,23 +108,27 @@ struct Level {
 
 impl Flattened {
     fn new(input: TokenStream) -> Self {
+        // Pushes, not `vec![]`: each of those is one more generic function to compile.
         let mut flat = Flattened {
             // Room for the input of most derives: growing from empty copies it several times.
             buf: Vec::with_capacity(4096),
-            spans: vec![Span::call_site()],
+            spans: Vec::new(),
             leaves: Vec::new(),
+            text: String::new(),
         };
-        let mut stack = vec![Level {
+        flat.spans.push(Span::call_site());
+        let mut stack = Vec::new();
+        stack.push(Level {
             trees: input.into_iter(),
             count_at: None,
             count: 0,
-        }];
+        });
         while let Some(level) = stack.last_mut() {
             let Some(tree) = level.trees.next() else {
-                let done = stack.pop().expect("the stack is not empty");
-                if let Some(at) = done.count_at {
-                    flat.buf[at..at + 4].copy_from_slice(&done.count.to_le_bytes());
+                if let Some(at) = level.count_at {
+                    flat.buf[at..at + 4].copy_from_slice(&level.count.to_le_bytes());
                 }
+                stack.pop();
                 continue;
             };
             level.count += 1;
@@ -157,15 +167,16 @@ impl Flattened {
     /// Each record goes into the buffer in one or two copies: in an unoptimised build, as the
     /// plug-in is in users' dev builds, every copy is several calls.
     fn leaf(&mut self, tree: TokenTree) {
+        self.text.clear();
         match &tree {
             TokenTree::Ident(ident) => {
-                let text = ident.to_string();
-                let (raw, name) = match text.strip_prefix("r#") {
-                    Some(name) => (1, name),
-                    None => (0, text.as_str()),
-                };
                 let [s0, s1, s2, s3] = self.span(ident.span());
-                let [l0, l1, l2, l3] = text_len(name);
+                let _ = write!(self.text, "{ident}");
+                let (raw, name) = match self.text.strip_prefix("r#") {
+                    Some(name) => (1, name),
+                    None => (0, self.text.as_str()),
+                };
+                let [l0, l1, l2, l3] = word(name.len());
                 self.buf
                     .extend_from_slice(&[IDENT, raw, s0, s1, s2, s3, l0, l1, l2, l3]);
                 self.buf.extend_from_slice(name.as_bytes());
@@ -179,12 +190,12 @@ impl Flattened {
                     .extend_from_slice(&[PUNCT, ch, joint, s0, s1, s2, s3]);
             }
             TokenTree::Literal(literal) => {
-                let text = literal.to_string();
                 let [s0, s1, s2, s3] = self.span(literal.span());
-                let [l0, l1, l2, l3] = text_len(&text);
+                let _ = write!(self.text, "{literal}");
+                let [l0, l1, l2, l3] = word(self.text.len());
                 self.buf
                     .extend_from_slice(&[LITERAL, s0, s1, s2, s3, l0, l1, l2, l3]);
-                self.buf.extend_from_slice(text.as_bytes());
+                self.buf.extend_from_slice(self.text.as_bytes());
             }
             TokenTree::Group(_) => unreachable!("groups are walked, not stored"),
         }
@@ -193,20 +204,23 @@ impl Flattened {
 
     /// Adds a span to the table; returns its index as it goes on the wire.
     fn span(&mut self, span: Span) -> [u8; 4] {
-        let index = u32::try_from(self.spans.len()).expect("fewer than 2^32 spans");
+        let index = word(self.spans.len());
         self.spans.push(span);
-        index.to_le_bytes()
+        index
     }
 
-    /// The token stream of an output buffer; nothing if the buffer is malformed.
-    fn rebuild(&self, buf: &[u8]) -> Option<TokenStream> {
+    /// The token stream of an output buffer.
+    fn rebuild(&self, buf: &[u8]) -> TokenStream {
         let mut reader = Reader { buf, at: 0 };
         let mut created = CreatedSpans::new(&self.spans);
-        let mut top = Pieces::default();
+        let mut top = Pieces::new();
         let mut stack: Vec<Open> = Vec::new();
         loop {
-            while stack.last().is_some_and(|open| open.remaining == 0) {
-                let open = stack.pop().expect("the stack is not empty");
+            while let Some(open) = stack.last() {
+                if open.remaining != 0 {
+                    break;
+                }
+                let Some(open) = stack.pop() else { break };
                 let mut group = Group::new(open.delimiter, open.pieces.into_stream());
                 group.set_span(open.span);
                 level(&mut stack, &mut top).tree(TokenTree::Group(group));
@@ -214,134 +228,166 @@ impl Flattened {
             if reader.at_end() {
                 break;
             }
-            let at = reader.claim(1)?;
+            let at = reader.claim(1);
             let tag = reader.byte(at);
             let tree = match tag {
                 GROUP => {
-                    let at = reader.claim(17)?;
+                    let at = reader.claim(17);
                     let delimiter = match reader.byte(at) {
                         0 => Delimiter::Parenthesis,
                         1 => Delimiter::Brace,
                         2 => Delimiter::Bracket,
                         3 => Delimiter::None,
-                        _ => return None,
+                        _ => malformed(),
                     };
                     // Only the whole span can be set on a new group; the compiler derives the
                     // delimiters' spans from it. A copy of an input group keeps its delimiters'
                     // own spans, which a group that C++ creates never has.
                     let whole = reader.word(at + 1);
                     let span = if reader.word(at + 5) == whole {
-                        created.span(whole)?
+                        created.span(whole)
+                    } else if (whole as usize) < self.spans.len() {
+                        self.spans[whole as usize]
                     } else {
-                        *self.spans.get(whole as usize)?
+                        malformed()
                     };
                     stack.push(Open {
                         delimiter,
                         span,
                         remaining: reader.word(at + 13),
-                        pieces: Pieces::default(),
+                        pieces: Pieces::new(),
                     });
                     continue;
                 }
                 TEXT => {
-                    let at = reader.claim(4)?;
-                    let stream = reader.text(at)?.parse().ok()?;
+                    let at = reader.claim(4);
+                    let Ok(stream) = reader.text(at).parse() else {
+                        malformed()
+                    };
                     level(&mut stack, &mut top).stream(stream);
                     continue;
                 }
                 IDENT => {
-                    let at = reader.claim(9)?;
+                    let at = reader.claim(9);
                     let index = reader.word(at + 1);
-                    let span = created.span(index)?;
-                    let name = reader.text(at + 5)?;
+                    let span = created.span(index);
+                    let name = reader.text(at + 5);
                     match reader.byte(at) {
                         0 if index != 0 && is_later_keyword(name) => Ident::new_raw(name, span),
                         0 => Ident::new(name, span),
                         1 => Ident::new_raw(name, span),
-                        _ => return None,
+                        _ => malformed(),
                     }
                     .into()
                 }
                 PUNCT => {
-                    let at = reader.claim(6)?;
+                    let at = reader.claim(6);
                     let spacing = match reader.byte(at + 1) {
                         0 => Spacing::Alone,
                         1 => Spacing::Joint,
-                        _ => return None,
+                        _ => malformed(),
                     };
                     let mut punct = Punct::new(char::from(reader.byte(at)), spacing);
-                    punct.set_span(created.span(reader.word(at + 2))?);
+                    punct.set_span(created.span(reader.word(at + 2)));
                     punct.into()
                 }
                 LITERAL | STRING | INTEGER => {
-                    let at = reader.claim(8)?;
-                    let span = created.span(reader.word(at))?;
-                    let text = reader.text(at + 4)?;
+                    let at = reader.claim(8);
+                    let span = created.span(reader.word(at));
+                    let text = reader.text(at + 4);
                     let mut literal = match tag {
                         STRING => Literal::string(text),
-                        INTEGER => Literal::u128_unsuffixed(text.parse().ok()?),
-                        _ => text.parse().ok()?,
+                        INTEGER => Literal::u64_unsuffixed(decimal(text)),
+                        _ => match text.parse() {
+                            Ok(literal) => literal,
+                            Err(_) => malformed(),
+                        },
                     };
                     literal.set_span(span);
                     literal.into()
                 }
                 REF => {
-                    let at = reader.claim(4)?;
+                    let at = reader.claim(4);
                     let leaf = reader.word(at) as usize;
                     if leaf >= self.leaves.len() {
-                        return None;
+                        malformed();
                     }
                     self.leaves[leaf].clone()
                 }
-                _ => return None,
+                _ => malformed(),
             };
             level(&mut stack, &mut top).tree(tree);
         }
         if !stack.is_empty() {
-            return None;
+            malformed();
         }
-        Some(top.into_stream())
+        top.into_stream()
     }
 }
 
-fn text_len(text: &str) -> [u8; 4] {
-    u32::try_from(text.len())
-        .expect("token text under 4 GiB")
-        .to_le_bytes()
+/// A count or a length as a wire word. No input comes near 4 GiB; past it the derive stops.
+fn word(n: usize) -> [u8; 4] {
+    if n > u32::MAX as usize {
+        panic!("internal error: input over 4 GiB");
+    }
+    (n as u32).to_le_bytes()
+}
+
+/// The value of an Integer record. C++ writes it from a `u64`, so a plain loop reads it: the
+/// standard parser is a large generic function for this crate to compile. The literal is the
+/// same as from any other integer type: its decimal digits, unsuffixed.
+fn decimal(digits: &str) -> u64 {
+    let digits = digits.as_bytes();
+    if digits.is_empty() {
+        malformed();
+    }
+    let mut value: u64 = 0;
+    let mut i = 0;
+    while i < digits.len() {
+        let digit = digits[i].wrapping_sub(b'0');
+        if digit > 9 || value > (u64::MAX - u64::from(digit)) / 10 {
+            malformed();
+        }
+        value = value * 10 + u64::from(digit);
+        i += 1;
+    }
+    value
 }
 
 /// The spans of created tokens by span index: the input span's location with the call site's
 /// hygiene. Each costs a call into the compiler, so it is made once, when first asked for.
 struct CreatedSpans<'a> {
     input: &'a [Span],
-    made: Vec<Option<Span>>,
+    /// Index by index, the span made so far or a placeholder: `made[i]` is set when `is_made[i]`
+    /// is 1 (spans cannot be compared, and `Option`s would be another vector type to compile).
+    made: Vec<Span>,
+    is_made: Vec<u8>,
 }
 
 impl<'a> CreatedSpans<'a> {
     fn new(input: &'a [Span]) -> Self {
         CreatedSpans {
             input,
-            made: vec![None; input.len()],
+            made: input.to_vec(),
+            is_made: vec![0; input.len()],
         }
     }
 
-    /// Nothing for an index that names no span. Most created tokens are on the call site
-    /// (index 0), which is taken as it is; the plug-in is built without optimisation, so that
-    /// path is kept to plain comparisons.
-    fn span(&mut self, index: u32) -> Option<Span> {
+    /// Most created tokens are on the call site (index 0), which is taken as it is; the plug-in
+    /// is built without optimisation, so that path is kept to plain comparisons.
+    fn span(&mut self, index: u32) -> Span {
         let index = index as usize;
         if index == 0 {
-            return Some(self.input[0]);
+            return self.input[0];
         }
         if index >= self.made.len() {
-            return None;
+            malformed();
         }
-        if let Some(span) = self.made[index] {
-            return Some(span);
+        if self.is_made[index] == 0 {
+            self.made[index] = self.input[0].located_at(self.input[index]);
+            self.is_made[index] = 1;
         }
-        let span = self.input[0].located_at(self.input[index]);
-        self.made[index] = Some(span);
-        Some(span)
+        self.made[index]
     }
 }
 
@@ -365,39 +411,51 @@ struct Open {
 /// The pieces of one level of the output: parsed text runs, and the trees since the last one.
 /// Each piece costs a compiler call, so trees are collected into one stream per stretch between
 /// texts, and the level's streams are joined once.
-#[derive(Default)]
 struct Pieces {
     streams: Vec<TokenStream>,
     trees: Vec<TokenTree>,
 }
 
 impl Pieces {
+    fn new() -> Self {
+        Pieces {
+            streams: Vec::new(),
+            trees: Vec::new(),
+        }
+    }
+
     fn tree(&mut self, tree: TokenTree) {
         self.trees.push(tree);
     }
 
     fn stream(&mut self, stream: TokenStream) {
+        self.end_trees();
+        self.streams.push(stream);
+    }
+
+    /// Collects the trees since the last text into one stream.
+    fn end_trees(&mut self) {
         if !self.trees.is_empty() {
             let trees = std::mem::take(&mut self.trees);
             self.streams.push(trees.into_iter().collect());
         }
-        self.streams.push(stream);
     }
 
     fn into_stream(mut self) -> TokenStream {
         if self.streams.is_empty() {
             return self.trees.into_iter().collect();
         }
-        if !self.trees.is_empty() {
-            let trees = self.trees.into_iter().collect();
-            self.streams.push(trees);
-        }
+        self.end_trees();
+        // Joining one stream is no compiler call, but the unoptimised join still walks it.
         if self.streams.len() == 1 {
-            return self.streams.pop().expect("one stream");
+            if let Some(stream) = self.streams.pop() {
+                return stream;
+            }
         }
         self.streams.into_iter().collect()
     }
 }
+
 /// Where a finished record goes: the innermost open group, which counts it, or the top level.
 fn level<'a>(stack: &'a mut [Open], top: &'a mut Pieces) -> &'a mut Pieces {
     match stack.last_mut() {
@@ -423,13 +481,13 @@ impl<'a> Reader<'a> {
     }
 
     /// Takes the next `n` bytes; returns where they start.
-    fn claim(&mut self, n: usize) -> Option<usize> {
+    fn claim(&mut self, n: usize) -> usize {
         let start = self.at;
         if self.buf.len() - start < n {
-            return None;
+            malformed();
         }
         self.at = start + n;
-        Some(start)
+        start
     }
 
     fn byte(&self, at: usize) -> u8 {
@@ -442,9 +500,12 @@ impl<'a> Reader<'a> {
     }
 
     /// The text whose length is the word at `at`: takes its bytes.
-    fn text(&mut self, at: usize) -> Option<&'a str> {
+    fn text(&mut self, at: usize) -> &'a str {
         let len = self.word(at) as usize;
-        let start = self.claim(len)?;
-        std::str::from_utf8(&self.buf[start..start + len]).ok()
+        let start = self.claim(len);
+        match std::str::from_utf8(&self.buf[start..start + len]) {
+            Ok(text) => text,
+            Err(_) => malformed(),
+        }
     }
 }
