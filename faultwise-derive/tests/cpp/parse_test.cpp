@@ -700,8 +700,8 @@ TEST(ParseErrors, GarbageIsRejectedSafely) {
 // on the parser's own stack rather than the C++ one, and its tree is taken apart the same way.
 // An error at the bottom still points at its token. Each form recurs through a different rule.
 TEST(ParseType, NestingHasNoLimit) {
-  const std::size_t DEPTH = 12000;
-  auto nested = [DEPTH](const char* open, const char* inner, const char* close) {
+  constexpr std::size_t DEPTH = 12000;
+  auto nested = [](const char* open, const char* inner, const char* close) {
     std::string ty;
     for (std::size_t i = 0; i < DEPTH; ++i) ty += open;
     ty += inner;
