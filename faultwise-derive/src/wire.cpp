@@ -18,11 +18,25 @@ using syntax::TokenStream;
 
 enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF, TEXT };
 
+// A set of ASCII characters as two 64-bit masks: a check per input punct costs a shift.
+class CharSet {
+ public:
+  constexpr explicit CharSet(const char* chars) {
+    for (; *chars != 0; ++chars) {
+      const unsigned c = static_cast<unsigned char>(*chars);
+      (c < 64 ? low_ : high_) |= std::uint64_t{1} << (c % 64);
+    }
+  }
+  FW_INLINE bool contains(std::uint8_t c) const {
+    return c < 64 ? (low_ >> c & 1) != 0 : c < 128 && (high_ >> (c - 64) & 1) != 0;
+  }
+
+ private:
+  std::uint64_t low_ = 0, high_ = 0;
+};
+
 // The characters the compiler gives punctuation tokens.
-bool is_punct_char(std::uint8_t c) {
-  static constexpr Str PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
-  return c != 0 && PUNCT_CHARS.contains(static_cast<char>(c));
-}
+constexpr CharSet PUNCT_CHARS("=<>!~+-*/%^&|@.,;:#$?'");
 
 class Reader {
  public:
@@ -84,7 +98,7 @@ bool read_leaf(Reader& r, std::uint8_t tag, Token& t) {
     case PUNCT: {
       std::uint8_t ch = 0;
       bool joint = false;
-      if (!r.u8(ch) || !is_punct_char(ch) || !r.flag(joint) || !r.u32(t.span)) return false;
+      if (!r.u8(ch) || !PUNCT_CHARS.contains(ch) || !r.flag(joint) || !r.u32(t.span)) return false;
       t.kind = TokenKind::Punct;
       t.ch = static_cast<char>(ch);
       t.spacing = joint ? syntax::Spacing::Joint : syntax::Spacing::Alone;
@@ -285,15 +299,15 @@ std::uint8_t* put_leaf_source(std::uint8_t* p, const Token& t) {
   return put_u8(p, ' ');
 }
 
-// A group that goes as text; `closers` is scratch space for the delimiters still to close.
+// The sibling trees [i, end) as source text; `closers` is scratch space for the delimiters still
+// to close.
 struct Closer {
   std::uint32_t end;
   char ch;
 };
-std::uint8_t* put_group_source(std::uint8_t* p, const Token* tokens, std::uint32_t i,
-                               Vec<Closer>& closers) {
+std::uint8_t* put_source(std::uint8_t* p, const Token* tokens, std::uint32_t i, std::uint32_t end,
+                         Vec<Closer>& closers) {
   static constexpr char OPEN[] = "({[", CLOSE[] = ")}]";
-  const std::uint32_t end = i + tokens[i].size;
   for (; i < end; ++i) {
     while (!closers.empty() && closers.back().end <= i) {
       p = put_u8(put_u8(p, static_cast<std::uint8_t>(closers.back().ch)), ' ');
@@ -353,18 +367,17 @@ Opt<TokenStream> decode_input(const std::uint8_t* data, std::size_t len) {
   std::uint32_t leaves = 0;
   while (!r.at_end()) {
     std::uint8_t tag = 0;
-    Token t;
     r.u8(tag);
     if (!open.empty()) --open.back().remaining;
+    // Read in place: an unoptimised build copies a token built aside.
+    Token& t = ts.tokens.emplace_back();
     if (tag == GROUP) {
       std::uint32_t children = 0;
       if (!read_group(r, t, children)) return {};
-      open.push_back({ts.size(), children});
-      ts.tokens.push_back(std::move(t));
+      open.push_back({ts.size() - 1, children});
     } else {
       if (!read_leaf(r, tag, t)) return {};
       t.origin = leaves++;
-      ts.tokens.push_back(std::move(t));
     }
     close_finished(ts, open);
   }
@@ -391,47 +404,35 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
   Vec<Level> levels;
   levels.push_back({n, nullptr, 0});
   Vec<Closer> closers;
-  std::uint8_t* run = nullptr;      // the length field of the Text record being written
   std::uint32_t records_until = 0;  // the trees of a run too short for text end here
-  auto end_run = [&] {
-    if (run != nullptr) put_u32(run, static_cast<std::uint32_t>(p - run - 4));
-    run = nullptr;
-  };
   for (std::uint32_t i = 0;;) {
     while (levels.size() > 1 && levels.back().end <= i) {
-      end_run();
       put_u32(levels.back().count_at, levels.back().count);
       levels.pop_back();
     }
     if (i >= n) break;
     const Token& t = tokens[i];
-    bool text = (mark[i] & TEXT_TREE) != 0 && i >= records_until;
-    if (text && run == nullptr) {
+    ++levels.back().count;
+    if ((mark[i] & TEXT_TREE) != 0 && i >= records_until) {
       const std::uint32_t level_end = levels.back().end;
       std::uint32_t end = i, count = 0;
       while (end < level_end && (mark[end] & TEXT_TREE)) {
         count += tokens[end].size;
         end += tokens[end].size;
       }
-      if (count < MIN_TEXT_RUN) {
-        records_until = end;
-        text = false;
-      } else {
-        ++levels.back().count;
-        run = put_u8(p, TEXT);
+      if (end > level_end) throw syntax::InternalError{};
+      if (count >= MIN_TEXT_RUN) {
+        std::uint8_t* run = put_u8(p, TEXT);
         p = run + 4;
         // Text that starts with `#!` would be taken for a shebang line.
         if (t.kind == TokenKind::Punct && t.ch == '#') p = put_u8(p, ' ');
+        p = put_source(p, tokens, i, end, closers);
+        put_u32(run, static_cast<std::uint32_t>(p - run - 4));
+        i = end;
+        continue;
       }
+      records_until = end;
     }
-    if (text) {
-      p = t.kind == TokenKind::Group ? put_group_source(p, tokens, i, closers)
-                                     : put_leaf_source(p, t);
-      i += t.size;
-      continue;
-    }
-    end_run();
-    ++levels.back().count;
     if (t.kind == TokenKind::Group) {
       if (i + t.size > levels.back().end) throw syntax::InternalError{};
       p = encode_group_head(p, t);
@@ -441,7 +442,6 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
     }
     ++i;
   }
-  end_run();
   out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }

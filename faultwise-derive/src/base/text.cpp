@@ -43,6 +43,19 @@ bool operator<(Str a, Str b) {
   return order != 0 ? order < 0 : a.size_ < b.size_;
 }
 
+bool is_in_sorted(Str word, const Str* words, std::size_t n) {
+  std::size_t lo = 0, hi = n;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (words[mid] < word) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo < n && words[lo] == word;
+}
+
 Text& Text::append_decimal(std::uint64_t value) {
   char digits[20];
   std::size_t n = 0;

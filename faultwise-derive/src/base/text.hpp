@@ -58,6 +58,10 @@ class Str {
   std::size_t size_ = 0;
 };
 
+// Whether `word` is one of the n `words`, which are in bytewise order: keyword checks run for
+// many tokens, and search by halves rather than compare with every word.
+bool is_in_sorted(Str word, const Str* words, std::size_t n);
+
 class Text {
  public:
   Text() = default;

@@ -7,6 +7,7 @@
 namespace fw::syntax {
 
 bool is_strict_keyword(Str w) {
+  // Sorted, for is_in_sorted.
   static constexpr Str RESERVED[] = {
       "_",      "abstract", "as",      "async",  "await",   "become",   "box",    "break",
       "const",  "continue", "do",      "dyn",    "else",    "enum",     "extern", "false",
@@ -15,10 +16,7 @@ bool is_strict_keyword(Str w) {
       "ref",    "return",   "static",  "struct", "trait",   "true",     "try",    "type",
       "typeof", "unsafe",   "unsized", "use",    "virtual", "where",    "while",  "yield",
   };
-  for (Str r : RESERVED) {
-    if (r == w) return true;
-  }
-  return false;
+  return is_in_sorted(w, RESERVED, sizeof RESERVED / sizeof RESERVED[0]);
 }
 
 namespace {

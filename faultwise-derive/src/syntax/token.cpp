@@ -140,17 +140,15 @@ bool is_path_sep(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
 //
 // A keyword other than the path keywords starts no path: `&mut ::T`, `dyn ::Tr`, `as ::U`.
 bool is_path_segment(const Token& t) {
-  static const Str KEYWORDS[] = {
+  // Sorted, for is_in_sorted.
+  static constexpr Str KEYWORDS[] = {
       "as",     "async", "await", "break",  "const", "continue", "dyn",    "else",   "enum",
       "extern", "false", "fn",    "for",    "if",    "impl",     "in",     "let",    "loop",
       "match",  "mod",   "move",  "mut",    "pub",   "ref",      "return", "static", "struct",
       "trait",  "true",  "type",  "unsafe", "use",   "where",    "while",
   };
-  if (t.kind != TokenKind::Ident) return false;
-  for (Str k : KEYWORDS) {
-    if (t.is_keyword(k)) return false;
-  }
-  return true;
+  return t.kind == TokenKind::Ident &&
+         (t.raw || !is_in_sorted(t.text, KEYWORDS, sizeof KEYWORDS / sizeof KEYWORDS[0]));
 }
 
 bool glued_to_next(const TokenStream& ts, std::uint32_t i, std::uint32_t end) {
