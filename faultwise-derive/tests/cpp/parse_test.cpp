@@ -8,6 +8,7 @@
 #include "support.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse.hpp"
+#include "syntax/parser.hpp"
 
 namespace fw::syntax {
 namespace {
@@ -102,6 +103,23 @@ std::string dump_kind(const TokenStream& ts, const Type& t) {
 
 std::string dump(const TokenStream& ts, const Type& t) {
   return t.invisible ? "«" + dump_kind(ts, t) + "»" : dump_kind(ts, t);
+}
+
+// The words Rust reserves name no path segment; the path keywords and weak keywords do. The
+// lookup searches a sorted list, so a word out of order would silently stop being one.
+TEST(ParseType, StrictKeywords) {
+  for (const char* word :
+       {"_",      "abstract", "as",      "async",  "await",   "become",   "box",    "break",
+        "const",  "continue", "do",      "dyn",    "else",    "enum",     "extern", "false",
+        "final",  "fn",       "for",     "if",     "impl",    "in",       "let",    "loop",
+        "macro",  "match",    "mod",     "move",   "mut",     "override", "priv",   "pub",
+        "ref",    "return",   "static",  "struct", "trait",   "true",     "try",    "type",
+        "typeof", "unsafe",   "unsized", "use",    "virtual", "where",    "while",  "yield"}) {
+    EXPECT_TRUE(syntax::is_strict_keyword(fw::Str::of_c_string(word))) << word;
+  }
+  for (const char* word : {"self", "Self", "super", "crate", "union", "default", "a", "zz", ""}) {
+    EXPECT_FALSE(syntax::is_strict_keyword(fw::Str::of_c_string(word))) << word;
+  }
 }
 
 // Every form of type, as the type of a field of a tuple struct, of a named field of a union and
