@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/inline.hpp"
+#include "syntax/chars.hpp"
 #include "syntax/error.hpp"
 #include "syntax/literal.hpp"
 
@@ -135,11 +136,10 @@ void close_finished(TokenStream& ts, Vec<OpenGroup>& open) {
 // own string constructor does; never a written literal with a sign, which parses as two tokens,
 // nor a `'` that no name follows, which would open a character literal.
 bool is_text_name(const char* name, std::size_t len) {
-  if (len == 0 || (name[0] >= '0' && name[0] <= '9')) return false;
+  if (len == 0 || syntax::is_ascii_digit(name[0])) return false;
   for (std::size_t i = 0; i < len; ++i) {
     char c = name[i];
-    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-      return false;
+    if (!(c == '_' || syntax::is_ascii_letter(c) || syntax::is_ascii_digit(c))) return false;
   }
   return true;
 }
@@ -239,12 +239,12 @@ std::size_t mark_text_trees(const TokenStream& ts, bool text_runs, std::uint8_t*
   for (std::uint32_t i = n; i-- > 0;) {
     const Token& t = tokens[i];
     bool text = false;
-    if (!text_runs) {
-    } else if (t.kind == TokenKind::Group) {
+    if (text_runs && t.kind == TokenKind::Group) {
       text = t.delimiter != syntax::Delimiter::None && t.span == syntax::CALL_SITE &&
              t.open == syntax::CALL_SITE && t.close == syntax::CALL_SITE &&
              first_not_text >= i + t.size;
-    } else if (t.origin == syntax::NO_ORIGIN && t.span == syntax::CALL_SITE && is_text_leaf(t)) {
+    } else if (text_runs && t.origin == syntax::NO_ORIGIN && t.span == syntax::CALL_SITE &&
+               is_text_leaf(t)) {
       text = !is_joint(t) || ((marks[i] & ENDS_GROUP) == 0 && i + 1 < n &&
                               (marks[i + 1] & TEXT_TREE) != 0 && joins(t, tokens[i + 1]));
     }
@@ -305,14 +305,19 @@ struct Closer {
   std::uint32_t end;
   char ch;
 };
+// Writes the delimiters of the groups that end at or before `i`.
+std::uint8_t* put_closers(std::uint8_t* p, Vec<Closer>& closers, std::uint32_t i) {
+  while (!closers.empty() && closers.back().end <= i) {
+    p = put_u8(put_u8(p, static_cast<std::uint8_t>(closers.back().ch)), ' ');
+    closers.pop_back();
+  }
+  return p;
+}
 std::uint8_t* put_source(std::uint8_t* p, const Token* tokens, std::uint32_t i, std::uint32_t end,
                          Vec<Closer>& closers) {
   static constexpr char OPEN[] = "({[", CLOSE[] = ")}]";
   for (; i < end; ++i) {
-    while (!closers.empty() && closers.back().end <= i) {
-      p = put_u8(put_u8(p, static_cast<std::uint8_t>(closers.back().ch)), ' ');
-      closers.pop_back();
-    }
+    p = put_closers(p, closers, i);
     const Token& t = tokens[i];
     if (t.kind != TokenKind::Group) {
       p = put_leaf_source(p, t);
@@ -322,11 +327,7 @@ std::uint8_t* put_source(std::uint8_t* p, const Token* tokens, std::uint32_t i, 
     p = put_u8(p, static_cast<std::uint8_t>(OPEN[static_cast<int>(t.delimiter)]));
     closers.push_back({i + t.size, CLOSE[static_cast<int>(t.delimiter)]});
   }
-  while (!closers.empty()) {
-    p = put_u8(put_u8(p, static_cast<std::uint8_t>(closers.back().ch)), ' ');
-    closers.pop_back();
-  }
-  return p;
+  return put_closers(p, closers, end);
 }
 
 std::uint8_t* encode_leaf(std::uint8_t* p, const Token& t) {
