@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/arena.hpp"
 #include "lib.hpp"
-#include "syntax/arena.hpp"
 #include "syntax/lexer.hpp"
 #include "wire.hpp"
 
@@ -94,11 +94,9 @@ std::string many_fields() {
 // The derive as the compiler-facing side runs it: input bytes decoded, expanded, encoded back.
 // Lexed tokens encode exactly as the input the compiler would send for the same text.
 void run_derive(benchmark::State& state, const std::string& text) {
-  fw::Vec<std::uint8_t> input;
-  {
-    fw::syntax::TextArena arena;  // for texts the lexer makes; the bytes are copies
-    input = fw::encode_output(fw::syntax::lex(fw::Str(text.data(), text.size()), nullptr), false);
-  }
+  fw::Arena arena;  // the input's; each derive has its own, as in the C entry
+  fw::Vec<std::uint8_t> input =
+      fw::encode_output(fw::syntax::lex(fw::Str(text.data(), text.size()), nullptr), false);
   double before = reset_peak_rss();
   std::size_t out_bytes = 0;
   for (auto _ : state) {

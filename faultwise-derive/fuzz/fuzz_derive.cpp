@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include "base/arena.hpp"
 #include "lib.hpp"
 #include "output_check.hpp"
-#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fw::syntax::TextArena arena;  // one derive's, as the C entry has
+  fw::Arena arena;  // one derive's, as the C entry has
   fw::syntax::SourceMap map;
   fw::syntax::TokenStream lexed;
   try {

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/arena.hpp"
 #include "lib.hpp"
 #include "output_check.hpp"
 #include "wire.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fw::Arena arena;  // for the checks' own decoding; the C entry has its own
   fw::Opt<fw::syntax::TokenStream> input = fw::decode_input(data, size);
   FaultwiseOutput out = faultwise_derive_error(data, size, 0);
   if (!input) {

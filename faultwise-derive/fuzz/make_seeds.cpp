@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "syntax/arena.hpp"
+#include "base/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/token.hpp"
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_seeds TEXT_DIR WIRE_DIR FILE...\n");
     return 2;
   }
-  fw::syntax::TextArena arena;  // for the texts the lexer makes
+  fw::Arena arena;  // for the texts the lexer makes
   std::size_t seeds = 0;
   for (int f = 3; f < argc; ++f) {
     std::string src = read_file(argv[f]);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "syntax/arena.hpp"
+#include "base/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/literal.hpp"
@@ -64,7 +64,7 @@ bool is_creatable_ident(std::string_view name, bool raw) {
 bool is_one_literal(std::string_view text) {
   if (!text.empty() && text[0] == '-') text.remove_prefix(1);
   try {
-    syntax::TextArena arena;  // the checks run beside a derive's, or with none
+    Arena arena;  // the checks run beside a derive's, or with none
     TokenStream ts = syntax::lex(fw::Str(text.data(), text.size()), nullptr);
     return ts.size() == 1 && ts[0].kind == TokenKind::Literal;
   } catch (const syntax::Error&) {
@@ -76,6 +76,7 @@ bool is_one_literal(std::string_view text) {
 bool is_tokens(std::string_view text) {
   if (text.empty() || text.substr(0, 2) == "#!") return false;
   try {
+    Arena arena;  // as for a literal
     return !syntax::lex(fw::Str(text.data(), text.size()), nullptr).empty();
   } catch (const syntax::Error&) {
     return false;

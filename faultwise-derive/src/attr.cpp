@@ -11,8 +11,8 @@
 // decided by the token just copied, which is all a flat walk can know.
 #include "attr.hpp"
 
+#include "base/arena.hpp"
 #include "base/move.hpp"
-#include "syntax/arena.hpp"
 #include "syntax/literal.hpp"
 
 namespace fw {
@@ -74,7 +74,7 @@ Span error_span(const Token& t) {
 Error expected(const Cursor& c, Str what) {
   Text text("expected ");
   text += what;
-  Str kept = syntax::keep(text);
+  Str kept = keep(text);
   return c.eof() ? c.error(kept) : Error(error_span(*c.peek()), kept);
 }
 
@@ -156,7 +156,7 @@ bool starts_expression(const Token& t) {
 }
 
 Str binding_name(std::uint32_t index) {
-  return syntax::keep(Text("_").append_decimal(index));
+  return keep(Text("_").append_decimal(index));
 }
 
 // A tuple index written alone: `0`, not `0u8`, and within 32 bits whatever the base. Throws at
@@ -284,7 +284,7 @@ Cursor argument_list(const TokenStream& ts, const Attribute& attr, Str name) {
     text += "#[";
     text += name;
     text += "(...)]";
-    return syntax::keep(text);
+    return keep(text);
   };
   if (attr.meta == Attribute::Meta::Path) {
     throw Error::spanning(ts, attr.path.range,

@@ -29,7 +29,7 @@ TokenStream try_expand(const syntax::DeriveInput& input, const Options& options)
   validate(input, model);
   if (model.struct_) return impl_struct(input, fw::move(*model.struct_), options);
   if (model.enum_) return impl_enum(input, fw::move(*model.enum_), options);
-  throw syntax::InternalError{};
+  throw InternalError{};
 }
 
 }  // namespace fw

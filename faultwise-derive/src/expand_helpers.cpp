@@ -17,7 +17,7 @@ TokenStream fields_pat(const Vec<Field>& fields) {
       out.open_group(named ? syntax::Delimiter::Brace : syntax::Delimiter::Parenthesis);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     // A field list is all named or all positional; a mix is no struct or variant.
-    if (fields[i].member.named() != named) throw syntax::InternalError{};
+    if (fields[i].member.named() != named) throw InternalError{};
     if (i != 0) out.punct(',');
     append_binding(out, fields[i].member);
   }

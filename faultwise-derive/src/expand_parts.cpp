@@ -1,9 +1,9 @@
 // The impl pieces that the struct and enum generators and the fallback share.
 #include "expand_parts.hpp"
 
+#include "base/arena.hpp"
 #include "base/move.hpp"
 #include "prop.hpp"
-#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 
 namespace fw {
@@ -56,8 +56,9 @@ Paths paths_of(const Attrs& item, const Options& options) {
 
 namespace {
 
-// Every `std::error::` of `text` as `::core::error::`.
+// Every `std::error::` of `text` as `::core::error::`: the text of a template, which lasts.
 Text with_core_error(Str text) {
+  Lasting lasting;
   constexpr Str STD = "std::error::";
   constexpr Str CORE = "::core::error::";
   Text out;
@@ -135,7 +136,7 @@ void append_binding(TokenStream& out, const Member& m) {
   if (m.named()) {
     out.ident(m.ident->text, m.ident->span, m.ident->raw);
   } else {
-    out.ident(syntax::keep(Text("_").append_decimal(m.index)), m.span);
+    out.ident(keep(Text("_").append_decimal(m.index)), m.span);
   }
 }
 
@@ -146,7 +147,7 @@ TokenStream binding_tokens(const Member& m) {
 }
 
 const Field& field_at(const Vec<Field>& fields, std::uint32_t i) {
-  if (i >= fields.size()) throw syntax::InternalError{};
+  if (i >= fields.size()) throw InternalError{};
   return fields[i];
 }
 
@@ -162,6 +163,7 @@ void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts, const 
 
 const DisplayUses& transparent_display_uses() {
   static const DisplayUses USES = [] {
+    Lasting lasting;
     DisplayUses uses;
     uses.insert({0, Trait::Display});
     return uses;
@@ -240,7 +242,10 @@ namespace {
 // `request` is the provide method's parameter and stays on the call site wherever it is named,
 // so that it resolves to that parameter inside tokens spanned elsewhere.
 const TokenStream& request_ident() {
-  static const TokenStream REQUEST = keyword("request");
+  static const TokenStream REQUEST = [] {
+    Lasting lasting;
+    return keyword("request");
+  }();
   return REQUEST;
 }
 

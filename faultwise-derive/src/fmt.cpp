@@ -22,9 +22,9 @@
 
 #include <cstdint>
 
+#include "base/arena.hpp"
 #include "base/move.hpp"
 #include "scan_expr.hpp"
-#include "syntax/arena.hpp"
 #include "syntax/chars.hpp"
 #include "syntax/literal.hpp"
 #include "syntax/parse.hpp"
@@ -73,7 +73,7 @@ Str ident_text(const Token& ident) {
   if (!ident.raw) return ident.text;
   Text raw("r#");
   raw += ident.text;
-  return syntax::keep(raw);
+  return keep(raw);
 }
 
 // A named argument `name =` starts at the n-th tree ahead: an identifier (keywords too) and an
@@ -221,7 +221,7 @@ class Expansion {
     text += value_.substr(copied);
     if (text.view() != value_) {
       TokenStream literal;
-      literal.string_literal(syntax::keep(text), span_);
+      literal.string_literal(keep(text), span_);
       display.fmt = literal[0];
     }
     display.args = fw::move(args_);
@@ -303,7 +303,7 @@ class Expansion {
     Text candidate(prefix);
     candidate += name;
     while (used_.contains(candidate.view())) candidate += '_';
-    Str fresh = syntax::keep(candidate);
+    Str fresh = keep(candidate);
     used_.insert(fresh);
     return fresh;
   }
@@ -316,7 +316,7 @@ class Expansion {
     ident.span = span_;
     ident.raw = !r.positional && written.starts_with("r#");
     if (r.positional) {
-      ident.text = syntax::keep(Text("_").append_decimal(*syntax::parse_u32(written)));
+      ident.text = keep(Text("_").append_decimal(*syntax::parse_u32(written)));
     } else {
       ident.text = written.substr(ident.raw ? 2 : 0);
     }
@@ -486,7 +486,7 @@ bool has_full_expression_parser() {
   } catch (const syntax::Error&) {
     return false;
   }
-  throw syntax::InternalError{};
+  throw InternalError{};
 }
 
 Opt<Token> take_ident(Str& rest) {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/arena.hpp"
 #include "base/move.hpp"
 #include "expand.hpp"
-#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/parse.hpp"
 #include "wire.hpp"
@@ -52,7 +52,7 @@ FaultwiseOutput internal_error(fw::Str message) {
 
 FaultwiseOutput run(const std::uint8_t* input, std::size_t len, std::uint32_t options) {
   // The derive's texts, until its output is on the wire. The input's texts stay in `input`.
-  fw::syntax::TextArena arena;
+  fw::Arena arena;
   fw::Opt<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
   if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
   fw::Options chosen;
@@ -67,7 +67,7 @@ extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std
                                                   std::uint32_t options) {
   try {
     return run(input, len, options);
-  } catch (const fw::syntax::InternalError& e) {
+  } catch (const fw::InternalError& e) {
     return internal_error(
         fw::Str::of_c_string(e.message != nullptr ? e.message : "internal error"));
   } catch (const std::bad_alloc&) {

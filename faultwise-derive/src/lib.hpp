@@ -11,7 +11,7 @@ namespace fw {
 
 // Parses the item and expands it; a stream that is no derive input gives its parse error's
 // compile errors only. Throws only InternalError and std::bad_alloc. The output's texts view the
-// input's and the caller's syntax::TextArena: both must outlive it.
+// input's and the caller's Arena: both must outlive it.
 syntax::TokenStream derive_error(syntax::TokenStream input, const Options& options = {});
 
 }  // namespace fw

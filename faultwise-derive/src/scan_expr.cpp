@@ -490,7 +490,7 @@ bool take_looking_through(Cursor& c, Match match, Str text, std::uint32_t depth)
       n = literal_length(look);
       break;
     default:
-      throw syntax::InternalError{};
+      throw InternalError{};
   }
   if (n == 0) return false;
   bump_n(look, n);

@@ -228,7 +228,7 @@ std::size_t mark_text_trees(const TokenStream& ts, bool text_runs, std::uint8_t*
   for (std::uint32_t i = 0; i < n; ++i) {
     const Token& t = tokens[i];
     if (t.kind != TokenKind::Group) continue;
-    if (t.size == 0 || t.size > n - i) throw syntax::InternalError{};
+    if (t.size == 0 || t.size > n - i) throw InternalError{};
     marks[i + t.size - 1] |= ENDS_GROUP;
   }
   // Backward, so that a joint punct sees whether its next sibling goes as text, and a group
@@ -323,7 +323,7 @@ std::uint8_t* put_source(std::uint8_t* p, const Token* tokens, std::uint32_t i, 
       p = put_leaf_source(p, t);
       continue;
     }
-    if (!closers.empty() && i + t.size > closers.back().end) throw syntax::InternalError{};
+    if (!closers.empty() && i + t.size > closers.back().end) throw InternalError{};
     p = put_u8(p, static_cast<std::uint8_t>(OPEN[static_cast<int>(t.delimiter)]));
     closers.push_back({i + t.size, CLOSE[static_cast<int>(t.delimiter)]});
   }
@@ -347,7 +347,7 @@ std::uint8_t* encode_leaf(std::uint8_t* p, const Token& t) {
     case TokenKind::Group:
       break;
   }
-  throw syntax::InternalError{};
+  throw InternalError{};
 }
 
 // A group record, its child count left for when its children are written.
@@ -421,7 +421,7 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
         count += tokens[end].size;
         end += tokens[end].size;
       }
-      if (end > level_end) throw syntax::InternalError{};
+      if (end > level_end) throw InternalError{};
       if (count >= MIN_TEXT_RUN) {
         std::uint8_t* run = put_u8(p, TEXT);
         p = run + 4;
@@ -435,7 +435,7 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
       records_until = end;
     }
     if (t.kind == TokenKind::Group) {
-      if (i + t.size > levels.back().end) throw syntax::InternalError{};
+      if (i + t.size > levels.back().end) throw InternalError{};
       p = encode_group_head(p, t);
       levels.push_back({i + t.size, p - 4, 0});
     } else {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/arena.hpp"
 #include "lib.hpp"
-#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/literal.hpp"
@@ -195,7 +195,7 @@ void report_compile_errors(const TokenStream& out, Reporter& reporter) {
 
 // `text` outlives every token lexed from it, and the arena every token the derives make.
 int expand_file(const std::string& file, const std::string& text) {
-  fw::syntax::TextArena arena;
+  fw::Arena arena;
   fw::syntax::SourceMap map;
   Reporter reporter{file, map};
   TokenStream tokens;
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   try {
     return expand_file(argv[1], text);
-  } catch (const fw::syntax::InternalError& e) {
+  } catch (const fw::InternalError& e) {
     std::cerr << argv[1] << ": " << e.message << '\n';
   } catch (const std::bad_alloc&) {
     std::cerr << argv[1] << ": internal error: out of memory\n";

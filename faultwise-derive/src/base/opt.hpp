@@ -1,11 +1,13 @@
 // Opt<T>: a value or nothing, for the core's optional members and results. std::optional builds
 // each type from several layers of base classes, every one a function to compile in each cold
-// build of a user's crate; this is one layer.
+// build of a user's crate; this is one layer. Like a Vec, it holds only values that need no
+// destruction (vec.hpp), and so has no destructor.
 #pragma once
 
 #include <new>
 
 #include "inline.hpp"
+#include "vec.hpp"
 
 namespace fw {
 
@@ -35,7 +37,6 @@ class Opt {
     }
     return *this;
   }
-  ~Opt() { reset(); }
 
   FW_INLINE bool has_value() const { return has_; }
   FW_INLINE explicit operator bool() const { return has_; }
@@ -49,24 +50,23 @@ class Opt {
   // Replaces any value with one built from `args`.
   template <class... Args>
   T& emplace(Args&&... args) {
-    reset();
+    static_assert(NEEDS_NO_DESTRUCTION<T>, "an Opt never destroys its value");
     new (&value_) T(static_cast<Args&&>(args)...);
     has_ = true;
     return value_;
   }
-  void reset() {
-    if (has_) value_.~T();
-    has_ = false;
-  }
+  void reset() { has_ = false; }
 
  private:
   // Casts rather than std::move and std::forward, and these two rather than emplace: each is
   // otherwise one more function per type to compile in an unoptimised build.
   void put(const T& value) {
+    static_assert(NEEDS_NO_DESTRUCTION<T>, "an Opt never destroys its value");
     new (&value_) T(value);
     has_ = true;
   }
   void put(T&& value) {
+    static_assert(NEEDS_NO_DESTRUCTION<T>, "an Opt never destroys its value");
     new (&value_) T(static_cast<T&&>(value));
     has_ = true;
   }

@@ -2,7 +2,7 @@
 // build of a user's crate would compile.
 //
 // A Str views bytes that someone else keeps: the input wire buffer, a string literal, or the
-// derive's arena (syntax/arena.hpp). It is two words, copied freely, so a token that carries one
+// derive's arena (arena.hpp). It is two words, copied freely, so a token that carries one
 // stays trivially copyable. A Text owns a growing buffer, for the texts the core builds: messages,
 // canonical text, rewritten format strings.
 #pragma once

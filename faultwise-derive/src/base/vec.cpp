@@ -5,31 +5,27 @@
 #include <cstring>
 #include <new>
 
+#include "arena.hpp"
+
 namespace fw {
-
-namespace {
-
-// Storage for n elements of `elem` bytes. Beyond 32-bit counts it fails as an allocation does,
-// which the C entry reports.
-void* allocate(std::size_t n, std::size_t elem) {
-  if (n > UINT32_MAX || n > SIZE_MAX / elem) throw std::bad_alloc();
-  return ::operator new(n* elem);
-}
-
-}  // namespace
 
 void VecBase::reserve_exact(std::size_t n, std::size_t elem, Relocate relocate) {
   if (n <= cap_) return;
-  void* fresh = allocate(n, elem);
-  if (size_ != 0) {
-    if (relocate != nullptr) {
-      relocate(fresh, data_, size_);
-    } else {
-      std::memcpy(fresh, data_, size_ * elem);
+  // Beyond 32-bit counts it fails as an allocation does, which the C entry reports.
+  if (n > UINT32_MAX || n > SIZE_MAX / elem) throw std::bad_alloc();
+  // The arena's newest block grows where it lies; any other moves, and its old storage stays
+  // behind until the arena goes.
+  if (data_ == nullptr || !extend(data_, cap_ * elem, (n - cap_) * elem)) {
+    void* fresh = allocate(n * elem);
+    if (size_ != 0) {
+      if (relocate != nullptr) {
+        relocate(fresh, data_, size_);
+      } else {
+        std::memcpy(fresh, data_, size_ * elem);
+      }
     }
+    data_ = fresh;
   }
-  ::operator delete(data_);
-  data_ = fresh;
   cap_ = static_cast<std::uint32_t>(n);
 }
 

@@ -2,32 +2,46 @@
 // crate, and std::vector instantiates a few dozen functions for each element type. Vec keeps
 // what does not depend on the type (growth, gaps, copies of plain bytes) in VecBase, compiled
 // once; an element type adds its one-line accessors and, when memcpy cannot move it, the loops
-// that construct, relocate and destroy it.
+// that construct and relocate it.
+//
+// Its storage comes from the derive's arena (arena.hpp), which releases it: a Vec has no
+// destructor, and holds only elements that need none (the core's types, all made of Vecs, texts
+// and plain values).
 //
 // Moves are casts, not std::move, which an unoptimised build compiles as one more function per
 // type.
 //
-// Growth follows std::vector's (a push to a full vector doubles it, reserve() is exact), so the
-// core allocates as it did. Elements are counted in 32 bits: a larger vector is an allocation
-// failure.
+// Growth follows std::vector's (a push to a full vector doubles it, reserve() is exact). Elements
+// are counted in 32 bits: a larger vector is an allocation failure.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
+#include "arena.hpp"
 #include "inline.hpp"
 
 namespace fw {
 
-// Types whose bytes can be copied, and moved, with memcpy, and that need no destruction. The
-// compilers' own trait rather than <type_traits>, whose traits instantiate a dozen helper
-// classes for each element type; GCC, Clang and MSVC all have it, and the std trait is made of it.
+// The compilers' own traits rather than <type_traits>, whose traits instantiate a dozen helper
+// classes for each element type; the std traits are made of these. GCC spells the second in its
+// older form, which newer Clangs deprecate.
+//
+// Types whose bytes can be copied, and moved, with memcpy.
 template <class T>
 constexpr bool MEMCPY_SAFE = __is_trivially_copyable(T);
+// Types that need no destruction: what a Vec or an Opt may hold.
+#if defined(__clang__) || defined(_MSC_VER)
+template <class T>
+constexpr bool NEEDS_NO_DESTRUCTION = __is_trivially_destructible(T);
+#else
+template <class T>
+constexpr bool NEEDS_NO_DESTRUCTION = __has_trivial_destructor(T);
+#endif
 
-// The untyped half of Vec<T>: storage for cap_ elements of the caller's element size, of which
-// the first size_ are live. It owns the storage; Vec<T> owns the elements in it.
+// The untyped half of Vec<T>: storage in the arena for cap_ elements of the caller's element
+// size, of which the first size_ are live.
 class VecBase {
  public:
   FW_INLINE std::size_t size() const { return size_; }
@@ -35,8 +49,8 @@ class VecBase {
   FW_INLINE std::size_t capacity() const { return cap_; }
 
  protected:
-  // Moves n elements from `from` to the uninitialised `to` and destroys them at `from`; null
-  // where memcpy does it.
+  // Moves n elements from `from` to the uninitialised `to`, leaving the moved-from ones behind;
+  // null where memcpy does it.
   using Relocate = void (*)(void* to, void* from, std::size_t n);
 
   // Inline, as they run for every vector, most of them small or empty.
@@ -49,9 +63,6 @@ class VecBase {
   }
   VecBase(const VecBase&) = delete;
   VecBase& operator=(const VecBase&) = delete;
-  ~VecBase() {  // frees the storage; the elements are already gone
-    if (data_ != nullptr) ::operator delete(data_);
-  }
 
   void swap(VecBase& other) noexcept {
     void* data = data_;
@@ -91,8 +102,7 @@ template <class T>
 class Vec : public VecBase {
  public:
   Vec() = default;
-  // Delegating, so that the destructor ends what was copied if a copy throws.
-  Vec(const Vec& other) : Vec() { append(other.begin(), other.end()); }
+  Vec(const Vec& other) : VecBase() { append(other.begin(), other.end()); }
   Vec(Vec&& other) noexcept = default;
   Vec& operator=(const Vec& other) {
     if (this != &other) {
@@ -106,7 +116,6 @@ class Vec : public VecBase {
     swap(taken);
     return *this;
   }
-  ~Vec() { destroy(0); }
 
   FW_INLINE T* data() { return static_cast<T*>(data_); }
   FW_INLINE const T* data() const { return static_cast<const T*>(data_); }
@@ -124,8 +133,8 @@ class Vec : public VecBase {
 
   void swap(Vec& other) noexcept { VecBase::swap(other); }
   void reserve(std::size_t n) { reserve_exact(n, sizeof(T), relocator()); }
-  void clear() { destroy(0); }
-  void pop_back() { destroy(size_ - 1u); }
+  void clear() { size_ = 0; }
+  void pop_back() { --size_; }
 
   // `value` may be an element of this vector.
   void push_back(const T& value) {
@@ -169,24 +178,17 @@ class Vec : public VecBase {
     T* t = static_cast<T*>(to);
     T* f = static_cast<T*>(from);
     static_assert(noexcept(T(static_cast<T&&>(*f))), "growth must not throw halfway");
-    for (std::size_t i = 0; i < n; ++i) {
-      new (t + i) T(static_cast<T&&>(f[i]));
-      f[i].~T();
-    }
+    for (std::size_t i = 0; i < n; ++i) new (t + i) T(static_cast<T&&>(f[i]));
   }
+  // Every growth asks for it, with T complete by then (the tree's types hold Vecs of themselves).
   static Relocate relocator() {
+    static_assert(NEEDS_NO_DESTRUCTION<T>, "a Vec never destroys its elements");
+    static_assert(alignof(T) <= ARENA_ALIGN, "the arena aligns no further");
     if constexpr (MEMCPY_SAFE<T>) {
       return nullptr;
     } else {
       return &relocate;
     }
-  }
-  // Destroys the elements from `from` on.
-  void destroy(std::size_t from) {
-    if constexpr (!MEMCPY_SAFE<T>) {  // trivially copyable types have trivial destructors
-      for (std::size_t i = from; i < size_; ++i) data()[i].~T();
-    }
-    size_ = static_cast<std::uint32_t>(from);
   }
   void grow_and_push(T&& value) {
     T kept(static_cast<T&&>(value));  // first: `value` may be an element, which growth moves

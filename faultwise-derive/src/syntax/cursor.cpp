@@ -1,7 +1,7 @@
 // Cursor lookahead and consumers over the flat token layout.
 #include "cursor.hpp"
 
-#include "arena.hpp"
+#include "../base/arena.hpp"
 
 namespace fw::syntax {
 

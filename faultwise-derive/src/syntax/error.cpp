@@ -1,7 +1,7 @@
 // Errors and their rendering as compile errors.
 #include "error.hpp"
 
-#include "arena.hpp"
+#include "../base/arena.hpp"
 
 namespace fw::syntax {
 

@@ -4,6 +4,7 @@
 // driver, or a speculative parse that discards them); nothing else in the code throws.
 #pragma once
 
+#include "../base/internal_error.hpp"
 #include "../base/text.hpp"
 #include "../base/vec.hpp"
 #include "token.hpp"
@@ -32,12 +33,6 @@ class Error {
 
  private:
   Vec<Message> messages_;
-};
-
-// An impossibility that well-formed input never reaches. The C entry turns it into a panic of
-// the compiler-facing side carrying this message.
-struct InternalError {
-  const char* message = "internal error: entered unreachable code";
 };
 
 }  // namespace fw::syntax

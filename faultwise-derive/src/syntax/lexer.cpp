@@ -7,8 +7,8 @@
 // nested input cannot exhaust the C++ stack.
 #include "lexer.hpp"
 
+#include "../base/arena.hpp"
 #include "../base/move.hpp"
-#include "arena.hpp"
 #include "chars.hpp"
 #include "error.hpp"
 #include "literal.hpp"

@@ -1,7 +1,7 @@
 // Values of literal tokens, read from their text as written.
 #include "literal.hpp"
 
-#include "arena.hpp"
+#include "../base/arena.hpp"
 #include "chars.hpp"
 
 namespace fw::syntax {

@@ -47,41 +47,7 @@ void shrink(Vec<T>& v, std::size_t n) {
   while (v.size() > n) v.pop_back();
 }
 
-// No argument type of `t` has argument types of its own: destroying it recurs one level at most.
-bool is_shallow(const Type& t) {
-  for (const PathSegment& s : t.path.segments) {
-    for (const GenericArgument& a : s.args) {
-      for (const Type& nested : a.type) {
-        for (const PathSegment& ns : nested.path.segments) {
-          if (!ns.args.empty()) return false;
-        }
-      }
-    }
-  }
-  return true;
-}
-
 }  // namespace
-
-void Type::take_apart() {
-  if (is_shallow(*this)) return;
-  // Every nested type is moved out of its holder before the holder dies, so no destructor runs
-  // inside another more than one level deep.
-  Vec<Type> pending;
-  auto take_nested = [&pending](Type& t) {
-    for (PathSegment& s : t.path.segments) {
-      for (GenericArgument& a : s.args) {
-        for (Type& nested : a.type) pending.push_back(fw::move(nested));
-      }
-    }
-  };
-  take_nested(*this);
-  while (!pending.empty()) {
-    Type t = fw::move(pending.back());
-    pending.pop_back();
-    take_nested(t);
-  }
-}
 
 // ---- the calls of the item rules: one complete run each ----
 

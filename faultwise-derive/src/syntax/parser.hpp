@@ -22,8 +22,7 @@
 // rule finds its node on top. A task that enters a group switches the cursor to the group's
 // contents and pushes LeaveGroup, which comes back to the scope around it. The item rules call
 // in through type(), generic_params() and the like, each a complete run; a task never starts a
-// run, so the C++ stack stays flat however deep the input. Tree nodes take themselves apart in
-// the same way (Type's destructor).
+// run, so the C++ stack stays flat however deep the input.
 //
 // Angle brackets are not groups. A generic list is opened by one `<` punct and closed by one `>`
 // punct. The bridge hands operators over as single characters, so `>>`, `>=` or `>>=` after a

@@ -6,6 +6,7 @@
 // tree ends, so holes at any depth splice in their streams and every group gets its true size.
 #include "quote.hpp"
 
+#include "../base/arena.hpp"
 #include "error.hpp"
 #include "lexer.hpp"
 
@@ -32,6 +33,7 @@ void close_groups(TokenStream& out, Vec<OpenGroup>& open, std::uint32_t i) {
 }  // namespace
 
 Template::Template(Str text) {
+  Lasting lasting;  // templates are built once, by the first derive that needs them
   TokenStream lexed = lex(text, nullptr);
   Vec<Str> names;
   Vec<OpenGroup> open;

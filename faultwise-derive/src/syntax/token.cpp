@@ -4,7 +4,7 @@
 // owed: a group's closer is printed when the walk reaches the index where its tree ends.
 #include "token.hpp"
 
-#include "arena.hpp"
+#include "../base/arena.hpp"
 #include "literal.hpp"
 
 namespace fw::syntax {

@@ -70,17 +70,11 @@ struct Type {
               // Macro: its path
   Opt<std::uint32_t> lifetime;  // Reference: index of the lifetime's identifier
 
+  // Moved, never copied. Types nest as deep as the input does, and nothing walks a whole one
+  // recursively: they are not even destroyed, as the arena releases them (base/arena.hpp).
   Type() = default;
   Type(Type&&) noexcept = default;
   Type& operator=(Type&&) noexcept = default;
-  // Types nest as deep as the input does; the destructor takes the nested ones apart one at a
-  // time, as a recursive destruction would overflow the compiler's stack.
-  ~Type() {
-    if (!path.segments.empty()) take_apart();
-  }
-
- private:
-  void take_apart();
 };
 
 // An outer attribute `# [ path args ]`.

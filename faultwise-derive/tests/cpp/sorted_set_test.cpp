@@ -4,55 +4,60 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
+
+#include "base/text.hpp"
+#include "support.hpp"
 
 namespace fw {
 namespace {
 
-template <class T>
-std::string joined(const SortedSet<T>& set) {
+std::string joined(const SortedSet<Text>& set) {
   std::string out;
-  for (const T& v : set) out += (out.empty() ? "" : " ") + v;
+  for (const Text& v : set) out += (out.empty() ? "" : " ") + str(v);
   return out;
 }
 
 TEST(SortedSet, IteratesInOrderWhateverTheInsertionOrderAndRefusesRepeats) {
-  SortedSet<std::string> set;
+  SortedSet<Text> set;
   const char* inserted[] = {"m", "b", "z", "a", "m", "y", "b", "c"};
   std::string accepted;
-  for (const char* v : inserted) accepted += set.insert(v) ? "1" : "0";
+  for (const char* v : inserted) accepted += set.insert(Text(Str::of_c_string(v))) ? "1" : "0";
   EXPECT_EQ(accepted, "11110101");
   EXPECT_EQ(joined(set), "a b c m y z");
   EXPECT_EQ(set.size(), 6u);
-  EXPECT_TRUE(set.contains("y"));
-  EXPECT_FALSE(set.contains("d"));
-  EXPECT_FALSE(SortedSet<std::string>().contains(""));
+  EXPECT_TRUE(set.contains(Text("y")));
+  EXPECT_FALSE(set.contains(Text("d")));
+  EXPECT_FALSE(SortedSet<Text>().contains(Text()));
 }
 
 TEST(SortedSet, PairsAreFoundByTheirKeyAlone) {
   // A key inserted with several values is found with its smallest value.
-  SortedSet<std::pair<std::string, std::uint32_t>> set;
-  set.insert({"b", 7});
-  set.insert({"a", 1});
-  set.insert({"b", 3});
-  auto it = set.lower_bound({"b", 0});
+  SortedSet<Pair<Text, std::uint32_t>> set;
+  set.insert({Text("b"), 7});
+  set.insert({Text("a"), 1});
+  set.insert({Text("b"), 3});
+  auto it = set.lower_bound({Text("b"), 0});
   ASSERT_TRUE(it != set.end());
   EXPECT_EQ(it->first, "b");
   EXPECT_EQ(it->second, 3u);
-  EXPECT_EQ(set.lower_bound({"c", 0}), set.end());
-  EXPECT_EQ(set.lower_bound({"", 0})->first, "a");
+  EXPECT_EQ(set.lower_bound({Text("c"), 0}), set.end());
+  EXPECT_EQ(set.lower_bound({Text(), 0})->first, "a");
 }
 
 TEST(SortedSet, TenThousandValuesInReverseOrder) {
-  SortedSet<std::string> set;
-  for (int i = 9999; i >= 0; --i) set.insert("f" + std::to_string(10000 + i));
+  SortedSet<Text> set;
+  for (int i = 9999; i >= 0; --i) {
+    Text value("f");
+    value.append_decimal(static_cast<std::uint64_t>(10000 + i));
+    set.insert(value);
+  }
   ASSERT_EQ(set.size(), 10000u);
-  std::string previous;
-  for (const std::string& v : set) {
-    EXPECT_LT(previous, v);
+  Text previous;
+  for (const Text& v : set) {
+    EXPECT_TRUE(previous < v);
     previous = v;
   }
-  EXPECT_FALSE(set.insert("f10000"));
+  EXPECT_FALSE(set.insert(Text("f10000")));
 }
 
 }  // namespace

@@ -9,12 +9,12 @@ namespace fw::test {
 namespace {
 
 // The arena of the test run's thread: what the tests lex and derive stays until the run ends.
-syntax::TextArena run_arena;
+Arena run_arena;
 
 }  // namespace
 
 Str kept(std::string_view text) {
-  return syntax::keep(Str(text.data(), text.size()));
+  return keep(Str(text.data(), text.size()));
 }
 
 syntax::TokenStream lex(std::string_view text, syntax::SourceMap* map, syntax::Span span) {

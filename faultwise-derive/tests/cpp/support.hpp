@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/arena.hpp"
 #include "base/opt.hpp"
 #include "base/text.hpp"
 #include "base/vec.hpp"
-#include "syntax/arena.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/token.hpp"

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/arena.hpp"
+#include "base/internal_error.hpp"
 #include "base/text.hpp"
 #include "support.hpp"
-#include "syntax/arena.hpp"
-#include "syntax/error.hpp"
 
 namespace fw {
 namespace {
@@ -53,45 +53,69 @@ TEST(Text, GrowsAndWritesDecimals) {
 
 // Texts kept across many chunks, and one longer than a chunk, keep their bytes and places while
 // the arena lives; an inner arena serves its thread until it goes, then the outer one again.
-TEST(TextArena, KeptTextsStayPutAndNestingRestoresTheOuterArena) {
-  syntax::TextArena outer;
+TEST(Arena, KeptTextsStayPutAndNestingRestoresTheOuterArena) {
+  Arena outer;
   std::vector<std::pair<Str, std::string>> kept;
   for (int i = 0; i < 3000; ++i) {
     std::string text = "name_" + std::to_string(i);
-    kept.emplace_back(syntax::keep(Str(text.data(), text.size())), text);
+    kept.emplace_back(keep(Str(text.data(), text.size())), text);
   }
   std::string large(10000, 'q');
-  kept.emplace_back(syntax::keep(Str(large.data(), large.size())), large);
+  kept.emplace_back(keep(Str(large.data(), large.size())), large);
   {
-    syntax::TextArena inner;
-    Str in_inner = syntax::keep("inner");
+    Arena inner;
+    Str in_inner = keep("inner");
     EXPECT_EQ(in_inner, "inner");
   }
-  Str after = syntax::keep("after");
+  Str after = keep("after");
   for (const auto& [view, text] : kept) ASSERT_EQ(view, text);
   EXPECT_EQ(after, "after");
-  EXPECT_TRUE(syntax::keep("").empty());
+  EXPECT_TRUE(keep("").empty());
 }
 
 // Every thread has its own arena or none: a thread without one is refused, not handed another
-// thread's.
-TEST(TextArena, ThreadsDoNotShareArenas) {
+// thread's, and under a Lasting it keeps for good.
+TEST(Arena, ThreadsDoNotShareArenas) {
   bool refused = false, own_kept = false;
+  Str lasting;
   std::thread bare([&] {
     try {
-      syntax::keep("x");
-    } catch (const syntax::InternalError&) {
+      keep("x");
+    } catch (const InternalError&) {
       refused = true;
     }
+    Lasting for_good;
+    lasting = keep("z");
   });
   bare.join();
   std::thread owner([&] {
-    syntax::TextArena arena;
-    own_kept = syntax::keep("y") == "y";
+    Arena arena;
+    own_kept = keep("y") == "y";
   });
   owner.join();
   EXPECT_TRUE(refused);
   EXPECT_TRUE(own_kept);
+  EXPECT_EQ(lasting, "z");
+}
+
+// What is made under Lasting outlives the arena it was made in: the caches built once.
+TEST(Arena, LastingStorageOutlivesTheArena) {
+  Vec<Text> cache;
+  {
+    Arena derive;
+    Text scratch("made for the derive alone");
+    {
+      Lasting lasting;
+      cache.push_back(Text("built once"));
+      cache.push_back(Text(keep("and kept")));
+    }
+    scratch += " and released with it";
+  }
+  Arena next;  // reuses nothing of the first
+  Vec<Text> other;
+  for (int i = 0; i < 100; ++i) other.push_back(Text("filler"));
+  EXPECT_EQ(cache[0], "built once");
+  EXPECT_EQ(cache[1], "and kept");
 }
 
 }  // namespace

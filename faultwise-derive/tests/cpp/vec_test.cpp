@@ -1,51 +1,42 @@
-// The core's own containers: elements survive growth and aliasing, every constructed element is
-// destroyed once, and a copy that fails halfway leaves nothing behind.
+// The core's own containers: elements survive growth, aliasing and copies that fail halfway;
+// storage comes from the thread's arena, where the newest vector grows in place.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
+#include "base/arena.hpp"
+#include "base/move.hpp"
 #include "base/opt.hpp"
+#include "base/text.hpp"
 #include "base/vec.hpp"
+#include "support.hpp"
 
 namespace fw {
 namespace {
 
-// Counts live instances; its copies throw once `copies_left` runs out.
-struct Counted {
-  static int live;
-  static int copies_left;
-  std::string text;
-
-  explicit Counted(std::string t) : text(std::move(t)) { ++live; }
-  Counted(const Counted& other) : text(other.text) {
-    if (copies_left-- == 0) throw 1;
-    ++live;
-  }
-  Counted(Counted&& other) noexcept : text(std::move(other.text)) { ++live; }
-  Counted& operator=(const Counted&) = default;
-  ~Counted() { --live; }
-};
-int Counted::live = 0;
-int Counted::copies_left = 1 << 30;
-
-// Long enough to live on the heap, so a byte-wise move of a string would show.
-std::string long_text(int i) {
-  return "element number " + std::to_string(i) + " of the vector";
+// Long enough that a byte-wise move of a text sharing storage with its source would show.
+Text long_text(int i) {
+  Text t("element number ");
+  t.append_decimal(static_cast<std::uint64_t>(i));
+  t += " of the vector";
+  return t;
 }
 
-TEST(Vec, StringsSurviveGrowthCopiesAndMoves) {
-  Vec<std::string> v;
-  for (int i = 0; i < 1000; ++i) v.push_back(i % 2 ? long_text(i) : std::to_string(i));
+TEST(Vec, TextsSurviveGrowthCopiesAndMoves) {
+  Vec<Text> v;
+  for (int i = 0; i < 1000; ++i) v.push_back(long_text(i));
   ASSERT_EQ(v.size(), 1000u);
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(v[i], i % 2 ? long_text(i) : std::to_string(i));
-  Vec<std::string> copy = v;
-  Vec<std::string> moved = std::move(v);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(v[i], long_text(i));
+  Vec<Text> copy = v;
+  v.front() += " changed";  // a copy owns its elements' texts
+  EXPECT_EQ(copy.front(), long_text(0));
+  Vec<Text> moved = fw::move(v);
   EXPECT_TRUE(v.empty());
   EXPECT_EQ(copy.back(), long_text(999));
-  EXPECT_EQ(moved.front(), "0");
+  EXPECT_EQ(moved.front(), str(long_text(0)) + " changed");
   moved.pop_back();
-  EXPECT_EQ(moved.back(), "998");
+  EXPECT_EQ(moved.back(), long_text(998));
   copy = moved;
   EXPECT_EQ(copy.size(), 999u);
   copy.clear();
@@ -53,16 +44,16 @@ TEST(Vec, StringsSurviveGrowthCopiesAndMoves) {
 }
 
 TEST(Vec, ElementsOfTheVectorItselfCanBeAppendedWhileItGrows) {
-  Vec<std::string> v;
+  Vec<Text> v;
   v.push_back(long_text(0));
   for (int i = 0; i < 6; ++i) {
     ASSERT_EQ(v.size(), v.capacity());  // full: every append below must grow
     v.push_back(v.back());
-    v.push_back(std::move(v.front()));
+    v.push_back(fw::move(v.front()));
     v.front() = long_text(0);
     v.append(v.begin(), v.end());
   }
-  for (const std::string& s : v) EXPECT_EQ(s, long_text(0));
+  for (const Text& t : v) EXPECT_EQ(t, long_text(0));
 
   Vec<std::uint32_t> n;
   for (std::uint32_t i = 0; i < 5; ++i) n.push_back(i);
@@ -75,39 +66,64 @@ TEST(Vec, ElementsOfTheVectorItselfCanBeAppendedWhileItGrows) {
   EXPECT_EQ(text, "409123412347");
 }
 
-TEST(Vec, EveryElementIsDestroyedOnceEvenWhenACopyThrows) {
-  {
-    Vec<Counted> v;
-    for (int i = 0; i < 100; ++i) v.push_back(Counted(long_text(i)));
-    v.pop_back();
-    Vec<Counted> copy = v;
-    EXPECT_EQ(Counted::live, 198);
-    Counted::copies_left = 50;
-    EXPECT_THROW(Vec<Counted>{v}, int);  // the 50 copies made are destroyed
-    Counted::copies_left = 10;
-    EXPECT_THROW(copy.append(v.begin(), v.end()), int);  // the 10 appended stay
-    Counted::copies_left = 1 << 30;
-    EXPECT_EQ(copy.size(), 109u);
-    EXPECT_EQ(copy.back().text, long_text(9));
-    EXPECT_EQ(Counted::live, 208);
-  }
-  EXPECT_EQ(Counted::live, 0);
+// The newest block of the arena grows where it lies; a vector allocated before another moves.
+TEST(Vec, TheArenasNewestVectorGrowsInPlace) {
+  Arena arena;
+  Vec<std::uint32_t> newest;
+  newest.reserve(4);
+  const std::uint32_t* first = newest.data();
+  for (std::uint32_t i = 0; i < 1000; ++i) newest.push_back(i);
+  EXPECT_EQ(newest.data(), first);
+  Vec<std::uint32_t> older;
+  older.push_back(1);
+  Vec<std::uint32_t> later;
+  later.push_back(2);
+  const std::uint32_t* before = older.data();
+  for (std::uint32_t i = 0; i < 100; ++i) older.push_back(i);
+  EXPECT_NE(older.data(), before);
+  EXPECT_EQ(older[0], 1u);
+  EXPECT_EQ(older[100], 99u);
+  EXPECT_EQ(later[0], 2u);
 }
 
-TEST(Opt, HoldsAndReleasesItsValue) {
-  {
-    Opt<Counted> none;
-    EXPECT_FALSE(none);
-    Opt<Counted> one(Counted(long_text(1)));
-    Opt<Counted> copy = one;
-    none = std::move(copy);
-    EXPECT_EQ(none->text, long_text(1));
-    one.reset();
-    EXPECT_FALSE(one.has_value());
-    EXPECT_EQ(copy.emplace(long_text(2)).text, long_text(2));
-    EXPECT_EQ(Counted::live, 2);
+// Its copies throw once `copies_left` runs out.
+struct Fragile {
+  static int copies_left;
+  Str text;
+
+  explicit Fragile(Str t) : text(t) {}
+  Fragile(const Fragile& other) : text(other.text) {
+    if (copies_left-- == 0) throw 1;
   }
-  EXPECT_EQ(Counted::live, 0);
+  Fragile(Fragile&& other) noexcept = default;
+};
+int Fragile::copies_left = 1 << 30;
+
+TEST(Vec, ACopyThatThrowsHalfwayKeepsWhatWasAppended) {
+  Vec<Fragile> v;
+  for (int i = 0; i < 100; ++i) v.push_back(Fragile(keep(long_text(i))));
+  Vec<Fragile> copy = v;
+  Fragile::copies_left = 50;
+  EXPECT_THROW(Vec<Fragile>{v}, int);
+  Fragile::copies_left = 10;
+  EXPECT_THROW(copy.append(v.begin(), v.end()), int);
+  Fragile::copies_left = 1 << 30;
+  EXPECT_EQ(copy.size(), 110u);
+  EXPECT_EQ(copy.back().text, long_text(9).view());
+  copy.push_back(copy.front());
+  EXPECT_EQ(copy.back().text, long_text(0).view());
+}
+
+TEST(Opt, HoldsAndDropsItsValue) {
+  Opt<Text> none;
+  EXPECT_FALSE(none);
+  Opt<Text> one(long_text(1));
+  Opt<Text> copy = one;
+  none = fw::move(copy);
+  EXPECT_EQ(*none, long_text(1));
+  one.reset();
+  EXPECT_FALSE(one.has_value());
+  EXPECT_EQ(copy.emplace(long_text(2)), long_text(2));
   Opt<std::uint32_t> n;
   EXPECT_EQ(n.value_or(7), 7u);
   n = 3u;

@@ -296,7 +296,7 @@ TEST(WireEncode, GroupSizeOverrunningTheStreamIsAnInternalError) {
   ts.ident("a");
   ts.close_group(g);
   ts.tokens[0].size = 5;
-  EXPECT_THROW(encode_output(ts), syntax::InternalError);
+  EXPECT_THROW(encode_output(ts), InternalError);
 }
 
 }  // namespace
