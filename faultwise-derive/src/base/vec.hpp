@@ -138,13 +138,13 @@ class Vec : public VecBase {
 
   // `value` may be an element of this vector.
   void push_back(const T& value) {
-    if (size_ == cap_) return push_back(T(value));  // copied first: growth moves the elements
-    new (end()) T(value);
+    const T* from = room_for(&value);
+    new (end()) T(*from);
     ++size_;
   }
   void push_back(T&& value) {
-    if (size_ == cap_) return grow_and_push(static_cast<T&&>(value));
-    new (end()) T(static_cast<T&&>(value));
+    T* from = const_cast<T*>(room_for(&value));  // no const object, wherever it now lies
+    new (end()) T(static_cast<T&&>(*from));
     ++size_;
   }
   // Appends a value-initialised element and returns it.
@@ -174,6 +174,15 @@ class Vec : public VecBase {
   }
 
  private:
+  // Makes room for one more element and returns where `value` is then: growth moves the
+  // elements, and `value` may be one of them.
+  const T* room_for(const T* value) {
+    if (size_ != cap_) return value;
+    bool inside = owns(value, sizeof(T));
+    std::size_t at = inside ? static_cast<std::size_t>(value - data()) : 0;
+    reserve_extra(1, sizeof(T), relocator());
+    return inside ? data() + at : value;
+  }
   static void relocate(void* to, void* from, std::size_t n) {
     T* t = static_cast<T*>(to);
     T* f = static_cast<T*>(from);
@@ -189,12 +198,6 @@ class Vec : public VecBase {
     } else {
       return &relocate;
     }
-  }
-  void grow_and_push(T&& value) {
-    T kept(static_cast<T&&>(value));  // first: `value` may be an element, which growth moves
-    reserve_extra(1, sizeof(T), relocator());
-    new (end()) T(static_cast<T&&>(kept));
-    ++size_;
   }
 };
 
