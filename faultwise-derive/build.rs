@@ -249,7 +249,7 @@ fn compile(
     let mut second = None;
     if token.is_some() {
         match spawn(&second_command, &logs[1]) {
-            Ok(child) => second = Some(child),
+            Ok(child) => second = Some(ManuallyDrop::new(child)),
             Err(e) => {
                 drop(token);
                 finished(&mut first);
@@ -293,9 +293,10 @@ fn spawn(command: &[String], log: &str) -> io::Result<Child> {
         .spawn()
 }
 
-fn start(command: &[String], log: &str) -> Child {
+/// The command started, or the script's end. Its handle is never dropped, for the drop's code.
+fn start(command: &[String], log: &str) -> ManuallyDrop<Child> {
     match spawn(command, log) {
-        Ok(child) => child,
+        Ok(child) => ManuallyDrop::new(child),
         Err(e) => cannot_run(&command[0], &e),
     }
 }

@@ -23,8 +23,8 @@ pub struct Token<'a> {
 
 impl Drop for Token<'_> {
     fn drop(&mut self) {
-        // A pipe holds thousands of bytes: there is always room for the one taken from it.
-        let _ = (&*self.pipe).write_all(&[self.byte]);
+        // One byte goes into a pipe whole, and there is always room for the one taken from it.
+        let _ = (&*self.pipe).write(&[self.byte]);
     }
 }
 
@@ -98,13 +98,7 @@ fn open(jobserver: &Jobserver) -> Option<File> {
         ),
         Jobserver::Fds(..) => return None,
     };
-    let file = OpenOptions::new()
-        .read(true)
-        .write(true)
-        .custom_flags(O_NONBLOCK)
-        .open(&path)
-        .ok()?;
-    let pipe = file.metadata().ok()?;
+    let pipe = fs::metadata(&path).ok()?;
     if !pipe.file_type().is_fifo() {
         return None;
     }
@@ -116,7 +110,12 @@ fn open(jobserver: &Jobserver) -> Option<File> {
             return None;
         }
     }
-    Some(file)
+    OpenOptions::new()
+        .read(true)
+        .write(true)
+        .custom_flags(O_NONBLOCK)
+        .open(&path)
+        .ok()
 }
 
 #[cfg(not(unix))]
