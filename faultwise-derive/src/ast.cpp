@@ -7,6 +7,7 @@
 // generated `_0` bindings then point at the format string that names them.
 #include "ast.hpp"
 
+#include "base/move.hpp"
 #include "fmt.hpp"
 #include "generics.hpp"
 
@@ -95,7 +96,7 @@ Enum Enum::from_syntax(const DeriveInput& input) {
   for (const syntax::Variant& v : input.variants) {
     Variant variant = Variant::from_syntax(input, v, scope, span);
     inherit(out.attrs, variant);
-    out.variants.push_back(std::move(variant));
+    out.variants.push_back(fw::move(variant));
   }
   out.ident = input.tokens[input.ident];
   out.generics = &input.generics;

@@ -11,6 +11,7 @@
 // decided by the token just copied, which is all a flat walk can know.
 #include "attr.hpp"
 
+#include "base/move.hpp"
 #include "syntax/arena.hpp"
 #include "syntax/literal.hpp"
 
@@ -96,7 +97,7 @@ void read_display(const DeriveInput& input, Attrs& attrs, const Attribute& attr,
   if (attrs.display) {
     throw Error::spanning(input.tokens, attr.range, "only one #[error(...)] attribute is allowed");
   }
-  attrs.display = std::move(display);
+  attrs.display = fw::move(display);
 }
 
 void read_transparent(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {
@@ -330,7 +331,7 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
     c.expect_punct('=');
     TokenStream path = read_crate_path(ts, c);
     if (attrs.crate_path) throw Error(key, "duplicate `crate` argument");
-    attrs.crate_path = CratePath{&attr, std::move(path)};
+    attrs.crate_path = CratePath{&attr, fw::move(path)};
     if (c.eof()) return;
     c.expect_punct(',');
   } while (!c.eof());
@@ -373,7 +374,7 @@ TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
     rebuilt.origin = syntax::NO_ORIGIN;
     rebuilt.size = 1;
     open.push_back(OpenArgumentGroup{Cursor::inside(ts, group), out.size()});
-    out.tokens.push_back(std::move(rebuilt));
+    out.tokens.push_back(fw::move(rebuilt));
     begin_expr = true;  // every group's contents start an expression
   }
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
 #include "base/opt.hpp"
 #include "base/vec.hpp"
@@ -40,7 +39,7 @@ struct Display {
   TokenStream args;  // tokens after the literal, shorthand rewritten; begins with its comma
   bool needs_write_macro = false;
   bool needs_as_display = false;
-  SortedSet<std::pair<std::uint32_t, Trait>> trait_uses;  // (field position, trait)
+  SortedSet<Pair<std::uint32_t, Trait>> trait_uses;  // (field position, trait)
 };
 
 // One `#[error(transparent)]`.

@@ -10,8 +10,7 @@
 // where clause is taken.
 #include "expand.hpp"
 
-#include <utility>
-
+#include "base/move.hpp"
 #include "syntax/error.hpp"
 #include "valid.hpp"
 
@@ -21,15 +20,15 @@ TokenStream derive(const syntax::DeriveInput& input, const Options& options) {
   try {
     return try_expand(input, options);
   } catch (syntax::Error& error) {
-    return fallback(input, std::move(error), options);
+    return fallback(input, fw::move(error), options);
   }
 }
 
 TokenStream try_expand(const syntax::DeriveInput& input, const Options& options) {
   Input model = Input::from_syntax(input);
   validate(input, model);
-  if (model.struct_) return impl_struct(input, std::move(*model.struct_), options);
-  if (model.enum_) return impl_enum(input, std::move(*model.enum_), options);
+  if (model.struct_) return impl_struct(input, fw::move(*model.struct_), options);
+  if (model.enum_) return impl_enum(input, fw::move(*model.enum_), options);
   throw syntax::InternalError{};
 }
 

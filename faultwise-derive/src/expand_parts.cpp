@@ -1,6 +1,7 @@
 // The impl pieces that the struct and enum generators and the fallback share.
 #include "expand_parts.hpp"
 
+#include "base/move.hpp"
 #include "prop.hpp"
 #include "syntax/arena.hpp"
 #include "syntax/error.hpp"
@@ -182,7 +183,7 @@ void insert_source_bound(InferredBounds& bounds, const Paths& paths, const Token
   if (!source.contains_generic) return;
   TokenStream bound;
   BOUND.emit(paths.core_error, bound);
-  bounds.insert(unoptional_type(ts, *source.ty), std::move(bound));
+  bounds.insert(unoptional_type(ts, *source.ty), fw::move(bound));
 }
 
 // `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
@@ -201,7 +202,7 @@ void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const 
   if (!inner.contains_generic) return;
   TokenStream bound;
   BOUND.emit(paths.core_error, bound);
-  bounds.insert(type_tokens(ts, *inner.ty), std::move(bound));
+  bounds.insert(type_tokens(ts, *inner.ty), fw::move(bound));
 }
 
 void emit_error_impl(TokenStream& out, const Paths& paths, const ImplHeader& h,

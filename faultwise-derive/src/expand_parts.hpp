@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
 #include "ast.hpp"
 #include "base/vec.hpp"
@@ -43,7 +42,7 @@ class ErrorTemplate {
 };
 
 // The (field position, trait) pairs that a Display impl formats.
-using DisplayUses = SortedSet<std::pair<std::uint32_t, Trait>>;
+using DisplayUses = SortedSet<Pair<std::uint32_t, Trait>>;
 
 // The item's generics split for an impl header, and its name.
 struct ImplHeader {

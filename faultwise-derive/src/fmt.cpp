@@ -21,8 +21,8 @@
 #include "fmt.hpp"
 
 #include <cstdint>
-#include <utility>
 
+#include "base/move.hpp"
 #include "scan_expr.hpp"
 #include "syntax/arena.hpp"
 #include "syntax/chars.hpp"
@@ -95,8 +95,8 @@ void take_named_arg(Cursor& c, FmtArguments& out) {
 // Field positions by member: named members by identifier text, positional ones by index. The
 // entries are (member, position) pairs, so a member written twice is found at its first position.
 struct PositionTable {
-  SortedSet<std::pair<Str, std::uint32_t>> named;
-  SortedSet<std::pair<std::uint32_t, std::uint32_t>> positional;
+  SortedSet<Pair<Str, std::uint32_t>> named;
+  SortedSet<Pair<std::uint32_t, std::uint32_t>> positional;
 
   explicit PositionTable(const Vec<Field>& fields) {
     for (std::uint32_t p = 0; p < fields.size(); ++p) {
@@ -224,9 +224,9 @@ class Expansion {
       literal.string_literal(syntax::keep(text), span_);
       display.fmt = literal[0];
     }
-    display.args = std::move(args_);
+    display.args = fw::move(args_);
     display.needs_as_display = as_display_;
-    display.trait_uses = std::move(uses_);
+    display.trait_uses = fw::move(uses_);
   }
 
  private:
@@ -403,10 +403,10 @@ class Expansion {
   static constexpr std::uint32_t NONE = UINT32_MAX;
   std::uint32_t field_count_;
   Vec<std::uint32_t> field_args_;
-  SortedSet<std::pair<Str, std::uint32_t>> other_args_;
+  SortedSet<Pair<Str, std::uint32_t>> other_args_;
   TokenStream args_;
   bool comma_;
-  SortedSet<std::pair<std::uint32_t, Trait>> uses_;
+  SortedSet<Pair<std::uint32_t, Trait>> uses_;
   bool as_display_ = false;
   std::size_t rest_ = 0;
 };

@@ -12,6 +12,7 @@
 // the order their types were first inserted, after the item's own predicates.
 #include "generics.hpp"
 
+#include "base/move.hpp"
 #include "expand.hpp"
 
 namespace fw {
@@ -69,17 +70,17 @@ void InferredBounds::insert(TokenStream ty, TokenStream bound) {
     index = it->second;  // on a repeat the first insertion's tokens (and spans) are emitted
   } else {
     index = static_cast<std::uint32_t>(entries_.size());
-    entry_of_type_.insert({std::move(key), index});
-    entries_.push_back(Entry{std::move(ty), {}, {}});
+    entry_of_type_.insert({fw::move(key), index});
+    entries_.push_back(Entry{fw::move(ty), {}, {}});
   }
   Entry& entry = entries_[index];
-  if (entry.seen.insert(syntax::to_string(bound))) entry.bounds.push_back(std::move(bound));
+  if (entry.seen.insert(syntax::to_string(bound))) entry.bounds.push_back(fw::move(bound));
 }
 
 void InferredBounds::insert(TokenStream ty, Trait bound) {
   TokenStream rendered;
   render_trait(rendered, bound);
-  insert(std::move(ty), std::move(rendered));
+  insert(fw::move(ty), fw::move(rendered));
 }
 
 // The item's predicates exactly as written, the separating commas and any trailing comma

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
 #include "attr.hpp"
 #include "base/vec.hpp"
@@ -44,8 +43,8 @@ class InferredBounds {
     SortedSet<Text> seen;  // the canonical texts of `bounds`
     Vec<TokenStream> bounds;
   };
-  Vec<Entry> entries_;                                       // in order of first insertion
-  SortedSet<std::pair<Text, std::uint32_t>> entry_of_type_;  // (canonical text, index)
+  Vec<Entry> entries_;                                  // in order of first insertion
+  SortedSet<Pair<Text, std::uint32_t>> entry_of_type_;  // (canonical text, index)
 };
 
 }  // namespace fw

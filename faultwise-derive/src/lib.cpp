@@ -2,11 +2,10 @@
 // inside rustc, and an exception unwinding into Rust would abort the compiler.
 #include "lib.hpp"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <utility>
 
+#include "base/move.hpp"
 #include "expand.hpp"
 #include "syntax/arena.hpp"
 #include "syntax/error.hpp"
@@ -18,7 +17,7 @@ namespace fw {
 syntax::TokenStream derive_error(syntax::TokenStream input, const Options& options) {
   Opt<syntax::DeriveInput> parsed;
   try {
-    parsed.emplace(syntax::parse_derive_input(std::move(input)));
+    parsed.emplace(syntax::parse_derive_input(fw::move(input)));
   } catch (const syntax::Error& e) {
     // Not an item we can describe, so there is nothing to write stubs for.
     syntax::TokenStream out;
@@ -36,11 +35,11 @@ constexpr std::uint32_t STATUS_OK = 0;
 constexpr std::uint32_t STATUS_INTERNAL_ERROR = 1;
 constexpr std::uint32_t STATUS_MALFORMED_INPUT = 2;
 
-// Hands bytes to the caller in memory that faultwise_free releases. malloc rather than new, so
-// that running out of memory here is a null pointer, not another exception.
+// Hands bytes to the caller in memory that faultwise_free releases. The nothrow new, so that
+// running out of memory here is a null pointer, not another exception.
 FaultwiseOutput hand_over(const std::uint8_t* bytes, std::size_t len, std::uint32_t status) {
   if (len == 0) return {nullptr, 0, status};
-  auto* data = static_cast<std::uint8_t*>(std::malloc(len));
+  auto* data = static_cast<std::uint8_t*>(::operator new(len, std::nothrow));
   if (data == nullptr) return {nullptr, 0, STATUS_INTERNAL_ERROR};
   std::memcpy(data, bytes, len);
   return {data, len, status};
@@ -58,7 +57,7 @@ FaultwiseOutput run(const std::uint8_t* input, std::size_t len, std::uint32_t op
   if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
   fw::Options chosen;
   chosen.core_error = (options & FAULTWISE_CORE_ERROR) != 0;
-  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(std::move(*decoded), chosen));
+  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(fw::move(*decoded), chosen));
   return hand_over(out.data(), out.size(), STATUS_OK);
 }
 
@@ -79,5 +78,5 @@ extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std
 }
 
 extern "C" void faultwise_free(std::uint8_t* data, std::size_t) {
-  std::free(data);
+  ::operator delete(data);
 }

@@ -5,11 +5,23 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
+#include "base/move.hpp"
 #include "base/vec.hpp"
 
 namespace fw {
+
+// A (key, value) element of a set, ordered by key, then value: the sets look an entry up by its
+// key alone (lower_bound). Not std::pair, which would bring in <utility> (see base/move.hpp).
+template <class A, class B>
+struct Pair {
+  A first;
+  B second;
+
+  friend bool operator<(const Pair& x, const Pair& y) {
+    return x.first < y.first || (!(y.first < x.first) && x.second < y.second);
+  }
+};
 
 // Elements ordered by `<`, each at most once, iterated in order. The values stay in insertion
 // order and a vector of their indices is kept sorted, so an insertion shifts only those indices:
@@ -41,7 +53,7 @@ class SortedSet {
     std::size_t at = lower_bound_index(value);
     if (at < order_.size() && !(value < nth(at))) return false;
     order_.insert(order_.begin() + at, static_cast<std::uint32_t>(values_.size()));
-    values_.push_back(std::move(value));
+    values_.push_back(fw::move(value));
     return true;
   }
 

@@ -15,18 +15,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <type_traits>
-#include <utility>
 
 #include "inline.hpp"
 
 namespace fw {
 
-// Types whose bytes can be copied, and moved, with memcpy, and that need no destruction.
+// Types whose bytes can be copied, and moved, with memcpy, and that need no destruction. The
+// compilers' own trait rather than <type_traits>, whose traits instantiate a dozen helper
+// classes for each element type; GCC, Clang and MSVC all have it, and the std trait is made of it.
 template <class T>
-constexpr bool MEMCPY_SAFE =
-    std::conjunction_v<std::is_trivially_copy_constructible<T>,
-                       std::is_trivially_move_constructible<T>, std::is_trivially_destructible<T>>;
+constexpr bool MEMCPY_SAFE = __is_trivially_copyable(T);
 
 // The untyped half of Vec<T>: storage for cap_ elements of the caller's element size, of which
 // the first size_ are live. It owns the storage; Vec<T> owns the elements in it.
@@ -56,9 +54,14 @@ class VecBase {
   }
 
   void swap(VecBase& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    std::swap(cap_, other.cap_);
+    void* data = data_;
+    std::uint32_t size = size_, cap = cap_;
+    data_ = other.data_;
+    size_ = other.size_;
+    cap_ = other.cap_;
+    other.data_ = data;
+    other.size_ = size;
+    other.cap_ = cap;
   }
   // Room for at least n elements of `elem` bytes in all.
   void reserve_exact(std::size_t n, std::size_t elem, Relocate relocate);
@@ -163,9 +166,9 @@ class Vec : public VecBase {
 
  private:
   static void relocate(void* to, void* from, std::size_t n) {
-    static_assert(std::is_nothrow_move_constructible_v<T>, "growth must not throw halfway");
     T* t = static_cast<T*>(to);
     T* f = static_cast<T*>(from);
+    static_assert(noexcept(T(static_cast<T&&>(*f))), "growth must not throw halfway");
     for (std::size_t i = 0; i < n; ++i) {
       new (t + i) T(static_cast<T&&>(f[i]));
       f[i].~T();
@@ -180,7 +183,7 @@ class Vec : public VecBase {
   }
   // Destroys the elements from `from` on.
   void destroy(std::size_t from) {
-    if constexpr (!std::is_trivially_destructible_v<T>) {
+    if constexpr (!MEMCPY_SAFE<T>) {  // trivially copyable types have trivial destructors
       for (std::size_t i = from; i < size_; ++i) data()[i].~T();
     }
     size_ = static_cast<std::uint32_t>(from);

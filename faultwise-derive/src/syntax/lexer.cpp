@@ -7,6 +7,7 @@
 // nested input cannot exhaust the C++ stack.
 #include "lexer.hpp"
 
+#include "../base/move.hpp"
 #include "arena.hpp"
 #include "chars.hpp"
 #include "error.hpp"
@@ -70,7 +71,7 @@ class Lexer {
       token();
     }
     if (!open_.empty()) throw Error(span_at(open_.back().offset), "unclosed delimiter");
-    return std::move(out_);
+    return fw::move(out_);
   }
 
  private:

@@ -2,8 +2,7 @@
 // the entry points of parse.hpp. How the parser works is told in parser.hpp.
 #include "parse.hpp"
 
-#include <utility>
-
+#include "../base/move.hpp"
 #include "parser.hpp"
 
 namespace fw::syntax {
@@ -191,7 +190,7 @@ Path Parser::mod_path() {
     PathSegment s;
     s.ident = c.expect_ident();
     s.range = since(s.ident);
-    p.segments.push_back(std::move(s));
+    p.segments.push_back(fw::move(s));
     if (!eat_seq("::")) break;
   }
   p.range = since(begin);
@@ -264,7 +263,7 @@ bool Parser::starts_operand(std::uint32_t prev) const {
 
 DeriveInput parse_derive_input(TokenStream tokens) {
   DeriveInput d;
-  d.tokens = std::move(tokens);
+  d.tokens = fw::move(tokens);
   Work work;
   Parser p(Cursor(d.tokens), work);
   p.derive_input(d);

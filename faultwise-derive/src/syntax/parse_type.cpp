@@ -1,7 +1,6 @@
 // Types, bounds, paths, generic arguments and generic parameters: the rules that nest, run as
 // tasks from the explicit stack of parser.hpp, and the calls by which the item rules reach them.
-#include <utility>
-
+#include "../base/move.hpp"
 #include "parser.hpp"
 
 namespace fw::syntax {
@@ -72,13 +71,13 @@ void Type::take_apart() {
   auto take_nested = [&pending](Type& t) {
     for (PathSegment& s : t.path.segments) {
       for (GenericArgument& a : s.args) {
-        for (Type& nested : a.type) pending.push_back(std::move(nested));
+        for (Type& nested : a.type) pending.push_back(fw::move(nested));
       }
     }
   };
   take_nested(*this);
   while (!pending.empty()) {
-    Type t = std::move(pending.back());
+    Type t = fw::move(pending.back());
     pending.pop_back();
     take_nested(t);
   }
@@ -89,7 +88,7 @@ void Type::take_apart() {
 Type Parser::type(bool plus) {
   push(Rule::Type, plus);
   run();
-  Type t = std::move(w_->types.back());
+  Type t = fw::move(w_->types.back());
   w_->types.pop_back();
   return t;
 }
@@ -117,7 +116,7 @@ Path Parser::type_path() {
   w_->types.push_back(Type());
   push(Rule::TypePath);
   run();
-  Path p = std::move(w_->types.back().path);
+  Path p = fw::move(w_->types.back().path);
   w_->types.pop_back();
   return p;
 }
@@ -127,7 +126,7 @@ Vec<GenericArgument> Parser::angle_args() {
   w_->types.back().path.segments.push_back(PathSegment());  // whose arguments these are
   push_angle_list(Rule::GenericArg);
   run();
-  Vec<GenericArgument> args = std::move(w_->types.back().path.segments.back().args);
+  Vec<GenericArgument> args = fw::move(w_->types.back().path.segments.back().args);
   w_->types.pop_back();
   return args;
 }
@@ -406,10 +405,10 @@ void Parser::array_rest() {
 
 void Parser::invisible_end() {
   expect_end();
-  Type inner = std::move(w_->types.back());
+  Type inner = fw::move(w_->types.back());
   w_->types.pop_back();
   inner.invisible = true;
-  w_->types.back() = std::move(inner);
+  w_->types.back() = fw::move(inner);
 }
 
 void Parser::after_group(bool plus) {
@@ -595,9 +594,9 @@ void Parser::binding_or_type(std::uint32_t begin) {
 }
 
 void Parser::arg_type() {
-  Type t = std::move(w_->types.back());
+  Type t = fw::move(w_->types.back());
   w_->types.pop_back();
-  arg().type.push_back(std::move(t));
+  arg().type.push_back(fw::move(t));
 }
 
 // ---- bounds ----
@@ -758,7 +757,7 @@ Path Parser::expr_path() {
       s.args = angle_args();
     }
     s.range = since(s.ident);
-    p.segments.push_back(std::move(s));
+    p.segments.push_back(fw::move(s));
     if (!(c.is_punct_seq("::") && peek_is_segment_start(2))) break;
     eat_seq("::");
   }
