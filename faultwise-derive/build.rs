@@ -140,12 +140,11 @@ fn on_path(program: &str) -> bool {
     false
 }
 
-/// The sources of the first unit: the syntax layer, the base types, the wire format, the C
-/// entry and the expression scanner, against the system's model and expansion in the second.
-/// Each half shares its headers and instantiations mostly within itself: measured with
-/// clang++ -O0, the two cost 11% more instructions than one unit, halves by name 15%, and
-/// neither takes more than 57% of the whole.
-const FIRST_UNIT: [&str; 5] = ["base/", "syntax/", "lib.cpp", "scan_expr.cpp", "wire.cpp"];
+/// The sources of the first unit: the syntax layer, the base types, the wire format and the C
+/// entry, against the system's model and expansion in the second. Each half shares its headers
+/// and instantiations mostly within itself: measured with clang++ -O0, the two cost 9% more
+/// instructions than one unit (halves by name 12%), and the larger is 55% of the whole.
+const FIRST_UNIT: [&str; 4] = ["base/", "syntax/", "lib.cpp", "wire.cpp"];
 
 /// Writes the two unity files: every source of `src`, in a fixed order, included by its path
 /// under `src` (the compiler finds it through `-I`). An unchanged file is left alone, so that
