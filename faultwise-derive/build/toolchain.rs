@@ -469,6 +469,54 @@ fn has_prefix(flags: &[String], prefix: &str) -> bool {
     false
 }
 
+/// Where cargo's jobserver hands out tokens, as `CARGO_MAKEFLAGS` names it.
+pub enum Jobserver<'a> {
+    /// A named pipe: `--jobserver-auth=fifo:PATH`.
+    Fifo(&'a str),
+    /// The read and write ends of an inherited pipe, as descriptor numbers:
+    /// `--jobserver-auth=R,W` or the older `--jobserver-fds=R,W`.
+    Fds(&'a str, &'a str),
+}
+
+/// The jobserver that the last of the flags naming one describes; none where that flag takes a
+/// form this script cannot use (a Windows semaphore, make's `-2` for a closed pipe).
+pub fn jobserver(makeflags: &str) -> Option<Jobserver<'_>> {
+    let mut auth = None;
+    for word in &parts(makeflags, b' ') {
+        if let Some(value) = word.strip_prefix("--jobserver-auth=") {
+            auth = Some(value);
+        } else if let Some(value) = word.strip_prefix("--jobserver-fds=") {
+            auth = Some(value);
+        }
+    }
+    let auth = auth?;
+    if let Some(path) = auth.strip_prefix("fifo:") {
+        return if path.is_empty() {
+            None
+        } else {
+            Some(Jobserver::Fifo(path))
+        };
+    }
+    let fds = parts(auth, b',');
+    if fds.len() == 2 && is_number(fds[0]) && is_number(fds[1]) {
+        Some(Jobserver::Fds(fds[0], fds[1]))
+    } else {
+        None
+    }
+}
+
+fn is_number(text: &str) -> bool {
+    if text.is_empty() {
+        return false;
+    }
+    for byte in text.bytes() {
+        if !byte.is_ascii_digit() {
+            return false;
+        }
+    }
+    true
+}
+
 /// The words of `text` between runs of ASCII whitespace.
 fn words(text: &str) -> Vec<String> {
     let bytes = text.as_bytes();

@@ -282,3 +282,78 @@ fn a_failing_compiler_is_reported_briefly() {
         assert!(shown < 120, "{vars:?}: {shown} lines of errors:\n{stderr}");
     }
 }
+
+/// A C++ compiler that logs when each unit's compile starts and ends, and fails the unit that
+/// FAILING_UNIT names.
+#[cfg(unix)]
+const LOGGING_CXX: &str = "#!/bin/sh
+case \"$*\" in *faultwise_core_1.cpp*) unit=1 ;; *) unit=2 ;; esac
+echo \"start $unit\" >> \"$JOBS_LOG\"
+if [ \"$unit\" = \"$FAILING_UNIT\" ]; then echo \"error: unit $unit cannot be built\" >&2; exit 1; fi
+c++ \"$@\" || exit
+echo \"end $unit\" >> \"$JOBS_LOG\"
+";
+
+/// Under a jobserver with tokens to spare, the second unit compiles beside the first; every
+/// token the build script takes goes back, whichever compile fails.
+#[cfg(unix)]
+#[test]
+fn the_second_unit_runs_on_a_spare_token_and_every_token_goes_back() {
+    use std::io::Read;
+    use std::os::unix::fs::PermissionsExt;
+    const TOKENS: &[u8] = b"+++";
+    let dir = target_dir("jobserver");
+    let _ = fs::remove_dir_all(&dir);
+    fs::create_dir_all(&dir).expect("a directory for the jobserver");
+    let cxx = dir.join("logging-c++");
+    fs::write(&cxx, LOGGING_CXX).expect("the compiler is written");
+    fs::set_permissions(&cxx, fs::Permissions::from_mode(0o755)).expect("it can be run");
+    let fifo = dir.join("fifo");
+    let made = Command::new("mkfifo").arg(&fifo).status();
+    assert!(made.is_ok_and(|status| status.success()), "mkfifo fails");
+    // Held open for reading and writing, the pipe keeps its tokens between the builds.
+    let mut pipe = fs::OpenOptions::new()
+        .read(true)
+        .write(true)
+        .open(&fifo)
+        .expect("the pipe opens");
+    for (failing, builds) in [("", true), ("1", false), ("2", false)] {
+        pipe.write_all(TOKENS).expect("the tokens are written");
+        // A target directory of its own each time, so that the build script runs again.
+        let name = format!("jobserver-{failing}");
+        let _ = fs::remove_dir_all(target_dir(&name));
+        let log = dir.join(format!("{name}.log"));
+        let output = cargo(&name, &["build", "-q", "-p", "faultwise-derive"], "4")
+            .env("CXX", &cxx)
+            .env("FAILING_UNIT", failing)
+            .env("JOBS_LOG", &log)
+            .env(
+                "CARGO_MAKEFLAGS",
+                format!("-j --jobserver-auth=fifo:{}", fifo.display()),
+            )
+            .env_remove("MAKEFLAGS")
+            .env_remove("MFLAGS")
+            .output()
+            .expect("cargo runs");
+        let context = report(&name, &output);
+        assert_eq!(output.status.success(), builds, "{context}");
+        if !builds {
+            let message = format!("error: unit {failing} cannot be built");
+            assert!(context.contains(&message), "{context}");
+        }
+        let log = fs::read_to_string(&log).unwrap_or_default();
+        let starts: Vec<_> = log.lines().take(2).collect();
+        assert!(
+            starts.contains(&"start 1") && starts.contains(&"start 2"),
+            "unit failing: {failing:?}; the compiles did not overlap:\n{log}"
+        );
+        // Whatever is in the pipe before a mark of ours is what the builds left there.
+        pipe.write_all(b"!").expect("the mark is written");
+        let mut left = Vec::new();
+        let mut byte = [0];
+        while pipe.read_exact(&mut byte).is_ok() && byte[0] != b'!' {
+            left.push(byte[0]);
+        }
+        assert_eq!(left, TOKENS, "unit failing: {failing:?}: {context}");
+    }
+}

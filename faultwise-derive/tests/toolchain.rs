@@ -435,3 +435,46 @@ fn every_variable_read_is_reported() {
     let (_, read) = select(&macos);
     assert!(read.iter().any(|name| name == "MACOSX_DEPLOYMENT_TARGET"));
 }
+
+/// The jobserver named by the last flag that names one, in each form cargo and make pass.
+#[test]
+fn jobserver_from_makeflags() {
+    use toolchain::{jobserver, Jobserver};
+    for (makeflags, expected) in [
+        ("-j --jobserver-fds=6,7 --jobserver-auth=6,7", "fds 6 7"),
+        (
+            "-j --jobserver-fds=fifo:/tmp/f --jobserver-auth=fifo:/tmp/f",
+            "fifo /tmp/f",
+        ),
+        ("-j2 --jobserver-auth=3,4", "fds 3 4"),
+        ("--jobserver-fds=3,4", "fds 3 4"),
+        (
+            "-j --jobserver-auth=fifo:/tmp/GMfifo123",
+            "fifo /tmp/GMfifo123",
+        ),
+        (
+            "--jobserver-auth=3,4 --jobserver-auth=fifo:/tmp/f",
+            "fifo /tmp/f",
+        ),
+        (
+            "--jobserver-auth=fifo:/tmp/f --jobserver-fds=8,9",
+            "fds 8 9",
+        ),
+        // A Windows semaphore, a pipe make closed, malformed values: none to use.
+        ("-j --jobserver-auth=cargo-jobserver-1234", "none"),
+        ("--jobserver-auth=3,4 --jobserver-auth=-2,-2", "none"),
+        ("--jobserver-auth=3", "none"),
+        ("--jobserver-auth=3,4,5", "none"),
+        ("--jobserver-auth=,4", "none"),
+        ("--jobserver-auth=fifo:", "none"),
+        ("-j4", "none"),
+        ("", "none"),
+    ] {
+        let got = match jobserver(makeflags) {
+            Some(Jobserver::Fifo(path)) => format!("fifo {path}"),
+            Some(Jobserver::Fds(read, write)) => format!("fds {read} {write}"),
+            None => "none".to_string(),
+        };
+        assert_eq!(got, expected, "{makeflags:?}");
+    }
+}
