@@ -51,7 +51,7 @@ FaultwiseOutput internal_error(fw::Str message) {
 }
 
 FaultwiseOutput run(const std::uint8_t* input, std::size_t len, std::uint32_t options) {
-  // The derive's texts, until its output is on the wire. The input's texts stay in `input`.
+  // All the derive builds, until its output is on the wire. The input's texts stay in `input`.
   fw::Arena arena;
   fw::Opt<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
   if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
