@@ -49,6 +49,15 @@ void kept_on_purpose(const void* chunk) {
 void kept_on_purpose(const void*) {}
 #endif
 
+// The largest chunk of the thread's last arena, up to MAX_CHUNK, kept for its next one: derives
+// come one after another, and a large block handed back to the C allocator can come back as fresh
+// pages to fault in (glibc gives such blocks back to the system). Freed when the thread ends.
+struct Spare {
+  Chunks::Chunk* chunk = nullptr;
+  ~Spare() { ::operator delete(chunk); }
+};
+thread_local Spare spare;
+
 std::size_t padding(const char* at, std::size_t align) {
   return (align - reinterpret_cast<std::uintptr_t>(at) % align) % align;
 }
@@ -63,10 +72,17 @@ void* Chunks::take(std::size_t bytes, std::size_t align) {
     if (size < bytes) size = bytes;
     // The header is ARENA_ALIGN long, so the chunk's storage starts aligned as new's does.
     static_assert(sizeof(Chunk) % ARENA_ALIGN == 0, "chunk storage starts aligned");
-    auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk) + size));
+    Chunk* chunk;
+    if (!lasting && spare.chunk != nullptr && spare.chunk->bytes >= size) {
+      chunk = spare.chunk;
+      spare.chunk = nullptr;
+    } else {
+      chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk) + size));
+      chunk->bytes = size;
+      if (lasting) kept_on_purpose(chunk);
+    }
     chunk->previous = newest;
-    chunk->bytes = size;
-    if (lasting) kept_on_purpose(chunk);
+    size = chunk->bytes;
     newest = chunk;
     free = reinterpret_cast<char*>(chunk + 1);
     left = size;
@@ -88,7 +104,13 @@ bool Chunks::extend(void* block, std::size_t bytes, std::size_t more) {
 void Chunks::release() {
   while (newest != nullptr) {
     Chunk* previous = newest->previous;
-    ::operator delete(newest);
+    Chunk* freed = newest;
+    if (freed->bytes <= MAX_CHUNK &&
+        (spare.chunk == nullptr || freed->bytes > spare.chunk->bytes)) {
+      freed = spare.chunk;
+      spare.chunk = newest;
+    }
+    ::operator delete(freed);
     newest = previous;
   }
 }

@@ -7,6 +7,7 @@
 //
 // An arena belongs to one derive on one thread: whoever runs a derive (the C entry, a test, the
 // CLI) declares one, and for as long as it lives every allocation of its thread comes from it.
+// It is a local, never a static: it must end before its thread's thread-locals do.
 // Chunks never move, so a kept text or a vector's elements stay put until the arena goes; a
 // vector that grows leaves its old storage behind, unless it was the last thing allocated and
 // can grow in place. Storage asked for with no arena at all is an internal error.

@@ -9,7 +9,8 @@ namespace fw::test {
 namespace {
 
 // The arena of the test run's thread: what the tests lex and derive stays until the run ends.
-Arena run_arena;
+// Never destroyed, as an arena must not outlive its thread's thread-locals, which end first.
+Arena& run_arena = *new Arena;
 
 }  // namespace
 

@@ -98,6 +98,22 @@ TEST(Arena, ThreadsDoNotShareArenas) {
   EXPECT_EQ(lasting, "z");
 }
 
+// A thread's next derive reuses the largest chunk of its last one rather than fresh memory.
+TEST(Arena, TheNextArenaReusesTheLastOnesLargestChunk) {
+  std::thread derives([] {
+    const void* first;
+    {
+      Arena one;
+      allocate(6000);
+      allocate(6000);           // a second, larger chunk
+      first = allocate(40000);  // one of its own, the largest
+    }
+    Arena two;
+    EXPECT_EQ(allocate(8), first);
+  });
+  derives.join();
+}
+
 // What is made under Lasting outlives the arena it was made in: the caches built once.
 TEST(Arena, LastingStorageOutlivesTheArena) {
   Vec<Text> cache;
