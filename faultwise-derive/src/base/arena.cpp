@@ -37,7 +37,7 @@ Chunks& in_use() {
 #define FW_LEAK_CHECKED
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) && !defined(_MSC_VER)  // MSVC's has no leak checker
 #define FW_LEAK_CHECKED
 #endif
 #if defined(FW_LEAK_CHECKED)
