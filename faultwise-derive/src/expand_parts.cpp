@@ -161,14 +161,10 @@ void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts, const 
   }
 }
 
-const DisplayUses& transparent_display_uses() {
-  static const DisplayUses USES = [] {
-    Lasting lasting;
-    DisplayUses uses;
-    uses.insert({0, Trait::Display});
-    return uses;
-  }();
-  return USES;
+DisplayUses transparent_display_uses() {
+  DisplayUses uses;
+  uses.insert({0, Trait::Display});
+  return uses;
 }
 
 // The Error impl's `Self : Debug + Display`: the compiler cannot see that a generic item meets
@@ -237,20 +233,6 @@ TokenStream match_self(const TokenStream& arms) {
   return out;
 }
 
-namespace {
-
-// `request` is the provide method's parameter and stays on the call site wherever it is named,
-// so that it resolves to that parameter inside tokens spanned elsewhere.
-const TokenStream& request_ident() {
-  static const TokenStream REQUEST = [] {
-    Lasting lasting;
-    return keyword("request");
-  }();
-  return REQUEST;
-}
-
-}  // namespace
-
 // Asks the source at `place` to provide, on span `z` (the source member's). The source is seen
 // as `&dyn Error` first, as `source` sees it, so that a boxed one forwards too; the unstable
 // `provide` is then named only here, in the crate that enables it, and the runtime needs none of
@@ -261,7 +243,10 @@ void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream
       "if let ::core::option::Option::Some(source) = #place { "
       "std::error::Error::provide(source.as_dyn_error(), #request); }");
   static const ErrorTemplate PLAIN("std::error::Error::provide(#place.as_dyn_error(), #request);");
-  (is_option ? OPTION : PLAIN).emit(paths.core_error, out, {&place, &request_ident()}, z);
+  // `request` is the provide method's parameter and stays on the call site wherever it is
+  // named, so that it resolves to that parameter inside tokens spanned elsewhere.
+  TokenStream request = keyword("request");
+  (is_option ? OPTION : PLAIN).emit(paths.core_error, out, {&place, &request}, z);
 }
 
 // Offers the backtrace at `place` (a reference to it, or to its Option).

@@ -75,7 +75,7 @@ const Field& field_at(const Vec<Field>& fields, std::uint32_t i);
 void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts, const Vec<Field>& fields,
                            const DisplayUses& uses);
 // The uses of a transparent item: its one field, displayed.
-const DisplayUses& transparent_display_uses();
+DisplayUses transparent_display_uses();
 void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics);
 void insert_source_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
                          const Field& source);

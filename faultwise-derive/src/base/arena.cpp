@@ -73,13 +73,13 @@ void* Chunks::take(std::size_t bytes, std::size_t align) {
     // The header is ARENA_ALIGN long, so the chunk's storage starts aligned as new's does.
     static_assert(sizeof(Chunk) % ARENA_ALIGN == 0, "chunk storage starts aligned");
     Chunk* chunk;
-    if (!lasting && spare.chunk != nullptr && spare.chunk->bytes >= size) {
+    if (!never_released && spare.chunk != nullptr && spare.chunk->bytes >= size) {
       chunk = spare.chunk;
       spare.chunk = nullptr;
     } else {
       chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk) + size));
       chunk->bytes = size;
-      if (lasting) kept_on_purpose(chunk);
+      if (never_released) kept_on_purpose(chunk);
     }
     chunk->previous = newest;
     size = chunk->bytes;

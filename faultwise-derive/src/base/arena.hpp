@@ -30,7 +30,7 @@ struct Chunks {
   Chunk* newest = nullptr;
   char* free = nullptr;
   std::size_t left = 0;
-  bool lasting = false;  // never released
+  bool never_released = false;  // a thread's lasting chunks
 
   void* take(std::size_t bytes, std::size_t align);
   bool extend(void* block, std::size_t bytes, std::size_t more);

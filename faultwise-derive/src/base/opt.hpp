@@ -13,6 +13,8 @@ namespace fw {
 
 template <class T>
 class Opt {
+  static_assert(NEEDS_NO_DESTRUCTION<T>, "an Opt never destroys its value");
+
  public:
   Opt() {}
   Opt(const T& value) { put(value); }  // implicit, so that `return value;` reads as it does
@@ -50,7 +52,6 @@ class Opt {
   // Replaces any value with one built from `args`.
   template <class... Args>
   T& emplace(Args&&... args) {
-    static_assert(NEEDS_NO_DESTRUCTION<T>, "an Opt never destroys its value");
     new (&value_) T(static_cast<Args&&>(args)...);
     has_ = true;
     return value_;
@@ -61,12 +62,10 @@ class Opt {
   // Casts rather than std::move and std::forward, and these two rather than emplace: each is
   // otherwise one more function per type to compile in an unoptimised build.
   void put(const T& value) {
-    static_assert(NEEDS_NO_DESTRUCTION<T>, "an Opt never destroys its value");
     new (&value_) T(value);
     has_ = true;
   }
   void put(T&& value) {
-    static_assert(NEEDS_NO_DESTRUCTION<T>, "an Opt never destroys its value");
     new (&value_) T(static_cast<T&&>(value));
     has_ = true;
   }
