@@ -7,6 +7,7 @@
 // generated `_0` bindings then point at the format string that names them.
 #include "ast.hpp"
 
+#include "base/arena.hpp"
 #include "base/move.hpp"
 #include "fmt.hpp"
 #include "generics.hpp"
@@ -111,6 +112,15 @@ bool Member::operator==(const Member& other) const {
 
 Span member_span(const Member& m) {
   return m.named() ? m.ident->span : m.span;
+}
+
+Token binding_of(const Member& m) {
+  if (m.named()) return *m.ident;
+  Token ident;
+  ident.kind = syntax::TokenKind::Ident;
+  ident.text = keep(Text("_").append_decimal(m.index));
+  ident.span = m.span;
+  return ident;
 }
 
 Input Input::from_syntax(const DeriveInput& input) {

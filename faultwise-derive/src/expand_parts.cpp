@@ -128,16 +128,8 @@ TokenStream member_tokens(const Member& m) {
   return out;
 }
 
-// The name a field pattern binds a member to: its identifier, or `_<index>`. Made anew on the
-// member's span, as the names that refer to it are (placeholders, `.name`): a copy of the field's
-// own token would take its hygiene, which differs from theirs when the field comes from a
-// `macro_rules!` argument and the format string does not.
 void append_binding(TokenStream& out, const Member& m) {
-  if (m.named()) {
-    out.ident(m.ident->text, m.ident->span, m.ident->raw);
-  } else {
-    out.ident(keep(Text("_").append_decimal(m.index)), m.span);
-  }
+  out.append(binding_of(m));
 }
 
 TokenStream binding_tokens(const Member& m) {
