@@ -50,6 +50,7 @@ Field Field::from_syntax(const DeriveInput& input, std::uint32_t position,
   }
   out.ty = &field.ty;
   out.contains_generic = scope.intersects(field.ty);
+  out.names_item = out.contains_generic && scope.names_item(field.ty);
   return out;
 }
 
@@ -66,7 +67,7 @@ Vec<Field> Field::multiple_from_syntax(const DeriveInput& input, const syntax::F
 Struct Struct::from_syntax(const DeriveInput& input) {
   Struct out;
   out.attrs = get(input, input.attrs);
-  ParamsInScope scope(input.tokens, input.generics);
+  ParamsInScope scope(input.tokens, input.generics, input.tokens[input.ident]);
   Span span = default_member_span(out.attrs, syntax::CALL_SITE);
   out.fields = Field::multiple_from_syntax(input, input.fields, scope, span);
   if (out.attrs.display) expand_shorthand(*out.attrs.display, out.fields);
@@ -91,7 +92,7 @@ Variant Variant::from_syntax(const DeriveInput& input, const syntax::Variant& va
 Enum Enum::from_syntax(const DeriveInput& input) {
   Enum out;
   out.attrs = get(input, input.attrs);
-  ParamsInScope scope(input.tokens, input.generics);
+  ParamsInScope scope(input.tokens, input.generics, input.tokens[input.ident]);
   Span span = default_member_span(out.attrs, syntax::CALL_SITE);
   out.variants.reserve(input.variants.size());
   for (const syntax::Variant& v : input.variants) {

@@ -41,6 +41,9 @@ struct Field {
   Member member;
   const syntax::Type* ty = nullptr;
   bool contains_generic = false;
+  // Set with `contains_generic` when the type also names the item itself (`Box<Expr<T>>` in
+  // `enum Expr<T>`; ParamsInScope::names_item).
+  bool names_item = false;
 
   // The field at `position` of its list; positional members get `default_span`. Throws Error.
   static Field from_syntax(const DeriveInput& input, std::uint32_t position,

@@ -144,12 +144,14 @@ const Field& field_at(const Vec<Field>& fields, std::uint32_t i) {
 }
 
 // A displayed field must implement the trait it is formatted with, which only needs saying
-// when its type mentions a type parameter.
+// when its type mentions a type parameter, and not for Display when the type names the item:
+// the impl being written provides that.
 void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts, const Vec<Field>& fields,
                            const DisplayUses& uses) {
   for (const auto& [position, trait] : uses) {
     const Field& field = field_at(fields, position);
-    if (field.contains_generic) bounds.insert(type_tokens(ts, *field.ty), trait);
+    if (!field.contains_generic || (field.names_item && trait == Trait::Display)) continue;
+    bounds.insert(type_tokens(ts, *field.ty), trait);
   }
 }
 
@@ -167,12 +169,19 @@ void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics
   bounds.insert(keyword("Self"), Trait::Display);
 }
 
+// A source that names the item is an Error through the impl being written; it must still be
+// `'static` to be returned as one.
 void insert_source_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
                          const Field& source) {
   static const ErrorTemplate BOUND("std::error::Error + 'static");
+  static const Template STATIC("'static");
   if (!source.contains_generic) return;
   TokenStream bound;
-  BOUND.emit(paths.core_error, bound);
+  if (source.names_item) {
+    STATIC.emit(bound);
+  } else {
+    BOUND.emit(paths.core_error, bound);
+  }
   bounds.insert(unoptional_type(ts, *source.ty), fw::move(bound));
 }
 
@@ -189,7 +198,7 @@ TokenStream option_as_ref(const TokenStream& ts, const Field& source) {
 void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
                               const Field& inner) {
   static const ErrorTemplate BOUND("std::error::Error");
-  if (!inner.contains_generic) return;
+  if (!inner.contains_generic || inner.names_item) return;
   TokenStream bound;
   BOUND.emit(paths.core_error, bound);
   bounds.insert(type_tokens(ts, *inner.ty), fw::move(bound));

@@ -181,6 +181,23 @@ TEST(ExpandStruct, InferredBounds) {
       {"the From impl keeps the own where clause only",
        R"(#[error("x")] struct E<T> where T: Clone { #[from] source: Wrap<T> })",
        "impl<T> ::core::convert::From<Wrap<T> > for E<T> where T: Clone {"},
+      // A field type that names the item is an Error and Display through the impls being
+      // written; the other fields' predicates stay, and so does what only the field needs.
+      {"a source that names the item needs only 'static",
+       R"(#[error("{msg}")] struct Chain<T> { msg: T, #[source] next: Option<Box<Chain<T>>> })",
+       "impl<T> std::error::Error for Chain<T> where Box<Chain<T>>: 'static, "
+       "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"a displayed field that names the item keeps its other traits",
+       R"(#[error("{msg} {next} {next:?}")] struct Chain<T> { msg: T, next: Box<Chain<T>> })",
+       "impl<T> ::core::fmt::Display for Chain<T> "
+       "where T: ::core::fmt::Display, Box<Chain<T>> : ::core::fmt::Debug {"},
+      {"transparent over the item itself, by Self",
+       "#[error(transparent)] struct W<T>(Pair<T, Box<Self>>);",
+       "impl<T> std::error::Error for W<T> "
+       "where Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"a longer path ending in the item's name may be another type",
+       R"(#[error("{0}")] struct Chain<T>(other::Chain<T>);)",
+       "impl<T> ::core::fmt::Display for Chain<T> where other::Chain<T> : ::core::fmt::Display {"},
   });
 }
 
@@ -287,6 +304,15 @@ TEST(ExpandEnum, InferredBounds) {
        "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"transparent variant display bound", "#[error(transparent)] enum E<T> { V(T) }",
        "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display {"},
+      {"variants that name the enum: no Display bound for them",
+       R"x(enum Expr<T> { #[error("value {0}")] Value(T), #[error("in ({0})")] Nested(Box<Expr<T>>),
+          #[error(transparent)] Inner(Box<Expr<T>>) })x",
+       "impl<T> ::core::fmt::Display for Expr<T> where T: ::core::fmt::Display {"},
+      {"variants that name the enum: no Error bound for them",
+       R"x(enum Expr<T> { #[error("value {0}")] Value(T), #[error("in ({0})")] Nested(Box<Expr<T>>),
+          #[error(transparent)] Inner(Box<Expr<T>>) })x",
+       "impl<T> std::error::Error for Expr<T> "
+       "where Self: ::core::fmt::Debug + ::core::fmt::Display {"},
   });
 }
 
