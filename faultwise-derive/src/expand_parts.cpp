@@ -138,6 +138,36 @@ TokenStream binding_tokens(const Member& m) {
   return out;
 }
 
+namespace {
+
+constexpr Str FORMATTER = "__formatter";
+
+}  // namespace
+
+void FormatterName::avoid(const Vec<Field>& fields) {
+  for (const Field& field : fields) {
+    if (!field.member.named()) return;
+    Str name = field.member.ident->text;
+    if (!name.starts_with(FORMATTER)) continue;
+    Str rest = name.substr(FORMATTER.size());
+    std::size_t underscores = 0;
+    while (underscores < rest.size() && rest[underscores] == '_') ++underscores;
+    if (underscores == rest.size() && underscores + 1 > extra_) extra_ = underscores + 1;
+  }
+}
+
+TokenStream FormatterName::ident() const {
+  TokenStream out;
+  if (extra_ == 0) {
+    out.ident(FORMATTER);
+    return out;
+  }
+  Text name(FORMATTER);
+  for (std::size_t i = 0; i < extra_; ++i) name += '_';
+  out.ident(keep(name));
+  return out;
+}
+
 const Field& field_at(const Vec<Field>& fields, std::uint32_t i) {
   if (i >= fields.size()) throw InternalError{};
   return fields[i];

@@ -316,6 +316,29 @@ TEST(ExpandEnum, InferredBounds) {
   });
 }
 
+// A field named like the formatter parameter would shadow it in the field pattern.
+TEST(ExpandDisplay, FormatterParameterAvoidsFieldNames) {
+  expect_fragments({
+      {"a struct", R"(#[error("{__formatter}")] struct S { __formatter: u8, __formatter_: u8 })",
+       "impl ::core::fmt::Display for S { #[allow(clippy::used_underscore_binding)] "
+       "fn fmt(&self, __formatter__: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+       "use faultwise::__private::AsDisplay as _; "
+       "#[allow(unused_variables, deprecated)] let Self { __formatter, __formatter_ } = self; "
+       "::core::write!(__formatter__, \"{__formatter}\", "
+       "__formatter = __formatter.as_display()) } }"},
+      {"any variant of an enum",
+       R"(enum E { #[error(transparent)] A(io::Error), #[error("b")] B { __formatter: u8 } })",
+       "impl ::core::fmt::Display for E { "
+       "fn fmt(&self, __formatter_: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+       "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+       "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter_), "
+       "E::B { __formatter } => __formatter_.write_str(\"b\"), } } }"},
+      {"names that only begin like it are no obstacle",
+       R"(#[error("x")] struct S { __formatter_x: u8, __formatters: u8 })",
+       "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"},
+  });
+}
+
 TEST(ExpandFallback, ErrorThenStubs) {
   expect_outputs({
       {"malformed attribute on a unit struct", "#[error] struct E;",
@@ -566,18 +589,19 @@ TEST(ExpandHelpers, RenderTraitAndDisplay) {
   Display d;
   d.fmt = test::lex(R"("{x}")")[0];
   d.needs_write_macro = true;
+  TokenStream formatter = test::lex("__formatter");
   TokenStream write;
-  render_display(write, d);
+  render_display(write, d, formatter);
   EXPECT_EQ(syntax::to_string(write), canon(R"(::core::write!(__formatter, "{x}"))"));
 
   d.args = test::lex(", x = 1");
   TokenStream with_args;
-  render_display(with_args, d);
+  render_display(with_args, d, formatter);
   EXPECT_EQ(syntax::to_string(with_args), canon(R"(::core::write!(__formatter, "{x}", x = 1))"));
 
   d.needs_write_macro = false;  // args are then ignored
   TokenStream write_str;
-  render_display(write_str, d);
+  render_display(write_str, d, formatter);
   EXPECT_EQ(syntax::to_string(write_str), canon(R"(__formatter.write_str("{x}"))"));
 }
 
