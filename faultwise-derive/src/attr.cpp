@@ -91,7 +91,7 @@ void read_display(const DeriveInput& input, Attrs& attrs, const Attribute& attr,
   if (no_format_arguments(c)) {
     if (!c.eof()) c.bump();
   } else {
-    display.args = parse_token_expr(c, false);
+    display.args = parse_token_expr(c, false, display.shorthand_names);
   }
   display.needs_write_macro = !display.args.empty();
   if (attrs.display) {
@@ -200,15 +200,17 @@ bool split_float_index(const Token& lit, TokenStream& out) {
 
 // Field shorthand at the `.` under the cursor. Returns true when it consumed tokens; false leaves
 // the cursor where it was, for the `.` to be copied as an ordinary token.
-bool read_shorthand(Cursor& c, TokenStream& out) {
+bool read_shorthand(Cursor& c, TokenStream& out, Vec<std::uint32_t>& shorthand_names) {
   const Token* after = c.peek(1);
   if (!after) return false;
   if (after->kind == TokenKind::Ident) {
-    // `.name` reads as the binding `name`, made like the binding itself so that both resolve
-    // alike wherever the field and the arguments come from.
+    // `.name` reads as `name`, noted so that it becomes the field's binding once the fields are
+    // known: the name as written resolves to it only when the field's name came from the same
+    // macro as the arguments.
     c.bump();
     c.bump();
-    out.ident(after->text, after->span, after->raw);
+    shorthand_names.push_back(out.size());
+    out.append(*after);
     return true;
   }
   if (after->kind != TokenKind::Literal) return false;
@@ -340,7 +342,7 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
 // Groups are read with an explicit stack rather than by recursion: arguments may nest as deep as
 // the compiler's own parser takes them, and we share the compiler's stack. A rebuilt group keeps
 // the written one's spans; its leaves are copies or new tokens as the rewriting decides.
-TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
+TokenStream parse_token_expr(Cursor& c, bool begin_expr, Vec<std::uint32_t>& shorthand_names) {
   const TokenStream& ts = c.stream();
   TokenStream out;
   Vec<OpenArgumentGroup> open;
@@ -360,7 +362,7 @@ TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
       begin_expr = false;
       continue;
     }
-    if (begin_expr && next.is_punct('.') && read_shorthand(at, out)) {
+    if (begin_expr && next.is_punct('.') && read_shorthand(at, out, shorthand_names)) {
       begin_expr = false;
       continue;
     }

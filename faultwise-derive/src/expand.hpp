@@ -42,7 +42,8 @@ TokenStream use_as_display(const TokenStream& runtime, bool needs_as_display);
 TokenStream from_initializer(const TokenStream& ts, const Field& from, const Field* backtrace);
 // `::core::fmt::<Name>`, on the call site.
 void render_trait(TokenStream& out, Trait t);
-// The `write!` invocation, or the `write_str` call, that formats a display attribute.
-void render_display(TokenStream& out, const Display& d);
+// The `write!` invocation, or the `write_str` call, that formats a display attribute into the
+// formatter parameter named `formatter`.
+void render_display(TokenStream& out, const Display& d, const TokenStream& formatter);
 
 }  // namespace fw

@@ -84,21 +84,21 @@ void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& t
 }
 
 void emit_display_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
-                      const Variant& v, InferredBounds& bounds) {
+                      const Variant& v, const TokenStream& formatter, InferredBounds& bounds) {
   TokenStream pat = fields_pat(v.fields);
   if (v.attrs.display) {
     static const Template ARM("#ident::#variant #pat => #rendered,");
     insert_display_bounds(bounds, ts, v.fields, v.attrs.display->trait_uses);
     TokenStream rendered;
-    render_display(rendered, *v.attrs.display);
+    render_display(rendered, *v.attrs.display, formatter);
     ARM.emit(out, {&path.ident, &path.variant, &pat, &rendered});
     return;
   }
   static const Template ARM(
-      "#ident::#variant #pat => ::core::fmt::Display::fmt(#binding, __formatter),");
+      "#ident::#variant #pat => ::core::fmt::Display::fmt(#binding, #formatter),");
   insert_display_bounds(bounds, ts, v.fields, transparent_display_uses());
   TokenStream binding = binding_tokens(field_at(v.fields, 0).member);
-  ARM.emit(out, {&path.ident, &path.variant, &pat, &binding});
+  ARM.emit(out, {&path.ident, &path.variant, &pat, &binding, &formatter});
 }
 
 void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStream& ts,
@@ -106,24 +106,27 @@ void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStr
   static const Template IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
-      "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+      "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
       "#use_as_display "
       "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] "
       "match #void_deref self { #arms } } }");
+  FormatterName name;
+  for (const Variant& v : e.variants) name.avoid(v.fields);
+  TokenStream formatter = name.ident();
   InferredBounds bounds;
   bool needs_as_display = false;
   TokenStream arms;
   for (const Variant& v : e.variants) {
     if (v.attrs.display && v.attrs.display->needs_as_display) needs_as_display = true;
-    emit_display_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, bounds);
+    emit_display_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, formatter, bounds);
   }
   TokenStream use = use_as_display(paths.runtime, needs_as_display);
   // Matching on `*self` of an uninhabited enum proves to the compiler that `fmt` never returns.
   TokenStream void_deref;
   if (e.variants.empty()) void_deref.punct('*');
   TokenStream where_clause = bounds.augment_where_clause(ts, *e.generics);
-  IMPL.emit(out,
-            {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &use, &void_deref, &arms});
+  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &formatter, &use,
+                  &void_deref, &arms});
 }
 
 }  // namespace

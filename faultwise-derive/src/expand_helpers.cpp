@@ -85,14 +85,14 @@ void render_trait(TokenStream& out, Trait t) {
   PATH.emit(out, {&name});
 }
 
-void render_display(TokenStream& out, const Display& d) {
-  static const Template WRITE("::core::write!(__formatter, #fmt #args)");
-  static const Template WRITE_STR("__formatter.write_str(#fmt)");
+void render_display(TokenStream& out, const Display& d, const TokenStream& formatter) {
+  static const Template WRITE("::core::write!(#formatter, #fmt #args)");
+  static const Template WRITE_STR("#formatter.write_str(#fmt)");
   TokenStream fmt = single(d.fmt);
   if (d.needs_write_macro) {
-    WRITE.emit(out, {&fmt, &d.args});
+    WRITE.emit(out, {&formatter, &fmt, &d.args});
   } else {
-    WRITE_STR.emit(out, {&fmt});
+    WRITE_STR.emit(out, {&formatter, &fmt});
   }
 }
 

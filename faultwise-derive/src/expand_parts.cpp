@@ -128,21 +128,43 @@ TokenStream member_tokens(const Member& m) {
   return out;
 }
 
-// The name a field pattern binds a member to: its identifier, or `_<index>`. Made anew on the
-// member's span, as the names that refer to it are (placeholders, `.name`): a copy of the field's
-// own token would take its hygiene, which differs from theirs when the field comes from a
-// `macro_rules!` argument and the format string does not.
 void append_binding(TokenStream& out, const Member& m) {
-  if (m.named()) {
-    out.ident(m.ident->text, m.ident->span, m.ident->raw);
-  } else {
-    out.ident(keep(Text("_").append_decimal(m.index)), m.span);
-  }
+  out.append(binding_of(m));
 }
 
 TokenStream binding_tokens(const Member& m) {
   TokenStream out;
   append_binding(out, m);
+  return out;
+}
+
+namespace {
+
+constexpr Str FORMATTER = "__formatter";
+
+}  // namespace
+
+void FormatterName::avoid(const Vec<Field>& fields) {
+  for (const Field& field : fields) {
+    if (!field.member.named()) return;
+    Str name = field.member.ident->text;
+    if (!name.starts_with(FORMATTER)) continue;
+    Str rest = name.substr(FORMATTER.size());
+    std::size_t underscores = 0;
+    while (underscores < rest.size() && rest[underscores] == '_') ++underscores;
+    if (underscores == rest.size() && underscores + 1 > extra_) extra_ = underscores + 1;
+  }
+}
+
+TokenStream FormatterName::ident() const {
+  TokenStream out;
+  if (extra_ == 0) {
+    out.ident(FORMATTER);
+    return out;
+  }
+  Text name(FORMATTER);
+  for (std::size_t i = 0; i < extra_; ++i) name += '_';
+  out.ident(keep(name));
   return out;
 }
 
@@ -152,12 +174,14 @@ const Field& field_at(const Vec<Field>& fields, std::uint32_t i) {
 }
 
 // A displayed field must implement the trait it is formatted with, which only needs saying
-// when its type mentions a type parameter.
+// when its type mentions a type parameter, and not for Display when the type names the item:
+// the impl being written provides that.
 void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts, const Vec<Field>& fields,
                            const DisplayUses& uses) {
   for (const auto& [position, trait] : uses) {
     const Field& field = field_at(fields, position);
-    if (field.contains_generic) bounds.insert(type_tokens(ts, *field.ty), trait);
+    if (!field.contains_generic || (field.names_item && trait == Trait::Display)) continue;
+    bounds.insert(type_tokens(ts, *field.ty), trait);
   }
 }
 
@@ -175,12 +199,19 @@ void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics
   bounds.insert(keyword("Self"), Trait::Display);
 }
 
+// A source that names the item is an Error through the impl being written; it must still be
+// `'static` to be returned as one.
 void insert_source_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
                          const Field& source) {
   static const ErrorTemplate BOUND("std::error::Error + 'static");
+  static const Template STATIC("'static");
   if (!source.contains_generic) return;
   TokenStream bound;
-  BOUND.emit(paths.core_error, bound);
+  if (source.names_item) {
+    STATIC.emit(bound);
+  } else {
+    BOUND.emit(paths.core_error, bound);
+  }
   bounds.insert(unoptional_type(ts, *source.ty), fw::move(bound));
 }
 
@@ -197,7 +228,7 @@ TokenStream option_as_ref(const TokenStream& ts, const Field& source) {
 void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
                               const Field& inner) {
   static const ErrorTemplate BOUND("std::error::Error");
-  if (!inner.contains_generic) return;
+  if (!inner.contains_generic || inner.names_item) return;
   TokenStream bound;
   BOUND.emit(paths.core_error, bound);
   bounds.insert(type_tokens(ts, *inner.ty), fw::move(bound));

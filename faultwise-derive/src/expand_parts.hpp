@@ -66,6 +66,18 @@ TokenStream member_tokens(const Member& m);
 void append_binding(TokenStream& out, const Member& m);
 TokenStream binding_tokens(const Member& m);
 
+// The formatter parameter of `fmt`: `__formatter`, unless a field is named so. The field
+// patterns bind every field by its name, so such a field would shadow the parameter; the name
+// then takes one `_` more than the most that a field named `__formatter_…` has.
+class FormatterName {
+ public:
+  void avoid(const Vec<Field>& fields);
+  TokenStream ident() const;
+
+ private:
+  std::size_t extra_ = 0;  // underscores after `__formatter`
+};
+
 // The field at position `i`; an out-of-range position is an internal error.
 const Field& field_at(const Vec<Field>& fields, std::uint32_t i);
 

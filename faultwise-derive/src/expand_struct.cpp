@@ -61,13 +61,14 @@ TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const
   return provide_with_source(paths, source_provide, self_provide);
 }
 
-TokenStream struct_display_body(const Paths& paths, const Struct& s, DisplayUses& uses) {
+TokenStream struct_display_body(const Paths& paths, const Struct& s, const TokenStream& formatter,
+                                DisplayUses& uses) {
   TokenStream out;
   if (s.attrs.transparent) {
-    static const Template FORWARD("::core::fmt::Display::fmt(&self.#member, __formatter)");
+    static const Template FORWARD("::core::fmt::Display::fmt(&self.#member, #formatter)");
     uses = transparent_display_uses();
     TokenStream member = member_tokens(field_at(s.fields, 0).member);
-    FORWARD.emit(out, {&member});
+    FORWARD.emit(out, {&member, &formatter});
     return out;
   }
   if (!s.attrs.display) return out;
@@ -78,26 +79,29 @@ TokenStream struct_display_body(const Paths& paths, const Struct& s, DisplayUses
   TokenStream use = use_as_display(paths.runtime, d.needs_as_display);
   TokenStream pat = fields_pat(s.fields);
   TokenStream display;
-  render_display(display, d);
+  render_display(display, d, formatter);
   BODY.emit(out, {&use, &pat, &display});
   return out;
 }
 
 void emit_struct_display_impl(TokenStream& out, const Paths& paths, const TokenStream& ts,
                               const Struct& s, const ImplHeader& h) {
+  FormatterName name;
+  name.avoid(s.fields);
+  TokenStream formatter = name.ident();
   DisplayUses uses;
-  TokenStream body = struct_display_body(paths, s, uses);
+  TokenStream body = struct_display_body(paths, s, formatter, uses);
   if (body.empty()) return;
   static const Template IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "#[allow(clippy::used_underscore_binding)] "
-      "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body } "
+      "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body } "
       "}");
   InferredBounds bounds;
   insert_display_bounds(bounds, ts, s.fields, uses);
   TokenStream where_clause = bounds.augment_where_clause(ts, *s.generics);
-  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
+  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &formatter, &body});
 }
 
 }  // namespace

@@ -168,8 +168,9 @@ TEST(AttrGet, SpanIsTheLiteralElseTheTransparentKeyword) {
 std::string args(std::string_view text) {
   test::Source src(text);
   syntax::Cursor c(src.tokens);
+  Vec<std::uint32_t> names;
   try {
-    return str(syntax::to_string(parse_token_expr(c, false)));
+    return str(syntax::to_string(parse_token_expr(c, false, names)));
   } catch (const syntax::Error& e) {
     return test::located(src, e);
   }
@@ -230,7 +231,8 @@ TEST(AttrFormatArgs, BadTupleIndex) {
 TEST(AttrFormatArgs, SpansOfCopiedNewAndRebuiltTokens) {
   test::Source src(", (.0.1, .2)");
   syntax::Cursor c(src.tokens);
-  TokenStream out = parse_token_expr(c, false);
+  Vec<std::uint32_t> names;
+  TokenStream out = parse_token_expr(c, false, names);
   ASSERT_EQ(syntax::to_string(out), ", ( _0 . 1 , _2 )");
   const TokenStream& in = src.tokens;
   // The comma is the user's own token, travelling back by reference.
@@ -257,7 +259,8 @@ TEST(AttrFormatArgs, InvisibleGroupIsNotLookedInto) {
   in.integer_literal(0);
   in.close_group(g);
   syntax::Cursor c(in);
-  EXPECT_EQ(syntax::to_string(parse_token_expr(c, false)), ", . 0");
+  Vec<std::uint32_t> names;
+  EXPECT_EQ(syntax::to_string(parse_token_expr(c, false, names)), ", . 0");
 }
 
 std::string nested(unsigned depth) {

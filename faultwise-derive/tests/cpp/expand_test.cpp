@@ -181,6 +181,23 @@ TEST(ExpandStruct, InferredBounds) {
       {"the From impl keeps the own where clause only",
        R"(#[error("x")] struct E<T> where T: Clone { #[from] source: Wrap<T> })",
        "impl<T> ::core::convert::From<Wrap<T> > for E<T> where T: Clone {"},
+      // A field type that names the item is an Error and Display through the impls being
+      // written; the other fields' predicates stay, and so does what only the field needs.
+      {"a source that names the item needs only 'static",
+       R"(#[error("{msg}")] struct Chain<T> { msg: T, #[source] next: Option<Box<Chain<T>>> })",
+       "impl<T> std::error::Error for Chain<T> where Box<Chain<T>>: 'static, "
+       "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"a displayed field that names the item keeps its other traits",
+       R"(#[error("{msg} {next} {next:?}")] struct Chain<T> { msg: T, next: Box<Chain<T>> })",
+       "impl<T> ::core::fmt::Display for Chain<T> "
+       "where T: ::core::fmt::Display, Box<Chain<T>> : ::core::fmt::Debug {"},
+      {"transparent over the item itself, by Self",
+       "#[error(transparent)] struct W<T>(Pair<T, Box<Self>>);",
+       "impl<T> std::error::Error for W<T> "
+       "where Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"a longer path ending in the item's name may be another type",
+       R"(#[error("{0}")] struct Chain<T>(other::Chain<T>);)",
+       "impl<T> ::core::fmt::Display for Chain<T> where other::Chain<T> : ::core::fmt::Display {"},
   });
 }
 
@@ -287,6 +304,38 @@ TEST(ExpandEnum, InferredBounds) {
        "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"transparent variant display bound", "#[error(transparent)] enum E<T> { V(T) }",
        "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display {"},
+      {"variants that name the enum: no Display bound for them",
+       R"x(enum Expr<T> { #[error("value {0}")] Value(T), #[error("in ({0})")] Nested(Box<Expr<T>>),
+          #[error(transparent)] Inner(Box<Expr<T>>) })x",
+       "impl<T> ::core::fmt::Display for Expr<T> where T: ::core::fmt::Display {"},
+      {"variants that name the enum: no Error bound for them",
+       R"x(enum Expr<T> { #[error("value {0}")] Value(T), #[error("in ({0})")] Nested(Box<Expr<T>>),
+          #[error(transparent)] Inner(Box<Expr<T>>) })x",
+       "impl<T> std::error::Error for Expr<T> "
+       "where Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+  });
+}
+
+// A field named like the formatter parameter would shadow it in the field pattern.
+TEST(ExpandDisplay, FormatterParameterAvoidsFieldNames) {
+  expect_fragments({
+      {"a struct", R"(#[error("{__formatter}")] struct S { __formatter: u8, __formatter_: u8 })",
+       "impl ::core::fmt::Display for S { #[allow(clippy::used_underscore_binding)] "
+       "fn fmt(&self, __formatter__: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+       "use faultwise::__private::AsDisplay as _; "
+       "#[allow(unused_variables, deprecated)] let Self { __formatter, __formatter_ } = self; "
+       "::core::write!(__formatter__, \"{__formatter}\", "
+       "__formatter = __formatter.as_display()) } }"},
+      {"any variant of an enum",
+       R"(enum E { #[error(transparent)] A(io::Error), #[error("b")] B { __formatter: u8 } })",
+       "impl ::core::fmt::Display for E { "
+       "fn fmt(&self, __formatter_: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+       "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+       "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter_), "
+       "E::B { __formatter } => __formatter_.write_str(\"b\"), } } }"},
+      {"names that only begin like it are no obstacle",
+       R"(#[error("x")] struct S { __formatter_x: u8, __formatters: u8 })",
+       "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"},
   });
 }
 
@@ -540,18 +589,19 @@ TEST(ExpandHelpers, RenderTraitAndDisplay) {
   Display d;
   d.fmt = test::lex(R"("{x}")")[0];
   d.needs_write_macro = true;
+  TokenStream formatter = test::lex("__formatter");
   TokenStream write;
-  render_display(write, d);
+  render_display(write, d, formatter);
   EXPECT_EQ(syntax::to_string(write), canon(R"(::core::write!(__formatter, "{x}"))"));
 
   d.args = test::lex(", x = 1");
   TokenStream with_args;
-  render_display(with_args, d);
+  render_display(with_args, d, formatter);
   EXPECT_EQ(syntax::to_string(with_args), canon(R"(::core::write!(__formatter, "{x}", x = 1))"));
 
   d.needs_write_macro = false;  // args are then ignored
   TokenStream write_str;
-  render_display(write_str, d);
+  render_display(write_str, d, formatter);
   EXPECT_EQ(syntax::to_string(write_str), canon(R"(__formatter.write_str("{x}"))"));
 }
 
