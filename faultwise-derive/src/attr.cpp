@@ -231,6 +231,13 @@ bool read_shorthand(Cursor& c, TokenStream& out, Vec<std::uint32_t>& shorthand_n
   return false;
 }
 
+// Format arguments become an expression that rustc parses by recursion on its own stack, which
+// overflows (a crash, not an error) at about 680 nested `if` bodies, 720 blocks, 930 brackets
+// and 1,030 parentheses or closures; a hand-written expression fails there too. Deeper groups
+// are refused at the one that passes this limit, which leaves rustc more than a 2.5-fold margin
+// for every kind of nesting.
+constexpr std::uint32_t MAX_ARGUMENT_DEPTH = 256;
+
 // A parenthesis, brace or bracket group of the output whose contents are still being read.
 struct OpenArgumentGroup {
   Cursor inside;        // the written group's contents not yet read
@@ -339,9 +346,8 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
   } while (!c.eof());
 }
 
-// Groups are read with an explicit stack rather than by recursion: arguments may nest as deep as
-// the compiler's own parser takes them, and we share the compiler's stack. A rebuilt group keeps
-// the written one's spans; its leaves are copies or new tokens as the rewriting decides.
+// Groups are read with an explicit stack, up to MAX_ARGUMENT_DEPTH. A rebuilt group keeps the
+// written one's spans; its leaves are copies or new tokens as the rewriting decides.
 TokenStream parse_token_expr(Cursor& c, bool begin_expr, Vec<std::uint32_t>& shorthand_names) {
   const TokenStream& ts = c.stream();
   TokenStream out;
@@ -370,6 +376,9 @@ TokenStream parse_token_expr(Cursor& c, bool begin_expr, Vec<std::uint32_t>& sho
       begin_expr = starts_expression(next);
       out.append(ts[at.bump()]);
       continue;
+    }
+    if (open.size() == MAX_ARGUMENT_DEPTH) {
+      throw Error(next.open, "format arguments nested too deeply");
     }
     std::uint32_t group = at.bump();
     Token rebuilt = ts[group];

@@ -21,7 +21,9 @@ use proc_macro::TokenStream;
 ///
 /// On a struct, on a variant, or on the enum for every variant that has none. The string is a
 /// `format!` string whose placeholders name fields: `{name}`, `{0}`, `{name:?}`, `{code:#x}`. In
-/// the arguments after it, `.name` or `.0` at the start of an expression is a field.
+/// the arguments after it, `.name` or `.0` at the start of an expression is a field. Groups in
+/// the arguments nest up to 256 deep: rustc's own parser overflows its stack at some hundreds of
+/// levels, so a deeper one is refused with "format arguments nested too deeply".
 ///
 /// ```
 /// use faultwise::Error;

@@ -263,25 +263,37 @@ TEST(AttrFormatArgs, InvisibleGroupIsNotLookedInto) {
   EXPECT_EQ(syntax::to_string(parse_token_expr(c, false, names)), ", . 0");
 }
 
-std::string nested(unsigned depth) {
-  return ", " + std::string(depth, '(') + ".0" + std::string(depth, ')');
-}
-
-std::string nested_canonical(unsigned depth) {
-  std::string out = ",";
-  for (unsigned i = 0; i < depth; ++i) out += " (";
-  out += " _0";
-  for (unsigned i = 0; i < depth; ++i) out += " )";
+std::string repeat(std::string_view piece, unsigned n) {
+  std::string out;
+  for (unsigned i = 0; i < n; ++i) out += piece;
   return out;
 }
 
-// Groups are read without recursion: shorthand is rewritten at any depth, far beyond what the
-// compiler's own parser takes, and the arguments after a deep group are read on.
-TEST(AttrFormatArgs, ShorthandAtAnyDepth) {
-  for (unsigned depth : {257u, 100000u}) {
-    EXPECT_EQ(args(nested(depth) + ", .1"), nested_canonical(depth) + " , _1") << depth;
-  }
-  EXPECT_EQ(args(nested(5000) + ", .1u8"), "1:10008-1:10008: expected unsuffixed integer");
+std::string nested(unsigned depth) {
+  return ", " + repeat("(", depth) + ".0" + repeat(")", depth);
+}
+
+// Groups nest up to 256 levels, where shorthand is still rewritten and the arguments after the
+// deep group are read on. The group that passes the limit is refused at its opening delimiter,
+// whatever the delimiters and however deep the rest goes; the limit counts the groups that are
+// open, not those that were, and an earlier problem is still the one reported.
+TEST(AttrFormatArgs, NestingLimit) {
+  EXPECT_EQ(args(nested(256) + ", .1"),
+            "," + repeat(" (", 256) + " _0" + repeat(" )", 256) + " , _1");
+  const char* DEEP = "1:259-1:259: format arguments nested too deeply";
+  struct Deep {
+    std::string text;
+    std::string expected;
+  };
+  const Deep cases[] = {
+      {nested(257), DEEP},
+      {nested(100000), DEEP},
+      {", " + repeat("[{(", 100) + "1" + repeat(")}]", 100), DEEP},
+      {", " + repeat("{", 256) + "1" + repeat("}", 256) + ", " + nested(257).substr(2),
+       "1:774-1:774: format arguments nested too deeply"},
+      {", .1u8" + nested(257), "1:4-1:4: expected unsuffixed integer"},
+  };
+  for (const Deep& c : cases) EXPECT_EQ(args(c.text), c.expected) << c.text.substr(0, 40);
 }
 
 // A declarative macro's `$msg:literal` reaches the derive inside an invisible group.
