@@ -233,15 +233,17 @@ bool read_shorthand(Cursor& c, TokenStream& out, Vec<std::uint32_t>& shorthand_n
 
 // Format arguments become an expression that rustc parses by recursion on its own stack, which
 // overflows (a crash, not an error) at about 680 nested `if` bodies, 720 blocks, 930 brackets
-// and 1,030 parentheses or closures; a hand-written expression fails there too. Deeper groups
-// are refused at the one that passes this limit, which leaves rustc more than a 2.5-fold margin
-// for every kind of nesting.
+// and 1,030 parentheses or closures; a hand-written expression fails there too. The depth counts
+// open groups and the closures begun in them, each `|` at an expression start (so `||` counts
+// twice: a closure costs rustc more stack than a group). Whatever passes this limit is refused,
+// which leaves rustc more than a 2.5-fold margin for every kind of nesting.
 constexpr std::uint32_t MAX_ARGUMENT_DEPTH = 256;
 
 // A parenthesis, brace or bracket group of the output whose contents are still being read.
 struct OpenArgumentGroup {
   Cursor inside;        // the written group's contents not yet read
   std::uint32_t index;  // the rebuilt group's token in the output
+  std::uint32_t depth;  // the nesting depth inside it, before any closure begun there
 };
 
 }  // namespace
@@ -352,13 +354,16 @@ TokenStream parse_token_expr(Cursor& c, bool begin_expr, Vec<std::uint32_t>& sho
   const TokenStream& ts = c.stream();
   TokenStream out;
   Vec<OpenArgumentGroup> open;
+  std::uint32_t depth = 0;
   for (;;) {
     Cursor& at = open.empty() ? c : open.back().inside;
+    std::uint32_t base = open.empty() ? 0 : open.back().depth;
     if (at.eof()) {
       if (open.empty()) return out;
       std::uint32_t index = open.back().index;
       out.tokens[index].size = out.size() - index;
       open.pop_back();
+      depth = base - 1;
       begin_expr = false;  // nothing may begin an expression right after a group
       continue;
     }
@@ -373,18 +378,20 @@ TokenStream parse_token_expr(Cursor& c, bool begin_expr, Vec<std::uint32_t>& sho
       continue;
     }
     if (!is_delimited_group(next)) {
+      if (next.is_punct(',')) depth = base;  // a comma ends the closures begun in its group
+      if (begin_expr && next.is_punct('|') && ++depth > MAX_ARGUMENT_DEPTH) {
+        throw Error(next.span, "format arguments nested too deeply");
+      }
       begin_expr = starts_expression(next);
       out.append(ts[at.bump()]);
       continue;
     }
-    if (open.size() == MAX_ARGUMENT_DEPTH) {
-      throw Error(next.open, "format arguments nested too deeply");
-    }
+    if (++depth > MAX_ARGUMENT_DEPTH) throw Error(next.open, "format arguments nested too deeply");
     std::uint32_t group = at.bump();
     Token rebuilt = ts[group];
     rebuilt.origin = syntax::NO_ORIGIN;
     rebuilt.size = 1;
-    open.push_back(OpenArgumentGroup{Cursor::inside(ts, group), out.size()});
+    open.push_back(OpenArgumentGroup{Cursor::inside(ts, group), out.size(), depth});
     out.tokens.push_back(fw::move(rebuilt));
     begin_expr = true;  // every group's contents start an expression
   }

@@ -280,6 +280,12 @@ std::string nested(unsigned depth) {
 TEST(AttrFormatArgs, NestingLimit) {
   EXPECT_EQ(args(nested(256) + ", .1"),
             "," + repeat(" (", 256) + " _0" + repeat(" )", 256) + " , _1");
+  // Closures end at their group's comma, and a group's at its end: neither adds up across them.
+  for (const std::string& text :
+       {repeat(", || 1", 300), repeat(", (" + repeat("|| ", 100) + "1)", 3),
+        ", {" + repeat("|| ", 100) + "1}" + nested(200).substr(1)}) {
+    EXPECT_EQ(args(text).find("nested too deeply"), std::string::npos) << text.substr(0, 40);
+  }
   const char* DEEP = "1:259-1:259: format arguments nested too deeply";
   struct Deep {
     std::string text;
@@ -292,6 +298,10 @@ TEST(AttrFormatArgs, NestingLimit) {
       {", " + repeat("{", 256) + "1" + repeat("}", 256) + ", " + nested(257).substr(2),
        "1:774-1:774: format arguments nested too deeply"},
       {", .1u8" + nested(257), "1:4-1:4: expected unsuffixed integer"},
+      // A closure's `|` at an expression start nests too; `||` counts twice.
+      {", " + repeat("|| ", 129) + "1", "1:387-1:387: format arguments nested too deeply"},
+      {", " + repeat("(|x| ", 129) + "1" + repeat(")", 129),
+       "1:643-1:643: format arguments nested too deeply"},
   };
   for (const Deep& c : cases) EXPECT_EQ(args(c.text), c.expected) << c.text.substr(0, 40);
 }
