@@ -232,19 +232,33 @@ bool read_shorthand(Cursor& c, TokenStream& out, Vec<std::uint32_t>& shorthand_n
 }
 
 // Format arguments become an expression that rustc parses by recursion on its own stack, which
-// overflows (a crash, not an error) at about 680 nested `if` bodies, 720 blocks, 930 brackets
-// and 1,030 parentheses or closures; a hand-written expression fails there too. The depth counts
-// open groups and the closures begun in them, each `|` at an expression start (so `||` counts
-// twice: a closure costs rustc more stack than a group). Whatever passes this limit is refused,
-// which leaves rustc more than a 2.5-fold margin for every kind of nesting.
-constexpr std::uint32_t MAX_ARGUMENT_DEPTH = 256;
+// overflows (a crash, not an error) on nightly 1.97 at about 720 nested blocks, 680 `if` bodies,
+// 930 brackets, and 1,030 parentheses or closures; a hand-written expression fails there too.
+// Nesting that mixes kinds fails where their costs add up: 510 levels of `(|| ..)()`. So each
+// level costs what it takes of that stack, in halves of a parenthesis: a parenthesis, a bracket
+// or a closure (a `|` at an expression start, `||` counting once) 2, a brace 3. Arguments that
+// pass MAX_ARGUMENT_NESTING are refused where they pass it: rustc then has a margin of more than
+// 2.3 times for every kind, and 200 levels of any kind, or of a parenthesis and a closure each,
+// still expand.
+constexpr std::uint32_t MAX_ARGUMENT_NESTING = 800;
+constexpr std::uint32_t NESTING_OF_CLOSURE = 2;
+
+std::uint32_t nesting_of(const Token& group) {
+  return group.is_group(Delimiter::Brace) ? 3 : 2;
+}
 
 // A parenthesis, brace or bracket group of the output whose contents are still being read.
 struct OpenArgumentGroup {
-  Cursor inside;        // the written group's contents not yet read
-  std::uint32_t index;  // the rebuilt group's token in the output
-  std::uint32_t depth;  // the nesting depth inside it, before any closure begun there
+  Cursor inside;          // the written group's contents not yet read
+  std::uint32_t index;    // the rebuilt group's token in the output
+  std::uint32_t nesting;  // inside it, before any closure begun there
 };
+
+// One level more of `cost`, begun by the token at `at`. Throws Error past the limit.
+void nest(std::uint32_t& nesting, std::uint32_t cost, Span at) {
+  nesting += cost;
+  if (nesting > MAX_ARGUMENT_NESTING) throw Error(at, "format arguments nested too deeply");
+}
 
 }  // namespace
 
@@ -348,50 +362,55 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
   } while (!c.eof());
 }
 
-// Groups are read with an explicit stack, up to MAX_ARGUMENT_DEPTH. A rebuilt group keeps the
+// Groups are read with an explicit stack, up to MAX_ARGUMENT_NESTING. A rebuilt group keeps the
 // written one's spans; its leaves are copies or new tokens as the rewriting decides.
 TokenStream parse_token_expr(Cursor& c, bool begin_expr, Vec<std::uint32_t>& shorthand_names) {
   const TokenStream& ts = c.stream();
   TokenStream out;
   Vec<OpenArgumentGroup> open;
-  std::uint32_t depth = 0;
+  std::uint32_t nesting = 0;
+  bool after_bar = false;  // the last token began a closure's parameters
   for (;;) {
     Cursor& at = open.empty() ? c : open.back().inside;
-    std::uint32_t base = open.empty() ? 0 : open.back().depth;
+    std::uint32_t base = open.empty() ? 0 : open.back().nesting;
     if (at.eof()) {
       if (open.empty()) return out;
       std::uint32_t index = open.back().index;
       out.tokens[index].size = out.size() - index;
+      nesting = base - nesting_of(out.tokens[index]);
       open.pop_back();
-      depth = base - 1;
+      after_bar = false;
       begin_expr = false;  // nothing may begin an expression right after a group
       continue;
     }
     const Token& next = *at.peek();
     if (next.is_group(Delimiter::None)) {
       out.append_tree(ts, at.bump());  // a macro's fragment, opaque to the shorthand
+      after_bar = false;
       begin_expr = false;
       continue;
     }
     if (begin_expr && next.is_punct('.') && read_shorthand(at, out, shorthand_names)) {
+      after_bar = false;
       begin_expr = false;
       continue;
     }
     if (!is_delimited_group(next)) {
-      if (next.is_punct(',')) depth = base;  // a comma ends the closures begun in its group
-      if (begin_expr && next.is_punct('|') && ++depth > MAX_ARGUMENT_DEPTH) {
-        throw Error(next.span, "format arguments nested too deeply");
-      }
+      if (next.is_punct(',')) nesting = base;  // a comma ends the closures begun in its group
+      bool bar = begin_expr && !after_bar && next.is_punct('|');
+      if (bar) nest(nesting, NESTING_OF_CLOSURE, next.span);
+      after_bar = bar;
       begin_expr = starts_expression(next);
       out.append(ts[at.bump()]);
       continue;
     }
-    if (++depth > MAX_ARGUMENT_DEPTH) throw Error(next.open, "format arguments nested too deeply");
+    nest(nesting, nesting_of(next), next.open);
+    after_bar = false;
     std::uint32_t group = at.bump();
     Token rebuilt = ts[group];
     rebuilt.origin = syntax::NO_ORIGIN;
     rebuilt.size = 1;
-    open.push_back(OpenArgumentGroup{Cursor::inside(ts, group), out.size(), depth});
+    open.push_back(OpenArgumentGroup{Cursor::inside(ts, group), out.size(), nesting});
     out.tokens.push_back(fw::move(rebuilt));
     begin_expr = true;  // every group's contents start an expression
   }

@@ -21,10 +21,10 @@ use proc_macro::TokenStream;
 ///
 /// On a struct, on a variant, or on the enum for every variant that has none. The string is a
 /// `format!` string whose placeholders name fields: `{name}`, `{0}`, `{name:?}`, `{code:#x}`. In
-/// the arguments after it, `.name` or `.0` at the start of an expression is a field. Groups and
-/// closures in the arguments nest up to 256 deep (a closure's `||` counts two): rustc's own
-/// parser overflows its stack at some hundreds of levels, so a deeper one is refused with
-/// "format arguments nested too deeply".
+/// the arguments after it, `.name` or `.0` at the start of an expression is a field. The
+/// arguments nest up to 400 parentheses, brackets or closures deep, or 266 blocks, or a mix that
+/// costs as much: rustc's own parser overflows its stack at a few hundred levels more, so deeper
+/// arguments are refused with "format arguments nested too deeply".
 ///
 /// ```
 /// use faultwise::Error;

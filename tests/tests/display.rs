@@ -112,7 +112,7 @@ struct Positional(i32, i32);
 #[error("nested {} {} {}, raw {}", (.0).1, .0.0, .1.len(), .2.r#type)]
 struct NestedTuple((u8, u8), String, RawField);
 
-// Format arguments 256 groups deep, the most the derive takes, with shorthand at the bottom.
+// Format arguments 256 parentheses deep, with shorthand at the bottom.
 #[allow(clippy::double_parens)]
 mod deep {
     use faultwise::Error;

@@ -1,6 +1,6 @@
-//! Format arguments as deep as the derive takes them: 256 groups, nested in the ways that cost
-//! rustc's parser the most stack per level (parentheses: display.rs). One more is refused
-//! (ui/fmt-args-deep.rs).
+//! Format arguments nested deep in the ways that cost rustc's parser the most stack per level:
+//! 256 blocks, `if` bodies and `match` arms, and 200 called closures, a parenthesis and a closure
+//! each (parentheses alone: display.rs). Deeper nesting is refused (ui/fmt-args-deep.rs).
 // The declarative macro below recurses once per level.
 #![recursion_limit = "512"]
 // Each closure is called where it is written, to nest one level in an expression of one value.
@@ -26,10 +26,10 @@ macro_rules! deep {
 deep!(Blocks [x] d d d d d d d d [1]);
 deep!(Ifs [x] d d d d d d d d [1]);
 deep!(Matches [x] d d d d d d d d [1]);
-deep!(Closures [x] d d d d d d d d [1]);
+deep!(Closures [x x x x x x x x x x x x x x x x x x x x x x x x x] d d d [1]);
 
 #[test]
-fn arguments_256_groups_deep_expand() {
+fn deeply_nested_arguments_expand() {
     assert_eq!(Blocks.to_string(), "1");
     assert_eq!(Ifs.to_string(), "1");
     assert_eq!(Matches.to_string(), "1");

@@ -273,37 +273,39 @@ std::string nested(unsigned depth) {
   return ", " + repeat("(", depth) + ".0" + repeat(")", depth);
 }
 
-// Groups nest up to 256 levels, where shorthand is still rewritten and the arguments after the
-// deep group are read on. The group that passes the limit is refused at its opening delimiter,
-// whatever the delimiters and however deep the rest goes; the limit counts the groups that are
-// open, not those that were, and an earlier problem is still the one reported.
+// Arguments nest up to a cost of 800: 400 parentheses, brackets or closures, 266 braces.
+// Shorthand is still rewritten at the bottom, and the arguments after the deep group are read
+// on. What passes the limit is refused at its opening delimiter or bar, whatever the kinds and
+// however deep the rest goes; the limit counts what is open, not what was (a closure ends at its
+// group's comma or end), and an earlier problem is still the one reported.
 TEST(AttrFormatArgs, NestingLimit) {
-  EXPECT_EQ(args(nested(256) + ", .1"),
-            "," + repeat(" (", 256) + " _0" + repeat(" )", 256) + " , _1");
-  // Closures end at their group's comma, and a group's at its end: neither adds up across them.
+  EXPECT_EQ(args(nested(400) + ", .1"),
+            "," + repeat(" (", 400) + " _0" + repeat(" )", 400) + " , _1");
   for (const std::string& text :
-       {repeat(", || 1", 300), repeat(", (" + repeat("|| ", 100) + "1)", 3),
-        ", {" + repeat("|| ", 100) + "1}" + nested(200).substr(1)}) {
+       {repeat(", || 1", 500), repeat(", (" + repeat("|x| ", 399) + "1)", 3),
+        ", " + repeat("(|| ", 200) + "1" + repeat(")", 200),
+        ", {" + repeat("|| ", 300) + "1}" + nested(400).substr(1)}) {
     EXPECT_EQ(args(text).find("nested too deeply"), std::string::npos) << text.substr(0, 40);
   }
-  const char* DEEP = "1:259-1:259: format arguments nested too deeply";
   struct Deep {
     std::string text;
-    std::string expected;
+    unsigned column;
   };
   const Deep cases[] = {
-      {nested(257), DEEP},
-      {nested(100000), DEEP},
-      {", " + repeat("[{(", 100) + "1" + repeat(")}]", 100), DEEP},
-      {", " + repeat("{", 256) + "1" + repeat("}", 256) + ", " + nested(257).substr(2),
-       "1:774-1:774: format arguments nested too deeply"},
-      {", .1u8" + nested(257), "1:4-1:4: expected unsuffixed integer"},
-      // A closure's `|` at an expression start nests too; `||` counts twice.
-      {", " + repeat("|| ", 129) + "1", "1:387-1:387: format arguments nested too deeply"},
-      {", " + repeat("(|x| ", 129) + "1" + repeat(")", 129),
-       "1:643-1:643: format arguments nested too deeply"},
+      {nested(401), 403},
+      {nested(100000), 403},
+      {", " + repeat("{", 267) + "1" + repeat("}", 267), 269},
+      {", " + repeat("[{(", 115) + "1" + repeat(")}]", 115), 346},
+      {", " + repeat("{", 266) + "1" + repeat("}", 266) + ", " + nested(401).substr(2), 938},
+      {", " + repeat("|| ", 401) + "1", 1203},
+      {", " + repeat("(|x| ", 201) + "1" + repeat(")", 201), 1003},
   };
-  for (const Deep& c : cases) EXPECT_EQ(args(c.text), c.expected) << c.text.substr(0, 40);
+  for (const Deep& c : cases) {
+    std::string at = "1:" + std::to_string(c.column);
+    EXPECT_EQ(args(c.text), at + "-" + at + ": format arguments nested too deeply")
+        << c.text.substr(0, 40);
+  }
+  EXPECT_EQ(args(", .1u8" + nested(401)), "1:4-1:4: expected unsuffixed integer");
 }
 
 // A declarative macro's `$msg:literal` reaches the derive inside an invisible group.
