@@ -98,6 +98,9 @@ void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream
                          bool is_option, Span z);
 // Offers the backtrace at `place` (a reference to it, or to its Option).
 void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option);
+// Offers the caller's location at `place` (the field's `&'static Location`, or a reference to
+// it), on span `z` (the field's `#[location]`).
+void emit_location_provide(TokenStream& out, const TokenStream& place, Span z);
 // The source first, so that a backtrace it captured deeper down wins over ours.
 TokenStream provide_with_source(const Paths& paths, const TokenStream& source_provide,
                                 const TokenStream& self_provide);

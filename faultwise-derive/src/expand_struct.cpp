@@ -52,6 +52,10 @@ TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const
     emit_self_provide(self_provide, self_member(backtrace.member, true),
                       type_is_option(ts, *backtrace.ty));
   }
+  if (const Field* location = location_field(s.fields)) {
+    Span z = location_span(ts, *location);
+    emit_location_provide(self_provide, self_member(location->member, false, z), z);
+  }
   if (source == nullptr) return self_provide;
   bool is_option = type_is_option(ts, *source->ty);
   Span z = member_span(source->member);

@@ -152,7 +152,7 @@ use proc_macro::TokenStream;
 ///
 /// Being nightly-only, this example is not run here; the `faultwise` crate docs run one on
 /// nightly.
-#[proc_macro_derive(Error, attributes(backtrace, error, faultwise, from, source))]
+#[proc_macro_derive(Error, attributes(backtrace, error, faultwise, from, location, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     bridge::derive_error(input)
 }
