@@ -48,8 +48,7 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
   ARM.emit(out, {&path.ident, &path.variant, &member, &as_ref, &as_dyn_error});
 }
 
-// A variant's location, bound as `location` and offered after its backtrace; both nothing
-// without one.
+// A variant's location, bound as `location` and offered first; both nothing without one.
 struct LocationProvide {
   TokenStream binding;  // `l : location ,`
   TokenStream provide;
@@ -91,21 +90,20 @@ void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& t
     // Bound once, as the source, even when the field is the backtrace only by its type: binding
     // one field under two names is a pattern the compiler rejects.
     static const Template ARM("#ident::#variant { #b: source, #location .. } => { #body }");
-    TokenStream body = provide_with_source(paths, source_provide, location.provide);
+    TokenStream body = provide_with_source(paths, location.provide, source_provide, TokenStream());
     ARM.emit(out, {&path.ident, &path.variant, &bt_member, &location.binding, &body});
   } else if (source != nullptr && bt->attrs.backtrace == nullptr) {
     // A backtrace found by its type is the variant's own; the source may hold a deeper one.
     static const Template ARM(
         "#ident::#variant { #b: backtrace, #s: source, #location .. } => { #body }");
     TokenStream s_member = member_tokens(source->member);
-    self_provide.append_all(location.provide);
-    TokenStream body = provide_with_source(paths, source_provide, self_provide);
+    TokenStream body = provide_with_source(paths, location.provide, source_provide, self_provide);
     ARM.emit(out, {&path.ident, &path.variant, &bt_member, &s_member, &location.binding, &body});
   } else {
     static const Template ARM(
-        "#ident::#variant { #b: backtrace, #location .. } => { #self_provide #provide }");
-    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &location.binding, &self_provide,
-                   &location.provide});
+        "#ident::#variant { #b: backtrace, #location .. } => { #provide #self_provide }");
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &location.binding, &location.provide,
+                   &self_provide});
   }
 }
 

@@ -266,13 +266,15 @@ void emit_location_provide(TokenStream& out, const TokenStream& place, Span z) {
   PROVIDE.emit(out, {&request, &place}, z);
 }
 
-// The source first, so that a backtrace it captured deeper down wins over ours.
-TokenStream provide_with_source(const Paths& paths, const TokenStream& source_provide,
+// The location before the source, so that each error of a chain offers where it was converted;
+// the source before the backtrace, so that a backtrace it captured deeper down wins over ours.
+TokenStream provide_with_source(const Paths& paths, const TokenStream& location_provide,
+                                const TokenStream& source_provide,
                                 const TokenStream& self_provide) {
   static const Template BODY(
-      "use #runtime::__private::AsDynError as _; #source_provide #self_provide");
+      "use #runtime::__private::AsDynError as _; #location_provide #source_provide #self_provide");
   TokenStream out;
-  BODY.emit(out, {&paths.runtime, &source_provide, &self_provide});
+  BODY.emit(out, {&paths.runtime, &location_provide, &source_provide, &self_provide});
   return out;
 }
 

@@ -291,7 +291,7 @@ TEST(ExpandEnum, InferredBounds) {
 }
 
 // A `#[location]` field is filled by a `From` that tracks its caller, and offered by `provide`
-// after the backtrace; without a backtrace there is no `provide` for it.
+// first, before the source is asked; without a backtrace there is no `provide` for it.
 TEST(ExpandLocation, FromAndProvide) {
   expect_outputs({
       {"from and a location, no provide",
@@ -310,9 +310,9 @@ TEST(ExpandLocation, FromAndProvide) {
        A + "impl std::error::Error for P { " + SOURCE_FN +
            "::core::option::Option::Some(self.0.as_dyn_error()) } " + PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
+           "request.provide_ref::<::core::panic::Location<'static>>(self.2); "
            "std::error::Error::provide(self.0.as_dyn_error(), request); "
-           "request.provide_ref::<std::backtrace::Backtrace>(&self.1); "
-           "request.provide_ref::<::core::panic::Location<'static>>(self.2); } } " +
+           "request.provide_ref::<std::backtrace::Backtrace>(&self.1); } } " +
            A +
            "impl ::core::convert::From<Inner> for P { #[allow(deprecated)] #[track_caller] "
            "fn from(source: Inner) -> Self { P { 0: source, "
@@ -324,8 +324,8 @@ TEST(ExpandLocation, FromAndProvide) {
        "struct E { #[source] #[backtrace] inner: Inner, "
        "#[location] at: &'static Location<'static> }",
        PROVIDE_FN + "use faultwise::__private::AsDynError as _; "
-                    "std::error::Error::provide(self.inner.as_dyn_error(), request); "
-                    "request.provide_ref::<::core::panic::Location<'static>>(self.at); }"},
+                    "request.provide_ref::<::core::panic::Location<'static>>(self.at); "
+                    "std::error::Error::provide(self.inner.as_dyn_error(), request); }"},
       {"a variant's From",
        R"(enum E { #[error("a")] A(#[from] io::Error, #[location] &'static Location<'static>) })",
        "fn from(source: io::Error) -> Self { E::A { 0: source, "
@@ -342,16 +342,16 @@ TEST(ExpandLocation, FromAndProvide) {
        PROVIDE_FN + "#[allow(deprecated)] match self { "
                     "E::Both { backtrace: backtrace, inner: source, at: location, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); "
                     "std::error::Error::provide(source.as_dyn_error(), request); "
-                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); "
-                    "request.provide_ref::<::core::panic::Location<'static>>(location); } "
+                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Own { trace: backtrace, at: location, .. } => { "
-                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); "
-                    "request.provide_ref::<::core::panic::Location<'static>>(location); } "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); "
+                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Same { inner: source, at: location, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
-                    "std::error::Error::provide(source.as_dyn_error(), request); "
-                    "request.provide_ref::<::core::panic::Location<'static>>(location); } "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); "
+                    "std::error::Error::provide(source.as_dyn_error(), request); } "
                     "E::Alone { 0: location, .. } => { "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); } "
                     "E::Nothing { .. } => { } } }"},
@@ -567,7 +567,7 @@ TEST(ExpandSpans, LocationOnItsAttribute) {
   std::string field = at(text, "at:");
   EXPECT_EQ(e.spans(e.find("caller") - 13, 16),
             "at@" + field + " : : : core : : panic : : Location : : caller ( ,@" + l);
-  std::uint32_t provide = e.find("provide_ref", 1);
+  std::uint32_t provide = e.find("provide_ref");
   EXPECT_EQ(e.spans(provide - 2, 24),
             "request@0:0 . provide_ref : : < : : core : : panic : : Location < ' static > > ( "
             "self .@" +
@@ -576,7 +576,7 @@ TEST(ExpandSpans, LocationOnItsAttribute) {
   const char* variant =
       "enum E { #[error(\"a\")] A { b: Backtrace, #[location] at: &'static Location<'static> } }";
   Expanded v(variant);
-  EXPECT_EQ(v.spans(v.find("provide_ref", 1) + 18, 3), "( location ;@" + at(variant, "location"));
+  EXPECT_EQ(v.spans(v.find("provide_ref") + 18, 3), "( location ;@" + at(variant, "location"));
 }
 
 // The stubs are the derive's own code: only the name, the generics and the predicates point back
