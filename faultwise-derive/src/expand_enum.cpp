@@ -62,9 +62,9 @@ LocationProvide location_provide(const TokenStream& ts, const Variant& v) {
   TokenStream l = member_tokens(location->member);
   BINDING.emit(out.binding, {&l});
   Span z = location_span(ts, *location);
-  TokenStream binding;
-  binding.ident("location", z);
-  emit_location_provide(out.provide, binding, z);
+  TokenStream place;
+  place.ident("location", z);
+  emit_location_provide(out.provide, place, z);
   return out;
 }
 
