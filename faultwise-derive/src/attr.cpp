@@ -1,9 +1,9 @@
 // Helper attributes of one attribute list, and the format arguments of `#[error("...", args)]`.
 //
 // Recognition looks only at the path: a helper attribute is one plain identifier (`error`,
-// `source`, `backtrace`, `from`, `faultwise`); anything longer belongs to someone else and is
-// skipped. Each
-// list is read in source order and the first problem is thrown, so a user sees the earliest one.
+// `source`, `backtrace`, `from`, `location`, `faultwise`); anything longer belongs to someone
+// else and is skipped. Each list is read in source order and the first problem is thrown, so a
+// user sees the earliest one.
 //
 // Format arguments are copied tree by tree into a new stream. The only rewriting is the field
 // shorthand at an expression start: `.name` loses its dot, `.0` becomes the binding `_0`, and
@@ -25,7 +25,7 @@ using syntax::TokenKind;
 
 namespace {
 
-enum class Helper { None, Error, Source, Backtrace, From, Faultwise };
+enum class Helper { None, Error, Source, Backtrace, From, Location, Faultwise };
 
 Helper helper_of(const DeriveInput& input, const Attribute& attr) {
   const syntax::Path& path = attr.path;
@@ -37,11 +37,12 @@ Helper helper_of(const DeriveInput& input, const Attribute& attr) {
   if (ident.is_keyword("source")) return Helper::Source;
   if (ident.is_keyword("backtrace")) return Helper::Backtrace;
   if (ident.is_keyword("from")) return Helper::From;
+  if (ident.is_keyword("location")) return Helper::Location;
   if (ident.is_keyword("faultwise")) return Helper::Faultwise;
   return Helper::None;
 }
 
-// `#[source]` and `#[backtrace]` take no arguments at all.
+// `#[source]`, `#[backtrace]` and `#[location]` take no arguments at all.
 void require_bare_path(const DeriveInput& input, const Attribute& attr) {
   if (attr.meta == Attribute::Meta::Path) return;
   const Token& args = input.tokens[attr.args];
@@ -288,6 +289,10 @@ Attrs get(const DeriveInput& input, const Vec<Attribute>& attrs) {
         if (attr.meta == Attribute::Meta::Path) {
           record_marker(input, out.from, attr, "duplicate #[from] attribute");
         }
+        break;
+      case Helper::Location:
+        require_bare_path(input, attr);
+        record_marker(input, out.location, attr, "duplicate #[location] attribute");
         break;
       case Helper::Faultwise:
         parse_faultwise_attribute(input, out, attr);

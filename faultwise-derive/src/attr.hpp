@@ -63,6 +63,7 @@ struct Attrs {
   const Attribute* source = nullptr;
   const Attribute* backtrace = nullptr;
   const Attribute* from = nullptr;
+  const Attribute* location = nullptr;
   Opt<Transparent> transparent;
   Opt<CratePath> crate_path;
 

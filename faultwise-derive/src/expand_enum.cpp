@@ -48,12 +48,33 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
   ARM.emit(out, {&path.ident, &path.variant, &member, &as_ref, &as_dyn_error});
 }
 
+// A variant's location, bound as `location` and offered first; both nothing without one.
+struct LocationProvide {
+  TokenStream binding;  // `l : location ,`
+  TokenStream provide;
+};
+
+LocationProvide location_provide(const TokenStream& ts, const Variant& v) {
+  LocationProvide out;
+  const Field* location = location_field(v.fields);
+  if (location == nullptr) return out;
+  static const Template BINDING("#l: location,");
+  TokenStream l = member_tokens(location->member);
+  BINDING.emit(out.binding, {&l});
+  Span z = location_span(ts, *location);
+  TokenStream place;
+  place.ident("location", z);
+  emit_location_provide(out.provide, place, z);
+  return out;
+}
+
 void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& ts,
                       const VariantPath& path, const Variant& v) {
   const Field* bt = backtrace_field(ts, v.fields);
+  LocationProvide location = location_provide(ts, v);
   if (bt == nullptr) {
-    static const Template ARM("#ident::#variant { .. } => { }");
-    ARM.emit(out, {&path.ident, &path.variant});
+    static const Template ARM("#ident::#variant { #location .. } => { #provide }");
+    ARM.emit(out, {&path.ident, &path.variant, &location.binding, &location.provide});
     return;
   }
   const Field* source = provide_source_field(v.fields, v.attrs.transparent.has_value());
@@ -68,18 +89,21 @@ void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& t
   if (source != nullptr && source->member == bt->member) {
     // Bound once, as the source, even when the field is the backtrace only by its type: binding
     // one field under two names is a pattern the compiler rejects.
-    static const Template ARM("#ident::#variant { #b: source, .. } => { #body }");
-    TokenStream body = provide_with_source(paths, source_provide, TokenStream());
-    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &body});
+    static const Template ARM("#ident::#variant { #b: source, #location .. } => { #body }");
+    TokenStream body = provide_with_source(paths, location.provide, source_provide, TokenStream());
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &location.binding, &body});
   } else if (source != nullptr && bt->attrs.backtrace == nullptr) {
     // A backtrace found by its type is the variant's own; the source may hold a deeper one.
-    static const Template ARM("#ident::#variant { #b: backtrace, #s: source, .. } => { #body }");
+    static const Template ARM(
+        "#ident::#variant { #b: backtrace, #s: source, #location .. } => { #body }");
     TokenStream s_member = member_tokens(source->member);
-    TokenStream body = provide_with_source(paths, source_provide, self_provide);
-    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &s_member, &body});
+    TokenStream body = provide_with_source(paths, location.provide, source_provide, self_provide);
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &s_member, &location.binding, &body});
   } else {
-    static const Template ARM("#ident::#variant { #b: backtrace, .. } => { #self_provide }");
-    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &self_provide});
+    static const Template ARM(
+        "#ident::#variant { #b: backtrace, #location .. } => { #provide #self_provide }");
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &location.binding, &location.provide,
+                   &self_provide});
   }
 }
 

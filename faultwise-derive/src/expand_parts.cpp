@@ -289,26 +289,38 @@ void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_optio
   (is_option ? OPTION : PLAIN).emit(out, {&place});
 }
 
-// The source first, so that a backtrace it captured deeper down wins over ours.
-TokenStream provide_with_source(const Paths& paths, const TokenStream& source_provide,
+// On the field's `#[location]`, where the compiler reports a field of another `Location`.
+void emit_location_provide(TokenStream& out, const TokenStream& place, Span z) {
+  static const Template PROVIDE(
+      "#request.provide_ref::<::core::panic::Location<'static>>(#place);");
+  TokenStream request = keyword("request");
+  PROVIDE.emit(out, {&request, &place}, z);
+}
+
+// The location before the source, so that each error of a chain offers where it was converted;
+// the source before the backtrace, so that a backtrace it captured deeper down wins over ours.
+TokenStream provide_with_source(const Paths& paths, const TokenStream& location_provide,
+                                const TokenStream& source_provide,
                                 const TokenStream& self_provide) {
   static const Template BODY(
-      "use #runtime::__private::AsDynError as _; #source_provide #self_provide");
+      "use #runtime::__private::AsDynError as _; #location_provide #source_provide #self_provide");
   TokenStream out;
-  BODY.emit(out, {&paths.runtime, &source_provide, &self_provide});
+  BODY.emit(out, {&paths.runtime, &location_provide, &source_provide, &self_provide});
   return out;
 }
 
 namespace {
 
 void emit_from_impl(TokenStream& out, const ImplHeader& h, const TokenStream& from_ty,
-                    const TokenStream& constructor, const TokenStream& init) {
+                    const TokenStream& track_caller, const TokenStream& constructor,
+                    const TokenStream& init) {
   static const Template IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
       "impl #impl_generics ::core::convert::From<#from> for #ident #ty_generics #where_clause { "
-      "#[allow(deprecated)] fn from(source: #from) -> Self { #constructor #init } }");
+      "#[allow(deprecated)] #track_caller fn from(source: #from) -> Self { #constructor #init } "
+      "}");
   IMPL.emit(out, {&h.impl_generics, &from_ty, &h.ident, &h.ty_generics, &h.where_clause,
-                  &constructor, &init});
+                  &track_caller, &constructor, &init});
 }
 
 }  // namespace
@@ -318,8 +330,14 @@ void emit_from_impl_of(TokenStream& out, const TokenStream& ts, const ImplHeader
                        const Vec<Field>& fields, const TokenStream& constructor) {
   const Field* from = from_field(fields);
   if (from == nullptr) return;
-  TokenStream init = from_initializer(ts, *from, distinct_backtrace_field(ts, fields));
-  emit_from_impl(out, h, unoptional_type(ts, *from->ty), constructor, init);
+  const Field* location = location_field(fields);
+  TokenStream init = from_initializer(ts, *from, distinct_backtrace_field(ts, fields), location);
+  // `?` calls `from` through code that tracks its caller, so with this the location that
+  // `Location::caller()` reports is the `?` in the user's function.
+  static const Template TRACK_CALLER("#[track_caller]");
+  TokenStream track_caller;
+  if (location != nullptr) TRACK_CALLER.emit(track_caller);
+  emit_from_impl(out, h, unoptional_type(ts, *from->ty), track_caller, constructor, init);
 }
 
 }  // namespace fw

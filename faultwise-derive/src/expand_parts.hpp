@@ -110,9 +110,14 @@ void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream
                          bool is_option, Span z);
 // Offers the backtrace at `place` (a reference to it, or to its Option).
 void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option);
-// The source first, so that a backtrace it captured deeper down wins over ours.
-TokenStream provide_with_source(const Paths& paths, const TokenStream& source_provide,
-                                const TokenStream& self_provide);
+// Offers the caller's location at `place` (the field's `&'static Location`, or a reference to
+// it), on span `z` (the field's `#[location]`). Each error offers its own before it asks its
+// source, so that every error of a chain tells where it was converted.
+void emit_location_provide(TokenStream& out, const TokenStream& place, Span z);
+// The location before the source, so that each error of a chain offers where it was converted;
+// the source before the backtrace, so that a backtrace it captured deeper down wins over ours.
+TokenStream provide_with_source(const Paths& paths, const TokenStream& location_provide,
+                                const TokenStream& source_provide, const TokenStream& self_provide);
 
 // The From impl of a field list with a from field, if it has one; `constructor` names the
 // struct or the variant.

@@ -46,19 +46,27 @@ TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const 
 
 TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const Struct& s,
                                 const Field& backtrace) {
+  TokenStream location_provide;
+  if (const Field* location = location_field(s.fields)) {
+    Span z = location_span(ts, *location);
+    emit_location_provide(location_provide, self_member(location->member, false, z), z);
+  }
   TokenStream self_provide;
   const Field* source = provide_source_field(s.fields, s.attrs.transparent.has_value());
   if (source == nullptr || !(source->member == backtrace.member)) {
     emit_self_provide(self_provide, self_member(backtrace.member, true),
                       type_is_option(ts, *backtrace.ty));
   }
-  if (source == nullptr) return self_provide;
+  if (source == nullptr) {
+    location_provide.append_all(self_provide);
+    return location_provide;
+  }
   bool is_option = type_is_option(ts, *source->ty);
   Span z = member_span(source->member);
   TokenStream source_provide;
   emit_source_provide(source_provide, paths, self_member(source->member, is_option, z), is_option,
                       z);
-  return provide_with_source(paths, source_provide, self_provide);
+  return provide_with_source(paths, location_provide, source_provide, self_provide);
 }
 
 TokenStream struct_display_body(const Paths& paths, const Struct& s, const TokenStream& formatter,

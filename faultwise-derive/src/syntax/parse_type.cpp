@@ -169,6 +169,12 @@ void Parser::step(const Task& t) {
     case Rule::DropType:
       w.types.pop_back();
       return;
+    case Rule::Referent: {
+      Type referent = fw::move(w.types.back());
+      w.types.pop_back();
+      w.types.back().referent.push_back(fw::move(referent));
+      return;
+    }
     case Rule::ForType:
       return for_type(t.plus);
     case Rule::TupleFirst:
@@ -283,8 +289,9 @@ void Parser::type_start(bool plus) {
     // &'a mut T
     t.kind = Type::Kind::Reference;
     if (at_lifetime()) t.lifetime = lifetime();
-    eat_keyword("mut");
-    push_dropped_type(false);
+    t.mut = eat_keyword("mut");
+    push(Rule::Referent);
+    push(Rule::Type, false);
   } else if (eat_punct('*')) {
     // *const T, *mut T
     t.kind = Type::Kind::Ptr;

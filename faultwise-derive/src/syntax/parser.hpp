@@ -57,7 +57,8 @@ enum class Rule : std::uint8_t {
   // ---- types ----
   Type,             // any type, pushed as the top Type: `Vec<T>`, `&'a mut T`, `dyn A + 'a`
   TypeEnd,          // sets the range of the top Type
-  DropType,         // pops a type that the tree does not keep (the `T` of `&T`)
+  DropType,         // pops a type that the tree does not keep (the `T` of `*const T`)
+  Referent,         // moves the top Type into the reference below it (the `T` of `&T`)
   ForType,          // after `for<'a>`: `fn(&'a u8)`, or the trait object `Fn(&'a u8) + Send`
   TupleFirst,       // inside `(...)`: nothing (`()`), or a first type
   TupleAfterFirst,  // the end (`(T)`, parenthesized), or `,` and the rest of a tuple

@@ -32,6 +32,7 @@ std::string item_attrs(std::string_view text) {
     if (a.source) add("source");
     if (a.backtrace) add("backtrace");
     if (a.from) add("from");
+    if (a.location) add("location");
     if (a.crate_path) add("crate " + syntax::to_string(a.crate_path->path));
     return out;
   } catch (const syntax::Error& e) {
@@ -57,6 +58,7 @@ TEST(AttrGet, RecognisedForms) {
       // Both kinds in one list are recorded; validation rejects the pair.
       {"#[error(transparent)] #[error(\"x\")] struct S;", "display \"x\" []; transparent;"},
       {"#[source] #[backtrace] #[from] struct S;", "source; backtrace; from;"},
+      {"#[location] #[a::location] #[r#location] struct S;", "location;"},
       // `from` with arguments belongs to someone else.
       {"#[from(other)] #[from] struct S;", "from;"},
       {"#[from = x] struct S;", ""},
@@ -73,6 +75,9 @@ TEST(AttrGet, MalformedAndRepeated) {
       {"#[source] #[source] struct S;", "1:11-1:12: duplicate #[source] attribute"},
       {"#[backtrace] #[backtrace] struct S;", "1:14-1:15: duplicate #[backtrace] attribute"},
       {"#[from] #[from] struct S;", "1:9-1:10: duplicate #[from] attribute"},
+      {"#[location{}] struct S;", "1:11-1:11: unexpected token in attribute"},
+      {"#[location = x] struct S;", "1:12-1:12: unexpected token in attribute"},
+      {"#[location] #[location] struct S;", "1:13-1:14: duplicate #[location] attribute"},
       {"#[error] struct S;", "1:3-1:3: expected attribute arguments in parentheses: #[error(...)]"},
       {"#[error = \"x\"] struct S;", "1:9-1:9: expected parentheses: #[error(...)]"},
       {"#[error()] struct S;",

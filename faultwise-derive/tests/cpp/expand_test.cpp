@@ -339,6 +339,78 @@ TEST(ExpandDisplay, FormatterParameterAvoidsFieldNames) {
   });
 }
 
+// A `#[location]` field is filled by a `From` that tracks its caller, and offered by `provide`
+// first, before the source is asked; without a backtrace there is no `provide` for it.
+TEST(ExpandLocation, FromAndProvide) {
+  expect_outputs({
+      {"from and a location, no provide",
+       R"(#[error("x")] struct E { #[from] source: io::Error, #[location] at: &'static Location<'static> })",
+       A + "impl std::error::Error for E { " + SOURCE_FN +
+           "::core::option::Option::Some(self.source.as_dyn_error()) } } " + A +
+           "impl ::core::fmt::Display for E " + STRUCT_FMT +
+           "#[allow(unused_variables, deprecated)] let Self { source, at } = self; "
+           "__formatter.write_str(\"x\") } } " +
+           A +
+           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] #[track_caller] "
+           "fn from(source: io::Error) -> Self { "
+           "E { source: source, at: ::core::panic::Location::caller(), } } }"},
+      {"from, backtrace and location, positional",
+       "struct P(#[from] Inner, Backtrace, #[location] &'static Location<'static>);",
+       A + "impl std::error::Error for P { " + SOURCE_FN +
+           "::core::option::Option::Some(self.0.as_dyn_error()) } " + PROVIDE_FN +
+           "use faultwise::__private::AsDynError as _; "
+           "request.provide_ref::<::core::panic::Location<'static>>(self.2); "
+           "std::error::Error::provide(self.0.as_dyn_error(), request); "
+           "request.provide_ref::<std::backtrace::Backtrace>(&self.1); } } " +
+           A +
+           "impl ::core::convert::From<Inner> for P { #[allow(deprecated)] #[track_caller] "
+           "fn from(source: Inner) -> Self { P { 0: source, "
+           "1: ::core::convert::From::from(std::backtrace::Backtrace::capture()), "
+           "2: ::core::panic::Location::caller(), } } }"},
+  });
+  expect_fragments({
+      {"a source that is the backtrace, then the location",
+       "struct E { #[source] #[backtrace] inner: Inner, "
+       "#[location] at: &'static Location<'static> }",
+       PROVIDE_FN + "use faultwise::__private::AsDynError as _; "
+                    "request.provide_ref::<::core::panic::Location<'static>>(self.at); "
+                    "std::error::Error::provide(self.inner.as_dyn_error(), request); }"},
+      {"a variant's From",
+       R"(enum E { #[error("a")] A(#[from] io::Error, #[location] &'static Location<'static>) })",
+       "fn from(source: io::Error) -> Self { E::A { 0: source, "
+       "1: ::core::panic::Location::caller(), } }"},
+      {"each provide arm with a location",
+       R"(enum E {
+            #[error("a")] Both { #[source] inner: Inner, backtrace: Backtrace, #[location] at: &'static Location<'static> },
+            #[error("b")] Own { #[source] inner: Inner, #[backtrace] trace: Backtrace,
+                                #[location] at: &'static Location<'static> },
+            #[error("c")] Same { #[source] #[backtrace] inner: Inner, #[location] at: &'static Location<'static> },
+            #[error("d")] Alone(#[location] &'static Location<'static>),
+            #[error("e")] Nothing,
+          })",
+       PROVIDE_FN + "#[allow(deprecated)] match self { "
+                    "E::Both { backtrace: backtrace, inner: source, at: location, .. } => { "
+                    "use faultwise::__private::AsDynError as _; "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); "
+                    "std::error::Error::provide(source.as_dyn_error(), request); "
+                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
+                    "E::Own { trace: backtrace, at: location, .. } => { "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); "
+                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
+                    "E::Same { inner: source, at: location, .. } => { "
+                    "use faultwise::__private::AsDynError as _; "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); "
+                    "std::error::Error::provide(source.as_dyn_error(), request); } "
+                    "E::Alone { 0: location, .. } => { "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); } "
+                    "E::Nothing { .. } => { } } }"},
+  });
+  // Only the backtrace makes a `provide`: a location alone must build on stable.
+  EXPECT_EQ(expanded("enum E { #[error(\"a\")] A(#[location] &'static Location<'static>) }")
+                .find("provide"),
+            std::string::npos);
+}
+
 TEST(ExpandFallback, ErrorThenStubs) {
   expect_outputs({
       {"malformed attribute on a unit struct", "#[error] struct E;",
@@ -531,6 +603,29 @@ TEST(ExpandSpans, EnumArms) {
             "if let : : core : : option : : Option : : Some ( source =@" + cause +
                 " source@0:0 { std : : error : : Error : : provide ( source . as_dyn_error ( ,@" +
                 cause + " request@0:0 ;@" + cause);
+}
+
+// The caller's location is taken and offered on the field's `#[location]`, so that the compiler
+// points there at a field of another `Location`; `request` stays the parameter's.
+TEST(ExpandSpans, LocationOnItsAttribute) {
+  const char* text =
+      "struct E { #[from] source: Inner, backtrace: Backtrace, "
+      "#[location] at: &'static Location<'static> }";
+  Expanded e(text);
+  std::string l = at(text, "location");
+  std::string field = at(text, "at:");
+  EXPECT_EQ(e.spans(e.find("caller") - 13, 16),
+            "at@" + field + " : : : core : : panic : : Location : : caller ( ,@" + l);
+  std::uint32_t provide = e.find("provide_ref");
+  EXPECT_EQ(e.spans(provide - 2, 24),
+            "request@0:0 . provide_ref : : < : : core : : panic : : Location < ' static > > ( "
+            "self .@" +
+                l + " at@" + field);
+  // In an enum the offered binding is made on the attribute as well.
+  const char* variant =
+      "enum E { #[error(\"a\")] A { b: Backtrace, #[location] at: &'static Location<'static> } }";
+  Expanded v(variant);
+  EXPECT_EQ(v.spans(v.find("provide_ref") + 18, 3), "( location ;@" + at(variant, "location"));
 }
 
 // The stubs are the derive's own code: only the name, the generics and the predicates point back

@@ -380,6 +380,32 @@ TEST(ParseType, MacroFragments) {
   EXPECT_EQ(attr.attrs[0].meta, Attribute::Meta::List);
 }
 
+// A reference keeps what it refers to, which is how a field's type is told to be a reference to
+// a `Location`; `mut` shows before it. Fragments of macros are looked into as anywhere else.
+TEST(ParseType, ReferencesKeepTheirReferent) {
+  struct Case {
+    const char* item;
+    const char* referent;  // of the first field's type
+  };
+  const Case cases[] = {
+      {"struct S(&T);", "T"},
+      {"struct S(&'a mut T);", "mut T"},
+      {"struct S(&&'b mut T);", "Ref('b)"},
+      {"struct S(&'static core::panic::Location<'static>);", "core::panic::Location<'static>"},
+      {"struct S(&(dyn A + Send));", "Paren"},
+      {"struct S(&__G__('a) mut str);", "mut str"},
+      {"struct S(&'static __G__(Location<'static>));", "«Location<'static>»"},
+      {"struct S(__G__(&'static Location<'static>));", "Location<'static>"},
+  };
+  for (const Case& k : cases) {
+    DeriveInput d = parse_invisible(k.item);
+    const Type& t = test::at(d.fields.list, 0).ty;
+    ASSERT_EQ(t.kind, Type::Kind::Reference) << k.item;
+    ASSERT_EQ(t.referent.size(), 1u) << k.item;
+    EXPECT_EQ((t.mut ? "mut " : "") + dump(d.tokens, t.referent[0]), k.referent) << k.item;
+  }
+}
+
 // Visibility of the item and of fields; in a tuple field `pub (A, B)` is `pub` and a tuple type.
 TEST(ParseItem, Visibility) {
   struct Case {
