@@ -22,6 +22,7 @@ use std::fmt::Arguments;
 use std::fs::{self, File};
 use std::io::{self, ErrorKind};
 use std::mem::ManuallyDrop;
+use std::path::Path;
 use std::process::{self, Child, Command, Stdio};
 use std::thread;
 use std::time::Duration;
@@ -52,7 +53,8 @@ fn main() {
         out_dir: &out_dir,
     };
     let vars = |name: &str| env::var(name).ok();
-    let mut user_env = Env::new(&vars);
+    let is_file = |path: &str| Path::new(path).is_file();
+    let mut user_env = Env::new(&vars, &is_file);
     let mut toolchain = Toolchain::select(&build, &mut user_env);
     for name in &user_env.read {
         println!("cargo:rerun-if-env-changed={name}");
@@ -81,7 +83,7 @@ fn main() {
         // A clang++ can fail where the system's compiler works: it takes the headers of the
         // newest GCC installed, which may lack its C++ library.
         build.clang_on_path = false;
-        toolchain = Toolchain::select(&build, &mut Env::new(&vars));
+        toolchain = Toolchain::select(&build, &mut Env::new(&vars, &is_file));
         failed = compile(&toolchain, &units, &objects, &logs, pipe.as_ref());
         if failed.is_none() {
             println!(

@@ -3,12 +3,21 @@
 # UndefinedBehaviorSanitizer), a short run of each fuzz target, the workspace's Rust tests with
 # the compile-fail cases, the per-edition programs and doc tests, the programs that need the
 # compiler's unstable error-provide support, clippy on the end-to-end programs, and both crates
-# packaged and built from their packages. C++ build directories live under target/ so a clone
-# stays clean.
+# packaged and built from their packages. Then the same code on other compilers and systems: the
+# C++ unit tests built for 32-bit x86 and for Windows (MinGW-w64, run under Wine, with the
+# expander compared against the Linux one), and the workspace's tests on Debian's rustc of the
+# crates' rust-version. Each of those runs only where its packages are installed (.ci/run
+# installs them) and is otherwise skipped with a message, repeated at the end. C++ build
+# directories live under target/ so a clone stays clean.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 jobs="$(nproc 2>/dev/null || echo 2)"
+skipped=()
+skip() {
+  echo "SKIPPED: $1"
+  skipped+=("$1")
+}
 
 cpp_tests() {
   local dir="$1"
@@ -34,6 +43,69 @@ done
 cpp_tests target/cpp-debug
 cpp_tests target/cpp-sanitize -DFAULTWISE_SANITIZE=ON
 
+# GoogleTest from Debian's sources, built once per toolchain (the installed one is the host's)
+# and kept in target/ for later runs; sets gtest_dir to its CMake package.
+gtest_for() {
+  local toolchain="$PWD/faultwise-derive/cmake/$2.cmake" dir="$PWD/target/gtest-$1"
+  gtest_dir="$dir/lib/cmake/GTest"
+  [[ -f "$gtest_dir/GTestConfig.cmake" ]] && return
+  cmake -S /usr/src/googletest -B "$dir/build" --toolchain "$toolchain" -DBUILD_GMOCK=OFF \
+    -DCMAKE_INSTALL_PREFIX="$dir"
+  cmake --build "$dir/build" -j "$jobs"
+  cmake --install "$dir/build"
+}
+
+# 32-bit x86, where size_t and pointers have 32 bits.
+if [[ ! -f /usr/src/googletest/CMakeLists.txt ]]; then
+  skip "32-bit and Windows C++ tests: no GoogleTest sources in /usr/src/googletest (googletest)"
+elif ! echo '#include <string>' | g++ -m32 -x c++ -c - -o /dev/null 2>/dev/null; then
+  skip "32-bit C++ tests: g++ -m32 cannot build C++ (g++-multilib)"
+else
+  gtest_for m32 linux-i686
+  cpp_tests target/cpp-m32 --toolchain "$PWD/faultwise-derive/cmake/linux-i686.cmake" \
+    -DGTest_DIR="$gtest_dir"
+fi
+
+# Windows (LLP64, its own C runtime): MinGW-w64's GCC, and Wine to run what it builds. Debian
+# keeps wine64 off PATH.
+wine64="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+if [[ ! -f /usr/src/googletest/CMakeLists.txt ]]; then
+  : # said above
+elif ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  skip "Windows C++ tests: no MinGW-w64 g++ (g++-mingw-w64-x86-64-posix)"
+elif [[ ! -x "$wine64" ]]; then
+  skip "Windows C++ tests: no Wine to run them (wine64)"
+else
+  gtest_for mingw mingw-w64-x86_64
+  # The toolchain file runs the tests under Wine with its prefix in the build directory.
+  cpp_tests target/cpp-mingw --toolchain "$PWD/faultwise-derive/cmake/mingw-w64-x86_64.cmake" \
+    -DGTest_DIR="$gtest_dir"
+  # The Windows expander says what the Linux one says of every test input: the same output, the
+  # same messages and the same exit code (the Windows console ends its lines with CRLF).
+  wine=(env WINEPREFIX="$PWD/target/cpp-mingw/wine" WINEDEBUG=-all
+    "WINEDLLOVERRIDES=mscoree,mshtml=" "$wine64")
+  out=target/expand-windows
+  mkdir -p "$out"
+  for input in faultwise-derive/tests/cpp/expand_cli/items.rs tests/{ui,run,tests}/*.rs; do
+    linux=0 windows=0
+    target/cpp-debug/faultwise-expand "$input" >"$out/linux.out" 2>"$out/linux.err" || linux=$?
+    "${wine[@]}" target/cpp-mingw/faultwise-expand.exe "$input" >"$out/windows.out" \
+      2>"$out/windows.err" || windows=$?
+    for stream in out err; do
+      if ! tr -d '\r' <"$out/windows.$stream" | diff -u "$out/linux.$stream" - >"$out/diff"; then
+        echo "faultwise-expand $input: the Windows build's std$stream differs:"
+        head -n 40 "$out/diff"
+        exit 1
+      fi
+    done
+    if ((linux != windows)); then
+      echo "faultwise-expand $input: exit code $windows on Windows, $linux on Linux"
+      exit 1
+    fi
+  done
+  echo "faultwise-expand on Windows: the same as on Linux for every test input"
+fi
+
 # A brief run of each fuzz target, where clang can link libFuzzer; scripts/fuzz.sh runs longer.
 if command -v clang++ >/dev/null &&
   echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
@@ -57,3 +129,23 @@ cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all 
 # needs and the package leaves out fails here. The runtime crate is verified against the packaged
 # plug-in. --allow-dirty: the check is of the working tree, committed or not.
 cargo package --workspace --exclude faultwise-tests --offline --allow-dirty
+
+# The oldest compiler the crates claim, Debian's rustc-web, which installs as /usr/bin/rustc
+# beside rustup's: cargo drives it through RUSTC, in a target directory of its own. Every test
+# that needs no nightly, but the compile-fail cases: their expected diagnostics are as rustup's
+# stable compiler renders them.
+rust_version="$(sed -n 's/^rust-version = "\(.*\)"/\1/p' Cargo.toml)"
+old_rustc=/usr/bin/rustc
+if [[ ! -x "$old_rustc" ]] || [[ "$("$old_rustc" -V)" != "rustc $rust_version."* ]]; then
+  skip "Rust $rust_version: no Debian rustc $rust_version at $old_rustc (rustc-web)"
+elif [[ "$(rustc -V)" == "$("$old_rustc" -V)" ]]; then
+  echo "error: rustc on PATH is Debian's $rust_version, so the tests above did not run on rustup's"
+  exit 1
+else
+  RUSTC="$old_rustc" RUSTDOC="${old_rustc%rustc}rustdoc" CARGO_TARGET_DIR=target/rust-old \
+    cargo test --workspace -- --exact --skip ui
+fi
+
+if ((${#skipped[@]})); then
+  printf 'SKIPPED: %s\n' "${skipped[@]}"
+fi

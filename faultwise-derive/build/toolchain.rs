@@ -27,17 +27,22 @@ pub struct Build<'a> {
     pub out_dir: &'a str,
 }
 
-/// The user's environment. It records every name it is asked for, so that cargo builds again
-/// when one of them changes.
+/// The user's environment, and which paths name files. It records every variable it is asked
+/// for, so that cargo builds again when one of them changes.
 pub struct Env<'a> {
     vars: &'a dyn Fn(&str) -> Option<String>,
+    is_file: &'a dyn Fn(&str) -> bool,
     pub read: Vec<String>,
 }
 
 impl<'a> Env<'a> {
-    pub fn new(vars: &'a dyn Fn(&str) -> Option<String>) -> Env<'a> {
+    pub fn new(
+        vars: &'a dyn Fn(&str) -> Option<String>,
+        is_file: &'a dyn Fn(&str) -> bool,
+    ) -> Env<'a> {
         Env {
             vars,
+            is_file,
             read: Vec::new(),
         }
     }
@@ -64,9 +69,17 @@ impl<'a> Env<'a> {
         None
     }
 
-    /// A tool as program and arguments (`CXX="ccache g++"`); none where unset or blank.
+    /// A tool as program and arguments (`CXX="ccache g++"`); none where unset or blank. A value
+    /// that names a file is that program whole, as Windows' paths have spaces
+    /// (`C:\Program Files\LLVM\bin\clang-cl.exe`).
     fn host_tool(&mut self, name: &str, host: &str) -> Option<Vec<String>> {
-        let tool = words(&self.host_var(name, host)?);
+        let value = self.host_var(name, host)?;
+        let value = value.trim();
+        let tool = if !value.is_empty() && (self.is_file)(value) {
+            one(value)
+        } else {
+            words(value)
+        };
         if tool.is_empty() {
             None
         } else {
@@ -258,7 +271,7 @@ impl Toolchain {
 fn default_compiler(host: &Host, clang: bool, env: &mut Env) -> Vec<String> {
     let mut compiler = Vec::new();
     if let Some(wrapper) = env.var("RUSTC_WRAPPER") {
-        let stem = file_stem(&wrapper);
+        let stem = program_name(&wrapper);
         if stem == "sccache" || stem == "cachepot" {
             compiler.push(wrapper);
         }
@@ -279,10 +292,11 @@ fn default_compiler(host: &Host, clang: bool, env: &mut Env) -> Vec<String> {
 /// system's compiler, and `g++` on macOS, which is clang under that name; anything else is
 /// taken for GCC (`g++-14` on macOS too).
 fn family(compiler: &[String], host: &Host) -> Family {
-    let mut name = file_stem(&compiler[0]);
-    if compiler.len() > 1 && is_wrapper(name) {
-        name = file_stem(&compiler[1]);
+    let mut name = program_name(&compiler[0]);
+    if compiler.len() > 1 && is_wrapper(&name) {
+        name = program_name(&compiler[1]);
     }
+    let name = name.as_str();
     if name == "cl" || name.ends_with("clang-cl") {
         Family::Msvc
     } else if has_part_starting(name, "clang")
@@ -566,15 +580,19 @@ fn is_wrapper(name: &str) -> bool {
     false
 }
 
-/// A program's name without its directory and `.exe`.
-fn file_stem(program: &str) -> &str {
+/// A program's name without its directory and `.exe`, in lower case: Windows, where `CL.EXE`
+/// runs `cl.exe`, matches names whatever their case.
+fn program_name(program: &str) -> String {
     let bytes = program.as_bytes();
     let mut start = bytes.len();
     while start > 0 && bytes[start - 1] != b'/' && bytes[start - 1] != b'\\' {
         start -= 1;
     }
-    let name = &program[start..];
-    name.strip_suffix(".exe").unwrap_or(name)
+    let mut name = program[start..].to_ascii_lowercase();
+    if name.ends_with(".exe") {
+        name.truncate(name.len() - 4);
+    }
+    name
 }
 
 fn underscored(host: &str) -> String {

@@ -4,6 +4,7 @@
 #include "wire.hpp"
 
 #include <cstring>
+#include <new>
 
 #include "base/inline.hpp"
 #include "syntax/chars.hpp"
@@ -184,27 +185,29 @@ FW_INLINE inline bool is_joint(const Token& t) {
 // The encoder sizes the whole output first and then writes through a pointer: growing a vector
 // record by record costs more, in an unoptimised build, than everything else it does. Text is
 // sized by its longest form: a string escapes a byte in at most 6 (`\u{7f}`); each token adds
-// a space (a group two), and may open a Text record: its header and a leading space.
-FW_INLINE inline std::size_t record_size(const Token& t) {
+// a space (a group two), and may open a Text record: its header and a leading space. Counted in
+// 64 bits: where size_t has 32, a long literal's six bytes per byte could wrap it to a short
+// buffer.
+FW_INLINE inline std::uint64_t record_size(const Token& t) {
   if (t.kind == TokenKind::Group) return 18;
   if (t.origin != syntax::NO_ORIGIN) return 5;
   switch (t.kind) {
     case TokenKind::Ident:
-      return 10 + t.text.size();
+      return 10 + std::uint64_t{t.text.size()};
     case TokenKind::Punct:
       return 7;
     default:
-      return 9 + t.text.size();
+      return 9 + std::uint64_t{t.text.size()};
   }
 }
 
-FW_INLINE inline std::size_t text_size(const Token& t) {
-  constexpr std::size_t RUN = 6;
+FW_INLINE inline std::uint64_t text_size(const Token& t) {
+  constexpr std::uint64_t RUN = 6;
   switch (t.kind) {
     case TokenKind::Ident:
       return RUN + 3 + t.text.size();
     case TokenKind::Literal:
-      return RUN + 3 + 6 * t.text.size();
+      return RUN + 3 + 6 * std::uint64_t{t.text.size()};
     default:
       return RUN + 3;
   }
@@ -221,7 +224,7 @@ enum Mark : std::uint8_t { TEXT_TREE = 1, ENDS_GROUP = 2 };
 // the encoding can take. It checks that no group overruns the stream, and encode_output that
 // none overruns its enclosing group: either is a bug of the code that built the stream, which
 // must not become an out-of-bounds read.
-std::size_t mark_text_trees(const TokenStream& ts, bool text_runs, std::uint8_t* marks) {
+std::uint64_t mark_text_trees(const TokenStream& ts, bool text_runs, std::uint8_t* marks) {
   const Token* tokens = ts.tokens.data();
   const std::uint32_t n = ts.size();
   // A leaf that ends a group has no next sibling.
@@ -234,7 +237,7 @@ std::size_t mark_text_trees(const TokenStream& ts, bool text_runs, std::uint8_t*
   // Backward, so that a joint punct sees whether its next sibling goes as text, and a group
   // whether all it contains does (and it is on the call site, all three of its spans; an
   // invisible group has no text at all).
-  std::size_t size = 0;
+  std::uint64_t size = 0;
   std::uint32_t first_not_text = n;  // after i
   for (std::uint32_t i = n; i-- > 0;) {
     const Token& t = tokens[i];
@@ -394,7 +397,10 @@ Vec<std::uint8_t> encode_output(const TokenStream& ts, bool text_runs) {
   marks.resize(n);
   Vec<std::uint8_t> out;
   const std::uint8_t* mark = marks.data();
-  out.resize(mark_text_trees(ts, text_runs, marks.data()));
+  const std::uint64_t most = mark_text_trees(ts, text_runs, marks.data());
+  // Past a Vec's 32-bit count, as an allocation fails; also where size_t could not hold it.
+  if (most > UINT32_MAX) throw std::bad_alloc();
+  out.resize(static_cast<std::size_t>(most));
   std::uint8_t* p = out.data();
   // The groups being written: where each ends, and its record count and where that goes.
   struct Level {

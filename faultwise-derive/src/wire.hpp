@@ -1,6 +1,8 @@
 // The flat encoding of token trees between the compiler-facing side and C++.
 //
 // Pre-order, one record per token: a u8 tag, then its fields (u8s, and u32s in little-endian).
+// No field has the width of size_t, so 32- and 64-bit hosts write the same bytes; only a whole
+// buffer's length crosses as size_t, which is usize to the bridge, compiled for the same host.
 // Delimiters are numbered as syntax::Delimiter (parenthesis 0, brace 1, bracket 2, none 3); a
 // group's child count is its number of direct child records (a Text record counts once), which
 // follow it.

@@ -10,8 +10,8 @@ use toolchain::{Build, Env, Toolchain};
 struct Case {
     host: &'static str,
     /// The environment, with cargo's OPT_LEVEL (0 where absent), DEBUG and
-    /// CARGO_CFG_TARGET_FEATURE among the user's variables, and CLANG_ON_PATH for a clang++
-    /// found on PATH.
+    /// CARGO_CFG_TARGET_FEATURE among the user's variables, CLANG_ON_PATH for a clang++ found
+    /// on PATH, and a FILE for each path that names a file.
     env: &'static [(&'static str, &'static str)],
     compile: &'static str,
     archive: &'static str,
@@ -253,6 +253,53 @@ const CASES: &[Case] = &[
         archive: "lib.exe -nologo -out:/out/faultwise_core.lib /out/core.o",
         link: "static=faultwise_core",
     },
+    // Windows' spellings of programs: `.exe` in any case, as Windows runs `CL.EXE` for
+    // `cl.exe`, after wrappers and in paths with backslashes.
+    Case {
+        host: "x86_64-pc-windows-msvc",
+        env: &[("CXX", "CL.EXE")],
+        compile:
+            "CL.EXE -nologo -std:c++17 -EHsc -MD -Brepro -I/src -c /out/core.cpp -Fo/out/core.o",
+        archive: "lib.exe -nologo -out:/out/faultwise_core.lib /out/core.o",
+        link: "static=faultwise_core",
+    },
+    Case {
+        host: "x86_64-pc-windows-msvc",
+        env: &[("CXX", "sccache.exe Clang-Cl.exe")],
+        compile: "sccache.exe Clang-Cl.exe -nologo -std:c++17 -EHsc -MD -Brepro -I/src \
+                  -c /out/core.cpp -Fo/out/core.o",
+        archive: "lib.exe -nologo -out:/out/faultwise_core.lib /out/core.o",
+        link: "static=faultwise_core",
+    },
+    Case {
+        host: "x86_64-pc-windows-msvc",
+        env: &[("RUSTC_WRAPPER", "C:\\Users\\me\\.cargo\\bin\\sccache.EXE")],
+        compile: "C:\\Users\\me\\.cargo\\bin\\sccache.EXE cl.exe -nologo -std:c++17 -EHsc -MD \
+                  -Brepro -I/src -c /out/core.cpp -Fo/out/core.o",
+        archive: "lib.exe -nologo -out:/out/faultwise_core.lib /out/core.o",
+        link: "static=faultwise_core",
+    },
+    // MinGW-w64's own names carry its triple, in which no `clang` part makes it clang.
+    Case {
+        host: "x86_64-pc-windows-gnu",
+        env: &[
+            ("CXX", "C:\\mingw64\\bin\\x86_64-w64-mingw32-g++.exe"),
+            ("AR", "C:\\mingw64\\bin\\x86_64-w64-mingw32-gcc-ar.exe"),
+        ],
+        compile: "C:\\mingw64\\bin\\x86_64-w64-mingw32-g++.exe -std=c++17 -Og -I/src \
+                  -c /out/core.cpp -o /out/core.o",
+        archive: "C:\\mingw64\\bin\\x86_64-w64-mingw32-gcc-ar.exe \
+                  crsD /out/libfaultwise_core.a /out/core.o",
+        link: "static=faultwise_core static=stdc++",
+    },
+    Case {
+        host: "x86_64-pc-windows-gnu",
+        env: &[("CXX", "C:\\msys64\\clang64\\bin\\clang++.exe")],
+        compile: "C:\\msys64\\clang64\\bin\\clang++.exe -std=c++17 -O0 -I/src \
+                  -c /out/core.cpp -o /out/core.o",
+        archive: ARCHIVE,
+        link: "static=faultwise_core static=stdc++",
+    },
     // Windows with the GNU tools: no -fPIC (all code is position independent there), and the
     // C++ runtime linked into the plug-in's DLL.
     Case {
@@ -321,7 +368,8 @@ fn select(case: &Case) -> (Toolchain, Vec<String>) {
         out_dir: "/out",
     };
     let vars = |name: &str| lookup(case, name);
-    let mut env = Env::new(&vars);
+    let is_file = |path: &str| case.env.iter().any(|entry| *entry == ("FILE", path));
+    let mut env = Env::new(&vars, &is_file);
     let toolchain = Toolchain::select(&build, &mut env);
     (toolchain, env.read)
 }
@@ -387,6 +435,67 @@ fn debug_info_is_left_out_of_the_link_where_nothing_asks_for_it() {
         };
         let (toolchain, _) = select(&case);
         assert_eq!(toolchain.link_args.join(" "), *expected, "{host} {env:?}");
+    }
+}
+
+/// A tool's value that names a file is that program whole, spaces and all, as Windows' paths
+/// have them; otherwise its words are the program and its arguments.
+#[test]
+fn a_value_that_names_a_file_is_one_program() {
+    const CLANG_CL: &str = "C:\\Program Files\\LLVM\\bin\\clang-cl.exe";
+    const LLVM_LIB: &str = "C:\\Program Files\\LLVM\\bin\\llvm-lib.exe";
+    const MSVC: &str = "x86_64-pc-windows-msvc";
+    let cases: &[(&str, &[(&str, &str)], &[&str], &[&str])] = &[
+        (
+            MSVC,
+            &[
+                ("CXX", CLANG_CL),
+                ("AR", LLVM_LIB),
+                ("FILE", CLANG_CL),
+                ("FILE", LLVM_LIB),
+            ],
+            &[CLANG_CL, "-nologo"],
+            &[LLVM_LIB, "-nologo"],
+        ),
+        (
+            MSVC,
+            &[
+                ("CXX", " C:\\Program Files\\LLVM\\bin\\clang-cl.exe "),
+                ("FILE", CLANG_CL),
+            ],
+            &[CLANG_CL, "-nologo"],
+            &["lib.exe", "-nologo"],
+        ),
+        (
+            LINUX,
+            &[("CXX", "/opt/my tools/g++"), ("FILE", "/opt/my tools/g++")],
+            &["/opt/my tools/g++", "-std=c++17"],
+            &["ar", "crsD"],
+        ),
+        // No such file: a program and an argument, as `CXX="ccache g++"` is.
+        (
+            MSVC,
+            &[("CXX", CLANG_CL)],
+            &[
+                "C:\\Program",
+                "Files\\LLVM\\bin\\clang-cl.exe",
+                "-std=c++17",
+            ],
+            &["lib.exe", "-nologo"],
+        ),
+    ];
+    for (host, env, compile, archive) in cases {
+        let case = Case {
+            host,
+            env,
+            compile: "",
+            archive: "",
+            link: "",
+        };
+        let (toolchain, _) = select(&case);
+        let command = toolchain.compile("/out/core.cpp", "/out/core.o");
+        assert_eq!(command[..compile.len()], **compile, "{host} {env:?}");
+        assert_eq!(toolchain.archiver, *archive, "{host} {env:?}");
     }
 }
 

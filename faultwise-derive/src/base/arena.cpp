@@ -70,6 +70,8 @@ void* Chunks::take(std::size_t bytes, std::size_t align) {
     std::size_t size = newest == nullptr ? FIRST_CHUNK : newest->bytes * 2;
     if (size > MAX_CHUNK) size = MAX_CHUNK;
     if (size < bytes) size = bytes;
+    // Where size_t has 32 bits, a request near its limit would wrap with the header added.
+    if (size > SIZE_MAX - sizeof(Chunk)) throw std::bad_alloc();
     // The header is ARENA_ALIGN long, so the chunk's storage starts aligned as new's does.
     static_assert(sizeof(Chunk) % ARENA_ALIGN == 0, "chunk storage starts aligned");
     Chunk* chunk;

@@ -4,7 +4,12 @@
 // process (each process gets its own address layout, so an order that hung on pointer values
 // or on leftovers of an earlier call would show here).
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <process.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -71,21 +76,53 @@ TEST(Determinism, DumpForAnotherProcess) {
       .write(reinterpret_cast<const char*>(all.data()), std::streamsize(all.size()));
 }
 
+// This binary's own path, or nothing where the system does not tell.
+std::string own_path() {
+#if defined(_WIN32)
+  char self[MAX_PATH];
+  const DWORD len = GetModuleFileNameA(nullptr, self, sizeof self);
+  return len > 0 && len < sizeof self ? std::string(self, len) : std::string();
+#else
+  char self[4096];
+  const ssize_t len = ::readlink("/proc/self/exe", self, sizeof self);
+  return len > 0 && std::size_t(len) < sizeof self ? std::string(self, std::size_t(len))
+                                                   : std::string();
+#endif
+}
+
+// Runs this binary again for DumpForAnotherProcess alone, which writes to `path`; its exit status.
+int dump_in_another_process(const std::string& self, const std::string& path) {
+  const std::string args = " --gtest_filter=Determinism.DumpForAnotherProcess";
+#if defined(_WIN32)
+  // cmd.exe, which std::system starts, drops the first and the last quote of the line.
+  _putenv_s(DUMP_VARIABLE, path.c_str());
+  const int status = std::system(("\"\"" + self + "\"" + args + " > NUL\"").c_str());
+  _putenv_s(DUMP_VARIABLE, "");  // empty: removed
+  return status;
+#else
+  return std::system(
+      (std::string(DUMP_VARIABLE) + "='" + path + "' '" + self + "'" + args + " > /dev/null")
+          .c_str());
+#endif
+}
+
 TEST(Determinism, SeparateProcessesGiveIdenticalBytes) {
   if (std::getenv(DUMP_VARIABLE) != nullptr) GTEST_SKIP() << "already the re-run";
-  char self[4096];
-  ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (len <= 0) GTEST_SKIP() << "no /proc/self/exe to re-run";
-  self[len] = '\0';
+  const std::string self = own_path();
+  if (self.empty()) GTEST_SKIP() << "no path of this binary to re-run";
+#if defined(_WIN32)
+  const int pid = _getpid();
+#else
+  const int pid = ::getpid();
+#endif
   const Bytes mine = expand_all();
   for (int run = 0; run < 2; ++run) {
-    std::string path = testing::TempDir() + "faultwise_determinism_" + std::to_string(::getpid()) +
-                       "_" + std::to_string(run);
-    std::string command = std::string(DUMP_VARIABLE) + "='" + path + "' '" + self +
-                          "' --gtest_filter=Determinism.DumpForAnotherProcess > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string path = testing::TempDir() + "faultwise_determinism_" + std::to_string(pid) + "_" +
+                       std::to_string(run);
+    ASSERT_EQ(dump_in_another_process(self, path), 0) << self;
     std::ifstream in(path, std::ios::binary);
     Bytes theirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();  // Windows removes no open file
     std::remove(path.c_str());
     EXPECT_EQ(theirs, mine) << "run " << run;
   }

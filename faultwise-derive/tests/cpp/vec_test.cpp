@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "base/arena.hpp"
@@ -112,6 +113,16 @@ TEST(Vec, ACopyThatThrowsHalfwayKeepsWhatWasAppended) {
   EXPECT_EQ(copy.back().text, long_text(9).view());
   copy.push_back(copy.front());
   EXPECT_EQ(copy.back().text, long_text(0).view());
+}
+
+// Sizes that no address space holds fail as allocations do: past a Vec's 32-bit count on a
+// 64-bit host, and on a 32-bit one in the arena, where the chunk's header must not wrap them
+// around to a small block.
+TEST(Vec, SizesPastTheAddressSpaceFailAsAllocations) {
+  for (std::size_t n : {SIZE_MAX, SIZE_MAX - 4}) {
+    Vec<char> v;
+    EXPECT_THROW(v.reserve(n), std::bad_alloc) << n;
+  }
 }
 
 TEST(Opt, HoldsAndDropsItsValue) {
