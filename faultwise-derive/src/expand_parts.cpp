@@ -233,16 +233,17 @@ TokenStream match_self(const TokenStream& arms) {
   return out;
 }
 
-// Asks the source at `place` to provide, on span `z` (the source member's). The source is seen
-// as `&dyn Error` first, as `source` sees it, so that a boxed one forwards too; the unstable
-// `provide` is then named only here, in the crate that enables it, and the runtime needs none of
-// it.
+// Asks the source that `place` refers to (or to whose Option) to provide, on span `z` (the
+// source member's). The source is seen as `&dyn Error` first, as `source` sees it, so that a
+// boxed one forwards too; the unstable `provide` is then named only here, in the crate that
+// enables it, and the runtime needs none of it.
 void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
                          bool is_option, Span z) {
   static const ErrorTemplate OPTION(
       "if let ::core::option::Option::Some(source) = #place { "
-      "std::error::Error::provide(source.as_dyn_error(), #request); }");
-  static const ErrorTemplate PLAIN("std::error::Error::provide(#place.as_dyn_error(), #request);");
+      "std::error::Error::provide((&source).as_dyn_error(), #request); }");
+  static const ErrorTemplate PLAIN(
+      "std::error::Error::provide((&#place).as_dyn_error(), #request);");
   // `request` is the provide method's parameter and stays on the call site wherever it is
   // named, so that it resolves to that parameter inside tokens spanned elsewhere.
   TokenStream request = keyword("request");

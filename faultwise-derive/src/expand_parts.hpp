@@ -93,7 +93,8 @@ void emit_provide_method(TokenStream& out, const Paths& paths, const TokenStream
 // `#[allow(deprecated)] match self { arms }`.
 TokenStream match_self(const TokenStream& arms);
 
-// Asks the source at `place` to provide, on span `z` (the source member's).
+// Asks the source that `place` refers to (or to whose Option) to provide, on span `z` (the
+// source member's).
 void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
                          bool is_option, Span z);
 // Offers the backtrace at `place` (a reference to it, or to its Option).

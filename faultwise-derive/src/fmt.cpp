@@ -6,10 +6,10 @@
 // makes for the field: `{var}` binds `var = var`, `{0}` becomes `{_0}` bound to `_0 = _0`,
 // `{r#type}` becomes `{r_type}` bound to `r_type = r#type`, and `{ptr:p}` binds `ptr = *ptr`, the
 // pointer the field holds. A field in a placeholder without a spec is bound through
-// `.as_display()`, which lets types that display only through a helper, such as paths, be named
-// directly. Any other name is the format macro's to capture, as in its own format strings; when
-// the text comes out unchanged the literal stays the user's token, so that the compiler points at
-// a misspelt name inside it.
+// `(&var).as_display()`, which lets types that display only through a helper, such as paths, be
+// named directly. Any other name is the format macro's to capture, as in its own format strings;
+// when the text comes out unchanged the literal stays the user's token, so that the compiler
+// points at a misspelt name inside it.
 //
 // A name the user's own arguments already bind (`code = self.code()`) must not be bound twice,
 // so the explicit names are found first. That needs to know where each argument ends, which is
@@ -232,7 +232,7 @@ class Expansion {
  private:
   enum class Bound : std::uint8_t {
     Plain,      // `name = value`
-    AsDisplay,  // `name = value . as_display ( )`
+    AsDisplay,  // `name = ( & value ) . as_display ( )`
     Pointer,    // `name = * value`: the pointer the field holds, not the field's address
   };
 
@@ -380,12 +380,19 @@ class Expansion {
     args_.ident(name, span_);
     args_.punct('=', Spacing::Alone, span_);
     if (how == Bound::Pointer) args_.punct('*', Spacing::Alone, span_);
-    args_.ident(value.text, span_, value.raw);
     if (how == Bound::AsDisplay) {
+      // A reference to the binding, which only the runtime's impls for references take as they
+      // are: an inherent `as_display` of the field's type would take the binding itself.
+      std::uint32_t group = args_.open_group(Delimiter::Parenthesis, span_);
+      args_.punct('&', Spacing::Alone, span_);
+      args_.ident(value.text, span_, value.raw);
+      args_.close_group(group);
       args_.punct('.', Spacing::Alone, span_);
       args_.ident("as_display", span_);
       args_.close_group(args_.open_group(Delimiter::Parenthesis, span_));
       as_display_ = true;
+    } else {
+      args_.ident(value.text, span_, value.raw);
     }
     comma_ = false;
   }

@@ -76,29 +76,29 @@ TEST(ExpandStruct, WholeOutputs) {
       {"tuple struct with a from field", R"(#[error("read failed: {0}")]
           struct ReadError(#[from] std::io::Error);)",
        A + "impl std::error::Error for ReadError { " + SOURCE_FN +
-           "::core::option::Option::Some(self.0.as_dyn_error()) } } " + A +
+           "::core::option::Option::Some((& &self.0).as_dyn_error()) } } " + A +
            "impl ::core::fmt::Display for ReadError " + STRUCT_FMT +
            "use faultwise::__private::AsDisplay as _; "
            "#[allow(unused_variables, deprecated)] let Self(_0) = self; "
-           "::core::write!(__formatter, \"read failed: {_0}\", _0 = _0.as_display()) } } " +
+           "::core::write!(__formatter, \"read failed: {_0}\", _0 = (&_0).as_display()) } } " +
            A +
            "impl ::core::convert::From<std::io::Error> for ReadError { #[allow(deprecated)] "
            "fn from(source: std::io::Error) -> Self { ReadError { 0: source, } } }"},
       {"no display attribute: only the Error impl, an Option source",
        "struct E { source: Option<io::Error> }",
        A + "impl std::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some(self.source.as_ref()? .as_dyn_error()) } }"},
+           "::core::option::Option::Some((&self.source.as_ref()?).as_dyn_error()) } }"},
       {"transparent", "#[error(transparent)] struct W(Box<dyn Error>);",
        A + "impl std::error::Error for W { " + SOURCE_FN +
-           "std::error::Error::source(self.0.as_dyn_error()) } } " + A +
+           "std::error::Error::source((&&self.0).as_dyn_error()) } } " + A +
            "impl ::core::fmt::Display for W " + STRUCT_FMT +
            "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"from with a distinct backtrace",
        R"(#[error("x")] struct E { #[from] source: io::Error, backtrace: Backtrace })",
        A + "impl std::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some(self.source.as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((& &self.source).as_dyn_error()) } " + PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "std::error::Error::provide(self.source.as_dyn_error(), request); "
+           "std::error::Error::provide((& &self.source).as_dyn_error(), request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } } " +
            A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
            "#[allow(unused_variables, deprecated)] let Self { source, backtrace } = self; "
@@ -110,10 +110,10 @@ TEST(ExpandStruct, WholeOutputs) {
       {"optional from and optional backtrace",
        "struct E { #[from] source: Option<io::Error>, #[backtrace] trace: Option<Backtrace> }",
        A + "impl std::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some(self.source.as_ref()? .as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((&self.source.as_ref()?).as_dyn_error()) } " + PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
            "if let ::core::option::Option::Some(source) = &self.source { "
-           "std::error::Error::provide(source.as_dyn_error(), request); } "
+           "std::error::Error::provide((&source).as_dyn_error(), request); } "
            "if let ::core::option::Option::Some(backtrace) = &self.trace { "
            "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } } " +
            A +
@@ -124,15 +124,15 @@ TEST(ExpandStruct, WholeOutputs) {
       {"source that is also the backtrace forwards only",
        "struct E { #[source] #[backtrace] inner: Inner }",
        A + "impl std::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some(self.inner.as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((& &self.inner).as_dyn_error()) } " + PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "std::error::Error::provide(self.inner.as_dyn_error(), request); } }"},
+           "std::error::Error::provide((& &self.inner).as_dyn_error(), request); } }"},
       {"transparent with a backtrace forwards the request to its field",
        "#[error(transparent)] struct W(#[backtrace] Inner);",
        A + "impl std::error::Error for W { " + SOURCE_FN +
-           "std::error::Error::source(self.0.as_dyn_error()) } " + PROVIDE_FN +
+           "std::error::Error::source((&&self.0).as_dyn_error()) } " + PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "std::error::Error::provide(self.0.as_dyn_error(), request); } } " +
+           "std::error::Error::provide((& &self.0).as_dyn_error(), request); } } " +
            A + "impl ::core::fmt::Display for W " + STRUCT_FMT +
            "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"backtrace without a source", "struct E { backtrace: Backtrace }",
@@ -145,7 +145,7 @@ TEST(ExpandStruct, WholeOutputs) {
            "impl<'a, T: Clone, const N: usize> std::error::Error for E<'a, T, N> "
            "where T: Default, Wrap<T, N>: std::error::Error + 'static, "
            "Self: ::core::fmt::Debug + ::core::fmt::Display { " +
-           SOURCE_FN + "::core::option::Option::Some(self.source.as_dyn_error()) } } " + A +
+           SOURCE_FN + "::core::option::Option::Some((& &self.source).as_dyn_error()) } } " + A +
            "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for E<'a, T, N> "
            "where T: Default, " +
            STRUCT_FMT +
@@ -198,10 +198,11 @@ TEST(ExpandEnum, WholeOutputs) {
           })",
        A + "impl std::error::Error for E { " + SOURCE_FN +
            "#[allow(deprecated)] match self { "
-           "E::Io { 0: source, .. } => ::core::option::Option::Some(source.as_dyn_error()), "
+           "E::Io { 0: source, .. } => ::core::option::Option::Some((&source).as_dyn_error()), "
            "E::Opt { source: source, .. } => "
-           "::core::option::Option::Some(source.as_ref()? .as_dyn_error()), "
-           "E::Other { 0: transparent } => std::error::Error::source(transparent.as_dyn_error()), "
+           "::core::option::Option::Some((&source.as_ref()?).as_dyn_error()), "
+           "E::Other { 0: transparent } => "
+           "std::error::Error::source((&transparent).as_dyn_error()), "
            "E::Plain { .. } => ::core::option::Option::None, } } } " +
            A + "impl ::core::fmt::Display for E " + ENUM_FMT +
            "match self { "
@@ -221,7 +222,7 @@ TEST(ExpandEnum, WholeOutputs) {
            SOURCE_FN +
            "#[allow(deprecated)] match self { "
            "E::A { 0: source, .. } => "
-           "::core::option::Option::Some(source.as_ref()? .as_dyn_error()), "
+           "::core::option::Option::Some((&source.as_ref()?).as_dyn_error()), "
            "E::B { .. } => ::core::option::Option::None, } } } " +
            A + "impl<T> ::core::fmt::Display for E<T> where T: Clone " + ENUM_FMT +
            "match self { E::A(_0) => __formatter.write_str(\"x\"), "
@@ -247,26 +248,26 @@ TEST(ExpandEnum, ProvideArms) {
        PROVIDE_FN + "#[allow(deprecated)] match self { "
                     "E::Both { backtrace: backtrace, inner: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
-                    "std::error::Error::provide(source.as_dyn_error(), request); "
+                    "std::error::Error::provide((&source).as_dyn_error(), request); "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Attributed { trace: backtrace, .. } => { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Same { inner: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "if let ::core::option::Option::Some(source) = source { "
-                    "std::error::Error::provide(source.as_dyn_error(), request); } } "
+                    "std::error::Error::provide((&source).as_dyn_error(), request); } } "
                     "E::Optional { trace: backtrace, .. } => { "
                     "if let ::core::option::Option::Some(backtrace) = backtrace { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
                     "E::Nothing { .. } => { } "
                     "E::Transparent { 0: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
-                    "std::error::Error::provide(source.as_dyn_error(), request); } } }"},
+                    "std::error::Error::provide((&source).as_dyn_error(), request); } } }"},
       // Found by its type, the backtrace is still the source field: binding it under both names
       // would not compile, so it is bound once and the source is asked to provide.
       {"a source of a backtrace type", R"(enum E { #[error("a")] V { source: Backtrace } })",
        "E::V { source: source, .. } => { use faultwise::__private::AsDynError as _; "
-       "std::error::Error::provide(source.as_dyn_error(), request); }"},
+       "std::error::Error::provide((&source).as_dyn_error(), request); }"},
   });
 }
 
@@ -439,22 +440,22 @@ TEST(ExpandSpans, TransparentStructForwardsOnTheKeyword) {
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;  // after `AsDynError as _ ;`
   std::string t = at(text, "transparent");
-  EXPECT_EQ(e.spans(body, 17), "std : : error : : Error : : source ( self .@" + t + " inner@" +
-                                   at(text, "inner") + " . as_dyn_error (@" + t);
+  EXPECT_EQ(e.spans(body, 20), "std : : error : : Error : : source ( ( & & self .@" + t +
+                                   " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
   // Through core, the path is on the keyword all the same.
   Options core;
   core.core_error = true;
   Expanded c(text, core);
   body = c.find("AsDynError") + 4;
-  EXPECT_EQ(c.spans(body, 19), ": : core : : error : : Error : : source ( self .@" + t + " inner@" +
-                                   at(text, "inner") + " . as_dyn_error (@" + t);
+  EXPECT_EQ(c.spans(body, 22), ": : core : : error : : Error : : source ( ( & & self .@" + t +
+                                   " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
 }
 
 TEST(ExpandSpans, OptionSourceOnMemberAndSourceSpans) {
   const char* text = "struct E { #[source] cause: Option<io::Error> }";
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;
-  EXPECT_EQ(e.spans(body, 23), ": : core : : option : : Option : : Some (@0:0 self .@" +
+  EXPECT_EQ(e.spans(body, 25), ": : core : : option : : Option : : Some (@0:0 ( & self .@" +
                                    at(text, "source") + " cause . as_ref ( ?@" + at(text, "cause") +
                                    " . as_dyn_error (@" + at(text, "source"));
 }
@@ -467,20 +468,22 @@ TEST(ExpandSpans, EnumArms) {
   std::string cause = at(text, "cause");
   // The pattern stays on the call site, the forwarding expression sits on the keyword.
   std::uint32_t arm = e.find("transparent");
-  EXPECT_EQ(e.spans(arm - 1, 19),
-            ": transparent = >@0:0 std : : error : : Error : : source ( transparent . "
+  EXPECT_EQ(e.spans(arm - 1, 21),
+            ": transparent = >@0:0 std : : error : : Error : : source ( ( & transparent . "
             "as_dyn_error (@" +
                 at(text, "transparent"));
-  // `. as_ref ( ) ?` on the member, `. as_dyn_error ( )` on the attribute's `from`.
+  // `. as_ref ( ) ?` on the member, the matched `source` on the call site, the rest on the
+  // attribute's `from`.
   std::uint32_t some = e.find("Some");
-  EXPECT_EQ(e.spans(some + 2, 8),
-            "source@0:0 . as_ref ( ?@" + cause + " . as_dyn_error (@" + at(text, "from"));
+  EXPECT_EQ(e.spans(some + 2, 10), "( &@" + at(text, "from") + " source@0:0 . as_ref ( ?@" + cause +
+                                       " . as_dyn_error (@" + at(text, "from"));
   // Forwarding `provide` to an optional source: everything on the member but the matched
   // `source` and `request`.
   std::uint32_t if_let = e.find("if");
-  EXPECT_EQ(e.spans(if_let, 37),
+  EXPECT_EQ(e.spans(if_let, 39),
             "if let : : core : : option : : Option : : Some ( source =@" + cause +
-                " source@0:0 { std : : error : : Error : : provide ( source . as_dyn_error ( ,@" +
+                " source@0:0 { std : : error : : Error : : provide ( ( & source . as_dyn_error ( "
+                ",@" +
                 cause + " request@0:0 ;@" + cause);
 }
 
