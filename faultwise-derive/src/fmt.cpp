@@ -5,11 +5,12 @@
 // name a format argument, and that argument is appended, bound to the binding the generated `fmt`
 // makes for the field: `{var}` binds `var = var`, `{0}` becomes `{_0}` bound to `_0 = _0`,
 // `{r#type}` becomes `{r_type}` bound to `r_type = r#type`, and `{ptr:p}` binds `ptr = *ptr`, the
-// pointer the field holds. A field in a placeholder without a spec is bound through
-// `(&var).as_display()`, which lets types that display only through a helper, such as paths, be
-// named directly. Any other name is the format macro's to capture, as in its own format strings;
-// when the text comes out unchanged the literal stays the user's token, so that the compiler
-// points at a misspelt name inside it.
+// pointer the field holds. A field that some placeholder shows without a spec is bound through
+// `(&var).as_display()`, wherever that placeholder stands, which lets types that display only
+// through a helper, such as paths, be named directly; its other placeholders format that binding,
+// which keeps the field's other formatting impls. Any other name is the format macro's to
+// capture, as in its own format strings; when the text comes out unchanged the literal stays the
+// user's token, so that the compiler points at a misspelt name inside it.
 //
 // A name the user's own arguments already bind (`code = self.code()`) must not be bound twice,
 // so the explicit names are found first. That needs to know where each argument ends, which is
@@ -147,7 +148,6 @@ struct NameRef {
   std::uint32_t position = NO_FIELD;  // the field it names
   bool positional = false;            // `{0}`: a positional member
   bool pointer = false;               // a field formatted with `{:p}`
-  bool plain = false;                 // no spec: `}` right after the name
 
   bool names_field() const { return position != NO_FIELD; }
 };
@@ -204,7 +204,11 @@ class Expansion {
       if (scanned == Scanned::ArgumentIndex) continue;
       NameRef& r = refs_.back();
       if (r.names_field() && !collect_use(r)) return false;
-      r.plain = rest_ < value_.size() && value_[rest_] == '}';
+      bool plain = rest_ < value_.size() && value_[rest_] == '}';  // no spec
+      if (r.names_field() && plain) {
+        if (shown_plain_.empty()) shown_plain_.assign(field_count_, 0);
+        shown_plain_[r.position] = 1;
+      }
     }
   }
 
@@ -348,10 +352,11 @@ class Expansion {
     names_.push_back(written_name && !separate ? value.text
                      : value.raw               ? fresh_name("r_", value.text)
                                                : fresh_name("", value.text));
+    bool shown_plain = !shown_plain_.empty() && shown_plain_[r.position];
     bind(names_.back(), value,
-         r.pointer ? Bound::Pointer
-         : r.plain ? Bound::AsDisplay
-                   : Bound::Plain);
+         r.pointer     ? Bound::Pointer
+         : shown_plain ? Bound::AsDisplay
+                       : Bound::Plain);
     return names_.back();
   }
 
@@ -410,6 +415,7 @@ class Expansion {
   static constexpr std::uint32_t NONE = UINT32_MAX;
   std::uint32_t field_count_;
   Vec<std::uint32_t> field_args_;
+  Vec<std::uint32_t> shown_plain_;  // per field position, 1 when a placeholder shows it plainly
   SortedSet<Pair<Str, std::uint32_t>> other_args_;
   TokenStream args_;
   bool comma_;

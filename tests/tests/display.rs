@@ -218,6 +218,12 @@ struct OpenPath {
 #[error("cannot read {0}, then {0:?}")]
 struct ReadPath(&'static Path);
 
+#[derive(Error, Debug)]
+#[error("{path:?} shown as {path}")]
+struct DebugFirst {
+    path: PathBuf,
+}
+
 // Behind any standard pointer, nested too.
 #[derive(Error, Debug)]
 #[error("{borrowed} {boxed} {counted} {shared} {cow} {nested}")]
@@ -234,6 +240,8 @@ struct PathPointers<'a> {
 enum PathVariants {
     #[error("boxed {0}, {0:?}")]
     Boxed(Box<PathBuf>),
+    #[error("{0:?} then {0}")]
+    Counted(Rc<PathBuf>),
 }
 
 #[test]
@@ -244,6 +252,10 @@ fn paths_display_without_calling_display() {
     assert_eq!(err.to_string(), "cannot open /tmp/some file");
     let err = ReadPath(Path::new("a/b"));
     assert_eq!(err.to_string(), "cannot read a/b, then \"a/b\"");
+    let err = DebugFirst {
+        path: PathBuf::from("a b"),
+    };
+    assert_eq!(err.to_string(), "\"a b\" shown as a b");
 
     let path = PathBuf::from("p");
     let nested = Arc::new(PathBuf::from("n"));
@@ -258,6 +270,8 @@ fn paths_display_without_calling_display() {
     assert_eq!(err.to_string(), "p b r a c n");
     let err = PathVariants::Boxed(Box::new(PathBuf::from("x")));
     assert_eq!(err.to_string(), "boxed x, \"x\"");
+    let err = PathVariants::Counted(Rc::new(PathBuf::from("y")));
+    assert_eq!(err.to_string(), "\"y\" then y");
 }
 
 // A type with a `Display` of its own is shown by it, as `format!("{}", field)` would, whatever it

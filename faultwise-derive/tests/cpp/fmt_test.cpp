@@ -153,7 +153,8 @@ TEST(ExpandShorthand, BindsFieldsThatPlaceholdersName) {
        "x {a} y (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display"},
       {"a, b", R"("{b:?}")", "{b:?} (kept) | , b = b | 1:Debug | write"},
       {"a, b", R"("{a:x} {a:X} {a}")",
-       "{a:x} {a:X} {a} (kept) | , a = a | 0:Display 0:LowerHex 0:UpperHex | write"},
+       "{a:x} {a:X} {a} (kept) | , a = ( & a ) . as_display () | 0:Display 0:LowerHex 0:UpperHex "
+       "| write as_display"},
       {"a, b", R"("{a:o}{a:b}{a:e}{a:E}{a:#?}")",
        "{a:o}{a:b}{a:e}{a:E}{a:#?} (kept) | , a = a | 0:Debug 0:Octal 0:Binary 0:LowerExp "
        "0:UpperExp | write"},
@@ -169,8 +170,15 @@ TEST(ExpandShorthand, BindsFieldsThatPlaceholdersName) {
        "{r_type} | , r_type = ( & r#type ) . as_display () | 0:Display | write as_display"},
       {"a, b", R"("{a} {a}")",
        "{a} {a} (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display"},
-      // The first placeholder decides how the name is bound.
-      {"a, b", R"("{a:?} {a}")", "{a:?} {a} (kept) | , a = a | 0:Debug 0:Display | write"},
+      // A field that a plain placeholder shows is bound for it wherever that placeholder stands,
+      // and its other placeholders format that binding.
+      {"a, b", R"("{a:?} {a}")",
+       "{a:?} {a} (kept) | , a = ( & a ) . as_display () | 0:Debug 0:Display | write as_display"},
+      {"a, b", R"("{a:x} {b:?} {a:X} {a} {b:>4}")",
+       "{a:x} {b:?} {a:X} {a} {b:>4} (kept) | , a = ( & a ) . as_display () , b = b | 0:Display "
+       "0:LowerHex 0:UpperHex 1:Debug 1:Display | write as_display"},
+      {"0", R"("{0:?} {00}")",
+       "{_0:?} {_0} | , _0 = ( & _0 ) . as_display () | 0:Debug 0:Display | write as_display"},
       {"a, b", R"("{{{a}}}")",
        "{{{a}}} (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display"},
       {"a, b", R"(r#"{a} "q""#)",
@@ -292,9 +300,9 @@ TEST(ExpandShorthand, LargeFormatStrings) {
   std::string open_run = "\"";
   for (int i = 0; i < 300000; ++i) open_run += "{a";
   open_run += "}\"";
-  // The first placeholder's spec runs to that `}`, so it binds the name without `.as_display()`.
+  // Each placeholder's spec runs to that `}`; only the last one is plain.
   EXPECT_EQ(expand("a", open_run).substr(open_run.size() - 2),
-            " (kept) | , a = a | 0:Display | write");
+            " (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display");
 
   std::string fields, many = "\"";
   for (int i = 0; i < 10000; ++i) {
