@@ -60,7 +60,10 @@ void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& t
   const Field* source = provide_source_field(v.fields, v.attrs.transparent.has_value());
   TokenStream bt_member = member_tokens(bt->member);
   TokenStream self_provide;
-  emit_self_provide(self_provide, keyword("backtrace"), type_is_option(ts, *bt->ty));
+  Span z = backtrace_span(ts, *bt);
+  TokenStream backtrace;
+  backtrace.ident("backtrace", z);
+  emit_self_provide(self_provide, backtrace, type_is_option(ts, *bt->ty), z);
   TokenStream source_provide;
   if (source != nullptr) {
     emit_source_provide(source_provide, paths, keyword("source"), type_is_option(ts, *source->ty),

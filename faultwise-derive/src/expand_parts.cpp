@@ -250,13 +250,20 @@ void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream
   (is_option ? OPTION : PLAIN).emit(paths.core_error, out, {&place, &request}, z);
 }
 
-// Offers the backtrace at `place` (a reference to it, or to its Option).
-void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option) {
+// Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
+// `z`: a `#[backtrace]` field of another type is then reported there, not at the derive.
+void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
   static const Template OPTION(
       "if let ::core::option::Option::Some(backtrace) = #place { "
-      "request.provide_ref::<std::backtrace::Backtrace>(backtrace); }");
+      "request.provide_ref::<std::backtrace::Backtrace>(#backtrace); }");
   static const Template PLAIN("request.provide_ref::<std::backtrace::Backtrace>(#place);");
-  (is_option ? OPTION : PLAIN).emit(out, {&place});
+  if (!is_option) {
+    PLAIN.emit(out, {&place});
+    return;
+  }
+  TokenStream backtrace;
+  backtrace.ident("backtrace", z);
+  OPTION.emit(out, {&place, &backtrace});
 }
 
 // The source first, so that a backtrace it captured deeper down wins over ours.

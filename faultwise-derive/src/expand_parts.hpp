@@ -97,8 +97,9 @@ TokenStream match_self(const TokenStream& arms);
 // source member's).
 void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
                          bool is_option, Span z);
-// Offers the backtrace at `place` (a reference to it, or to its Option).
-void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option);
+// Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
+// span `z`, where a field of another type is reported.
+void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z);
 // The source first, so that a backtrace it captured deeper down wins over ours.
 TokenStream provide_with_source(const Paths& paths, const TokenStream& source_provide,
                                 const TokenStream& self_provide);

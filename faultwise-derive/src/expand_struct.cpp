@@ -52,8 +52,9 @@ TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const
   TokenStream self_provide;
   const Field* source = provide_source_field(s.fields, s.attrs.transparent.has_value());
   if (source == nullptr || !(source->member == backtrace.member)) {
-    emit_self_provide(self_provide, self_member(backtrace.member, true),
-                      type_is_option(ts, *backtrace.ty));
+    Span z = backtrace_span(ts, backtrace);
+    emit_self_provide(self_provide, self_member(backtrace.member, true, z),
+                      type_is_option(ts, *backtrace.ty), z);
   }
   if (source == nullptr) return self_provide;
   Span z = member_span(source->member);

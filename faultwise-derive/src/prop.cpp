@@ -80,6 +80,11 @@ Span source_span(const TokenStream& ts, const Field& field) {
   return member_span(field.member);
 }
 
+Span backtrace_span(const TokenStream& ts, const Field& field) {
+  if (field.attrs.backtrace) return path_ident_span(ts, *field.attrs.backtrace);
+  return member_span(field.member);
+}
+
 bool has_source(const Enum& e) {
   for (const Variant& v : e.variants) {
     if (source_field(v.fields) || v.attrs.transparent) return true;

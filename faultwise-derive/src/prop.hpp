@@ -26,6 +26,8 @@ bool type_is_backtrace(const TokenStream& ts, const syntax::Type& ty);
 bool is_backtrace(const TokenStream& ts, const Field& field);
 // The `source` (else `from`) identifier of the field's attribute, else its member's span.
 Span source_span(const TokenStream& ts, const Field& field);
+// The `backtrace` identifier of the field's attribute, else its member's span.
+Span backtrace_span(const TokenStream& ts, const Field& field);
 
 bool has_source(const Enum& e);
 bool has_display(const Enum& e);

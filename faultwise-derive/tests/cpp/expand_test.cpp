@@ -487,6 +487,27 @@ TEST(ExpandSpans, EnumArms) {
                 cause + " request@0:0 ;@" + cause);
 }
 
+// A `#[backtrace]` field that is no backtrace is reported at the reference the provide call
+// offers: that reference sits on the attribute, the rest of the call on the call site.
+TEST(ExpandSpans, OfferedBacktraceOnItsAttribute) {
+  const char* text = "struct E { #[backtrace] trace: u32, #[source] inner: Inner }";
+  Expanded e(text);
+  std::uint32_t call = e.find("provide_ref");
+  EXPECT_EQ(e.spans(call - 2, 19),
+            "request . provide_ref : : < std : : backtrace : : Backtrace > "
+            "(@0:0 & self .@" +
+                at(text, "backtrace") + " trace@" + at(text, "trace:"));
+  const char* optional = "enum E { #[error(\"v\")] V(#[backtrace] Option<u32>) }";
+  Expanded o(optional);
+  std::uint32_t if_let = o.find("if");
+  std::string bt = at(optional, "backtrace");
+  EXPECT_EQ(o.spans(if_let, 35),
+            "if let : : core : : option : : Option : : Some ( backtrace =@0:0 backtrace@" + bt +
+                " { request . provide_ref : : < std : : backtrace : : Backtrace > (@0:0 "
+                "backtrace@" +
+                bt);
+}
+
 // The stubs are the derive's own code: only the name, the generics and the predicates point back
 // at the user's item, so an error inside a stub is never blamed on tokens the user did not write.
 TEST(ExpandSpans, FallbackStubsOnTheCallSiteButForTheItemsOwnTokens) {
