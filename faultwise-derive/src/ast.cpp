@@ -7,6 +7,7 @@
 // generated `_0` bindings then point at the format string that names them.
 #include "ast.hpp"
 
+#include "base/arena.hpp"
 #include "base/move.hpp"
 #include "fmt.hpp"
 #include "generics.hpp"
@@ -49,6 +50,7 @@ Field Field::from_syntax(const DeriveInput& input, std::uint32_t position,
   }
   out.ty = &field.ty;
   out.contains_generic = scope.intersects(field.ty);
+  out.names_item = out.contains_generic && scope.names_item(field.ty);
   return out;
 }
 
@@ -65,7 +67,7 @@ Vec<Field> Field::multiple_from_syntax(const DeriveInput& input, const syntax::F
 Struct Struct::from_syntax(const DeriveInput& input) {
   Struct out;
   out.attrs = get(input, input.attrs);
-  ParamsInScope scope(input.tokens, input.generics);
+  ParamsInScope scope(input.tokens, input.generics, input.tokens[input.ident]);
   Span span = default_member_span(out.attrs, syntax::CALL_SITE);
   out.fields = Field::multiple_from_syntax(input, input.fields, scope, span);
   if (out.attrs.display) expand_shorthand(*out.attrs.display, out.fields);
@@ -90,7 +92,7 @@ Variant Variant::from_syntax(const DeriveInput& input, const syntax::Variant& va
 Enum Enum::from_syntax(const DeriveInput& input) {
   Enum out;
   out.attrs = get(input, input.attrs);
-  ParamsInScope scope(input.tokens, input.generics);
+  ParamsInScope scope(input.tokens, input.generics, input.tokens[input.ident]);
   Span span = default_member_span(out.attrs, syntax::CALL_SITE);
   out.variants.reserve(input.variants.size());
   for (const syntax::Variant& v : input.variants) {
@@ -111,6 +113,15 @@ bool Member::operator==(const Member& other) const {
 
 Span member_span(const Member& m) {
   return m.named() ? m.ident->span : m.span;
+}
+
+Token binding_of(const Member& m) {
+  if (m.named()) return *m.ident;
+  Token ident;
+  ident.kind = syntax::TokenKind::Ident;
+  ident.text = keep(Text("_").append_decimal(m.index));
+  ident.span = m.span;
+  return ident;
 }
 
 Input Input::from_syntax(const DeriveInput& input) {

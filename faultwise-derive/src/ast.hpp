@@ -27,12 +27,23 @@ struct Member {
 // The span of a member: its identifier's, or the one stored with its index.
 Span member_span(const Member& m);
 
+// The identifier the generated field patterns bind a member to. For a named field it is the
+// field's own token, as written, and so are the derive's references to the binding (a
+// placeholder's argument, the `.name` shorthand): they then resolve like the user's own mentions
+// of the field in the format arguments, whichever macro the field's name came from. A positional
+// field's `_<index>` is a token of the derive's own on the member's span, as its references (from
+// `{0}` and `.0`) are.
+Token binding_of(const Member& m);
+
 struct Field {
   const syntax::Field* original = nullptr;
   Attrs attrs;
   Member member;
   const syntax::Type* ty = nullptr;
   bool contains_generic = false;
+  // Set with `contains_generic` when the type also names the item itself (`Box<Expr<T>>` in
+  // `enum Expr<T>`; ParamsInScope::names_item).
+  bool names_item = false;
 
   // The field at `position` of its list; positional members get `default_span`. Throws Error.
   static Field from_syntax(const DeriveInput& input, std::uint32_t position,

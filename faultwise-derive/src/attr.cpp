@@ -1,9 +1,9 @@
 // Helper attributes of one attribute list, and the format arguments of `#[error("...", args)]`.
 //
 // Recognition looks only at the path: a helper attribute is one plain identifier (`error`,
-// `source`, `backtrace`, `from`, `faultwise`); anything longer belongs to someone else and is
-// skipped. Each
-// list is read in source order and the first problem is thrown, so a user sees the earliest one.
+// `source`, `backtrace`, `from`, `location`, `faultwise`); anything longer belongs to someone
+// else and is skipped. Each list is read in source order and the first problem is thrown, so a
+// user sees the earliest one.
 //
 // Format arguments are copied tree by tree into a new stream. The only rewriting is the field
 // shorthand at an expression start: `.name` loses its dot, `.0` becomes the binding `_0`, and
@@ -25,7 +25,7 @@ using syntax::TokenKind;
 
 namespace {
 
-enum class Helper { None, Error, Source, Backtrace, From, Faultwise };
+enum class Helper { None, Error, Source, Backtrace, From, Location, Faultwise };
 
 Helper helper_of(const DeriveInput& input, const Attribute& attr) {
   const syntax::Path& path = attr.path;
@@ -37,11 +37,12 @@ Helper helper_of(const DeriveInput& input, const Attribute& attr) {
   if (ident.is_keyword("source")) return Helper::Source;
   if (ident.is_keyword("backtrace")) return Helper::Backtrace;
   if (ident.is_keyword("from")) return Helper::From;
+  if (ident.is_keyword("location")) return Helper::Location;
   if (ident.is_keyword("faultwise")) return Helper::Faultwise;
   return Helper::None;
 }
 
-// `#[source]` and `#[backtrace]` take no arguments at all.
+// `#[source]`, `#[backtrace]` and `#[location]` take no arguments at all.
 void require_bare_path(const DeriveInput& input, const Attribute& attr) {
   if (attr.meta == Attribute::Meta::Path) return;
   const Token& args = input.tokens[attr.args];
@@ -91,7 +92,7 @@ void read_display(const DeriveInput& input, Attrs& attrs, const Attribute& attr,
   if (no_format_arguments(c)) {
     if (!c.eof()) c.bump();
   } else {
-    display.args = parse_token_expr(c, false);
+    display.args = parse_token_expr(c, false, display.shorthand_names);
   }
   display.needs_write_macro = !display.args.empty();
   if (attrs.display) {
@@ -200,15 +201,17 @@ bool split_float_index(const Token& lit, TokenStream& out) {
 
 // Field shorthand at the `.` under the cursor. Returns true when it consumed tokens; false leaves
 // the cursor where it was, for the `.` to be copied as an ordinary token.
-bool read_shorthand(Cursor& c, TokenStream& out) {
+bool read_shorthand(Cursor& c, TokenStream& out, Vec<std::uint32_t>& shorthand_names) {
   const Token* after = c.peek(1);
   if (!after) return false;
   if (after->kind == TokenKind::Ident) {
-    // `.name` reads as the binding `name`, made like the binding itself so that both resolve
-    // alike wherever the field and the arguments come from.
+    // `.name` reads as `name`, noted so that it becomes the field's binding once the fields are
+    // known: the name as written resolves to it only when the field's name came from the same
+    // macro as the arguments.
     c.bump();
     c.bump();
-    out.ident(after->text, after->span, after->raw);
+    shorthand_names.push_back(out.size());
+    out.append(*after);
     return true;
   }
   if (after->kind != TokenKind::Literal) return false;
@@ -229,11 +232,34 @@ bool read_shorthand(Cursor& c, TokenStream& out) {
   return false;
 }
 
+// Format arguments become an expression that rustc parses by recursion on its own stack, which
+// overflows (a crash, not an error) on nightly 1.97 at about 720 nested blocks, 680 `if` bodies,
+// 930 brackets, and 1,030 parentheses or closures; a hand-written expression fails there too.
+// Nesting that mixes kinds fails where their costs add up: 510 levels of `(|| ..)()`. So each
+// level costs what it takes of that stack, in halves of a parenthesis: a parenthesis, a bracket
+// or a closure (a `|` at an expression start, `||` counting once) 2, a brace 3. Arguments that
+// pass MAX_ARGUMENT_NESTING are refused where they pass it: rustc then has a margin of more than
+// 2.3 times for every kind, and 200 levels of any kind, or of a parenthesis and a closure each,
+// still expand.
+constexpr std::uint32_t MAX_ARGUMENT_NESTING = 800;
+constexpr std::uint32_t NESTING_OF_CLOSURE = 2;
+
+std::uint32_t nesting_of(const Token& group) {
+  return group.is_group(Delimiter::Brace) ? 3 : 2;
+}
+
 // A parenthesis, brace or bracket group of the output whose contents are still being read.
 struct OpenArgumentGroup {
-  Cursor inside;        // the written group's contents not yet read
-  std::uint32_t index;  // the rebuilt group's token in the output
+  Cursor inside;          // the written group's contents not yet read
+  std::uint32_t index;    // the rebuilt group's token in the output
+  std::uint32_t nesting;  // inside it, before any closure begun there
 };
+
+// One level more of `cost`, begun by the token at `at`. Throws Error past the limit.
+void nest(std::uint32_t& nesting, std::uint32_t cost, Span at) {
+  nesting += cost;
+  if (nesting > MAX_ARGUMENT_NESTING) throw Error(at, "format arguments nested too deeply");
+}
 
 }  // namespace
 
@@ -263,6 +289,10 @@ Attrs get(const DeriveInput& input, const Vec<Attribute>& attrs) {
         if (attr.meta == Attribute::Meta::Path) {
           record_marker(input, out.from, attr, "duplicate #[from] attribute");
         }
+        break;
+      case Helper::Location:
+        require_bare_path(input, attr);
+        record_marker(input, out.location, attr, "duplicate #[location] attribute");
         break;
       case Helper::Faultwise:
         parse_faultwise_attribute(input, out, attr);
@@ -337,43 +367,55 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
   } while (!c.eof());
 }
 
-// Groups are read with an explicit stack rather than by recursion: arguments may nest as deep as
-// the compiler's own parser takes them, and we share the compiler's stack. A rebuilt group keeps
-// the written one's spans; its leaves are copies or new tokens as the rewriting decides.
-TokenStream parse_token_expr(Cursor& c, bool begin_expr) {
+// Groups are read with an explicit stack, up to MAX_ARGUMENT_NESTING. A rebuilt group keeps the
+// written one's spans; its leaves are copies or new tokens as the rewriting decides.
+TokenStream parse_token_expr(Cursor& c, bool begin_expr, Vec<std::uint32_t>& shorthand_names) {
   const TokenStream& ts = c.stream();
   TokenStream out;
   Vec<OpenArgumentGroup> open;
+  std::uint32_t nesting = 0;
+  bool after_bar = false;  // the last token began a closure's parameters
   for (;;) {
     Cursor& at = open.empty() ? c : open.back().inside;
+    std::uint32_t base = open.empty() ? 0 : open.back().nesting;
     if (at.eof()) {
       if (open.empty()) return out;
       std::uint32_t index = open.back().index;
       out.tokens[index].size = out.size() - index;
+      nesting = base - nesting_of(out.tokens[index]);
       open.pop_back();
+      after_bar = false;
       begin_expr = false;  // nothing may begin an expression right after a group
       continue;
     }
     const Token& next = *at.peek();
     if (next.is_group(Delimiter::None)) {
       out.append_tree(ts, at.bump());  // a macro's fragment, opaque to the shorthand
+      after_bar = false;
       begin_expr = false;
       continue;
     }
-    if (begin_expr && next.is_punct('.') && read_shorthand(at, out)) {
+    if (begin_expr && next.is_punct('.') && read_shorthand(at, out, shorthand_names)) {
+      after_bar = false;
       begin_expr = false;
       continue;
     }
     if (!is_delimited_group(next)) {
+      if (next.is_punct(',')) nesting = base;  // a comma ends the closures begun in its group
+      bool bar = begin_expr && !after_bar && next.is_punct('|');
+      if (bar) nest(nesting, NESTING_OF_CLOSURE, next.span);
+      after_bar = bar;
       begin_expr = starts_expression(next);
       out.append(ts[at.bump()]);
       continue;
     }
+    nest(nesting, nesting_of(next), next.open);
+    after_bar = false;
     std::uint32_t group = at.bump();
     Token rebuilt = ts[group];
     rebuilt.origin = syntax::NO_ORIGIN;
     rebuilt.size = 1;
-    open.push_back(OpenArgumentGroup{Cursor::inside(ts, group), out.size()});
+    open.push_back(OpenArgumentGroup{Cursor::inside(ts, group), out.size(), nesting});
     out.tokens.push_back(fw::move(rebuilt));
     begin_expr = true;  // every group's contents start an expression
   }

@@ -37,6 +37,9 @@ struct Display {
   const Attribute* original = nullptr;
   Token fmt;         // the format-string literal (a written or a new string literal) and its span
   TokenStream args;  // tokens after the literal, shorthand rewritten; begins with its comma
+  // Where in `args` a `.name` shorthand left its name: the derive's own reference to a field,
+  // which becomes the field's binding once the fields are known.
+  Vec<std::uint32_t> shorthand_names;
   bool needs_write_macro = false;
   bool needs_as_display = false;
   SortedSet<Pair<std::uint32_t, Trait>> trait_uses;  // (field position, trait)
@@ -60,6 +63,7 @@ struct Attrs {
   const Attribute* source = nullptr;
   const Attribute* backtrace = nullptr;
   const Attribute* from = nullptr;
+  const Attribute* location = nullptr;
   Opt<Transparent> transparent;
   Opt<CratePath> crate_path;
 
@@ -77,8 +81,9 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
 void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr);
 
 // The format arguments after the literal, read to the end of the cursor's scope, with `.name`,
-// `.0` and `.0.1` at an expression start rewritten to the bindings `name`, `_0` and `_0 . 1`.
-// Throws Error.
-TokenStream parse_token_expr(syntax::Cursor& c, bool begin_expr);
+// `.0` and `.0.1` at an expression start rewritten to the bindings `name`, `_0` and `_0 . 1`;
+// the indices of the `name`s are appended to `shorthand_names`. Throws Error.
+TokenStream parse_token_expr(syntax::Cursor& c, bool begin_expr,
+                             Vec<std::uint32_t>& shorthand_names);
 
 }  // namespace fw

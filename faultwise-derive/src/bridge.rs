@@ -393,9 +393,9 @@ impl<'a> CreatedSpans<'a> {
 
 /// Whether a later edition than 2015 reserves `name` as a keyword. Created tokens are read in
 /// the call site's edition, yet an identifier that C++ creates on a span of the input is a name
-/// taken from the user's text (a field's binding, a placeholder's name), which a 2015 crate may
-/// spell `async`: it goes back raw, which every edition reads as that name. C++ writes no such
-/// keyword itself on an input span.
+/// taken from the user's text (a placeholder's argument name), which a 2015 crate may spell
+/// `async`: it goes back raw, which every edition reads as that name. C++ writes no such keyword
+/// itself on an input span.
 fn is_later_keyword(name: &str) -> bool {
     matches!(name, "async" | "await" | "dyn" | "try" | "gen")
 }

@@ -38,11 +38,14 @@ bool type_is_option(const TokenStream& ts, const syntax::Type& ty);
 TokenStream unoptional_type(const TokenStream& ts, const syntax::Type& ty);
 // The import of the display helper trait from the runtime crate at `runtime`, or nothing.
 TokenStream use_as_display(const TokenStream& runtime, bool needs_as_display);
-// `{ f : source , b : <captured backtrace> , }` for a From conversion; `backtrace` may be null.
-TokenStream from_initializer(const TokenStream& ts, const Field& from, const Field* backtrace);
+// `{ f : source , b : <captured backtrace> , l : <caller's location> , }` for a From
+// conversion; `backtrace` and `location` may be null.
+TokenStream from_initializer(const TokenStream& ts, const Field& from, const Field* backtrace,
+                             const Field* location);
 // `::core::fmt::<Name>`, on the call site.
 void render_trait(TokenStream& out, Trait t);
-// The `write!` invocation, or the `write_str` call, that formats a display attribute.
-void render_display(TokenStream& out, const Display& d);
+// The `write!` invocation, or the `write_str` call, that formats a display attribute into the
+// formatter parameter named `formatter`.
+void render_display(TokenStream& out, const Display& d, const TokenStream& formatter);
 
 }  // namespace fw

@@ -49,12 +49,33 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
   ARM.emit(out, {&path.ident, &path.variant, &member, &dyn_error});
 }
 
+// A variant's location, bound as `location` and offered first; both nothing without one.
+struct LocationProvide {
+  TokenStream binding;  // `l : location ,`
+  TokenStream provide;
+};
+
+LocationProvide location_provide(const TokenStream& ts, const Variant& v) {
+  LocationProvide out;
+  const Field* location = location_field(v.fields);
+  if (location == nullptr) return out;
+  static const Template BINDING("#l: location,");
+  TokenStream l = member_tokens(location->member);
+  BINDING.emit(out.binding, {&l});
+  Span z = location_span(ts, *location);
+  TokenStream place;
+  place.ident("location", z);
+  emit_location_provide(out.provide, place, z);
+  return out;
+}
+
 void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& ts,
                       const VariantPath& path, const Variant& v) {
   const Field* bt = backtrace_field(ts, v.fields);
+  LocationProvide location = location_provide(ts, v);
   if (bt == nullptr) {
-    static const Template ARM("#ident::#variant { .. } => { }");
-    ARM.emit(out, {&path.ident, &path.variant});
+    static const Template ARM("#ident::#variant { #location .. } => { #provide }");
+    ARM.emit(out, {&path.ident, &path.variant, &location.binding, &location.provide});
     return;
   }
   const Field* source = provide_source_field(v.fields, v.attrs.transparent.has_value());
@@ -72,37 +93,40 @@ void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& t
   if (source != nullptr && source->member == bt->member) {
     // Bound once, as the source, even when the field is the backtrace only by its type: binding
     // one field under two names is a pattern the compiler rejects.
-    static const Template ARM("#ident::#variant { #b: source, .. } => { #body }");
-    TokenStream body = provide_with_source(paths, source_provide, TokenStream());
-    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &body});
+    static const Template ARM("#ident::#variant { #b: source, #location .. } => { #body }");
+    TokenStream body = provide_with_source(paths, location.provide, source_provide, TokenStream());
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &location.binding, &body});
   } else if (source != nullptr && bt->attrs.backtrace == nullptr) {
     // A backtrace found by its type is the variant's own; the source may hold a deeper one.
-    static const Template ARM("#ident::#variant { #b: backtrace, #s: source, .. } => { #body }");
+    static const Template ARM(
+        "#ident::#variant { #b: backtrace, #s: source, #location .. } => { #body }");
     TokenStream s_member = member_tokens(source->member);
-    TokenStream body = provide_with_source(paths, source_provide, self_provide);
-    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &s_member, &body});
+    TokenStream body = provide_with_source(paths, location.provide, source_provide, self_provide);
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &s_member, &location.binding, &body});
   } else {
-    static const Template ARM("#ident::#variant { #b: backtrace, .. } => { #self_provide }");
-    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &self_provide});
+    static const Template ARM(
+        "#ident::#variant { #b: backtrace, #location .. } => { #provide #self_provide }");
+    ARM.emit(out, {&path.ident, &path.variant, &bt_member, &location.binding, &location.provide,
+                   &self_provide});
   }
 }
 
 void emit_display_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
-                      const Variant& v, InferredBounds& bounds) {
+                      const Variant& v, const TokenStream& formatter, InferredBounds& bounds) {
   TokenStream pat = fields_pat(v.fields);
   if (v.attrs.display) {
     static const Template ARM("#ident::#variant #pat => #rendered,");
     insert_display_bounds(bounds, ts, v.fields, v.attrs.display->trait_uses);
     TokenStream rendered;
-    render_display(rendered, *v.attrs.display);
+    render_display(rendered, *v.attrs.display, formatter);
     ARM.emit(out, {&path.ident, &path.variant, &pat, &rendered});
     return;
   }
   static const Template ARM(
-      "#ident::#variant #pat => ::core::fmt::Display::fmt(#binding, __formatter),");
+      "#ident::#variant #pat => ::core::fmt::Display::fmt(#binding, #formatter),");
   insert_display_bounds(bounds, ts, v.fields, transparent_display_uses());
   TokenStream binding = binding_tokens(field_at(v.fields, 0).member);
-  ARM.emit(out, {&path.ident, &path.variant, &pat, &binding});
+  ARM.emit(out, {&path.ident, &path.variant, &pat, &binding, &formatter});
 }
 
 void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStream& ts,
@@ -110,24 +134,27 @@ void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStr
   static const Template IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
-      "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+      "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
       "#use_as_display "
       "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] "
       "match #void_deref self { #arms } } }");
+  FormatterName name;
+  for (const Variant& v : e.variants) name.avoid(v.fields);
+  TokenStream formatter = name.ident();
   InferredBounds bounds;
   bool needs_as_display = false;
   TokenStream arms;
   for (const Variant& v : e.variants) {
     if (v.attrs.display && v.attrs.display->needs_as_display) needs_as_display = true;
-    emit_display_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, bounds);
+    emit_display_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, formatter, bounds);
   }
   TokenStream use = use_as_display(paths.runtime, needs_as_display);
   // Matching on `*self` of an uninhabited enum proves to the compiler that `fmt` never returns.
   TokenStream void_deref;
   if (e.variants.empty()) void_deref.punct('*');
   TokenStream where_clause = bounds.augment_where_clause(ts, *e.generics);
-  IMPL.emit(out,
-            {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &use, &void_deref, &arms});
+  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &formatter, &use,
+                  &void_deref, &arms});
 }
 
 }  // namespace

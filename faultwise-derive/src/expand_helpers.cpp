@@ -51,8 +51,9 @@ TokenStream use_as_display(const TokenStream& runtime, bool needs_as_display) {
   return out;
 }
 
-TokenStream from_initializer(const TokenStream& ts, const Field& from, const Field* backtrace) {
-  static const Template INIT("{ #f: #some_source, #backtrace_init }");
+TokenStream from_initializer(const TokenStream& ts, const Field& from, const Field* backtrace,
+                             const Field* location) {
+  static const Template INIT("{ #f: #some_source, #backtrace_init #location_init }");
   static const Template SOME_SOURCE("::core::option::Option::Some(source)");
   static const Template SOME_BACKTRACE(
       "#b: ::core::option::Option::Some(std::backtrace::Backtrace::capture()),");
@@ -70,9 +71,17 @@ TokenStream from_initializer(const TokenStream& ts, const Field& from, const Fie
     (type_is_option(ts, *backtrace->ty) ? SOME_BACKTRACE : FROM_BACKTRACE)
         .emit(backtrace_init, {&b});
   }
+  TokenStream location_init;
+  if (location != nullptr) {
+    // On the field's `#[location]`, where the compiler then reports a field of another
+    // `Location` than core's.
+    static const Template CALLER("#l: ::core::panic::Location::caller(),");
+    TokenStream l = member_tokens(location->member);
+    CALLER.emit(location_init, {&l}, location_span(ts, *location));
+  }
   TokenStream f = member_tokens(from.member);
   TokenStream out;
-  INIT.emit(out, {&f, &some_source, &backtrace_init});
+  INIT.emit(out, {&f, &some_source, &backtrace_init, &location_init});
   return out;
 }
 
@@ -85,14 +94,14 @@ void render_trait(TokenStream& out, Trait t) {
   PATH.emit(out, {&name});
 }
 
-void render_display(TokenStream& out, const Display& d) {
-  static const Template WRITE("::core::write!(__formatter, #fmt #args)");
-  static const Template WRITE_STR("__formatter.write_str(#fmt)");
+void render_display(TokenStream& out, const Display& d, const TokenStream& formatter) {
+  static const Template WRITE("::core::write!(#formatter, #fmt #args)");
+  static const Template WRITE_STR("#formatter.write_str(#fmt)");
   TokenStream fmt = single(d.fmt);
   if (d.needs_write_macro) {
-    WRITE.emit(out, {&fmt, &d.args});
+    WRITE.emit(out, {&formatter, &fmt, &d.args});
   } else {
-    WRITE_STR.emit(out, {&fmt});
+    WRITE_STR.emit(out, {&formatter, &fmt});
   }
 }
 

@@ -128,21 +128,43 @@ TokenStream member_tokens(const Member& m) {
   return out;
 }
 
-// The name a field pattern binds a member to: its identifier, or `_<index>`. Made anew on the
-// member's span, as the names that refer to it are (placeholders, `.name`): a copy of the field's
-// own token would take its hygiene, which differs from theirs when the field comes from a
-// `macro_rules!` argument and the format string does not.
 void append_binding(TokenStream& out, const Member& m) {
-  if (m.named()) {
-    out.ident(m.ident->text, m.ident->span, m.ident->raw);
-  } else {
-    out.ident(keep(Text("_").append_decimal(m.index)), m.span);
-  }
+  out.append(binding_of(m));
 }
 
 TokenStream binding_tokens(const Member& m) {
   TokenStream out;
   append_binding(out, m);
+  return out;
+}
+
+namespace {
+
+constexpr Str FORMATTER = "__formatter";
+
+}  // namespace
+
+void FormatterName::avoid(const Vec<Field>& fields) {
+  for (const Field& field : fields) {
+    if (!field.member.named()) return;
+    Str name = field.member.ident->text;
+    if (!name.starts_with(FORMATTER)) continue;
+    Str rest = name.substr(FORMATTER.size());
+    std::size_t underscores = 0;
+    while (underscores < rest.size() && rest[underscores] == '_') ++underscores;
+    if (underscores == rest.size() && underscores + 1 > extra_) extra_ = underscores + 1;
+  }
+}
+
+TokenStream FormatterName::ident() const {
+  TokenStream out;
+  if (extra_ == 0) {
+    out.ident(FORMATTER);
+    return out;
+  }
+  Text name(FORMATTER);
+  for (std::size_t i = 0; i < extra_; ++i) name += '_';
+  out.ident(keep(name));
   return out;
 }
 
@@ -152,12 +174,14 @@ const Field& field_at(const Vec<Field>& fields, std::uint32_t i) {
 }
 
 // A displayed field must implement the trait it is formatted with, which only needs saying
-// when its type mentions a type parameter.
+// when its type mentions a type parameter, and not for Display when the type names the item:
+// the impl being written provides that.
 void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts, const Vec<Field>& fields,
                            const DisplayUses& uses) {
   for (const auto& [position, trait] : uses) {
     const Field& field = field_at(fields, position);
-    if (field.contains_generic) bounds.insert(type_tokens(ts, *field.ty), trait);
+    if (!field.contains_generic || (field.names_item && trait == Trait::Display)) continue;
+    bounds.insert(type_tokens(ts, *field.ty), trait);
   }
 }
 
@@ -175,12 +199,19 @@ void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics
   bounds.insert(keyword("Self"), Trait::Display);
 }
 
+// A source that names the item is an Error through the impl being written; it must still be
+// `'static` to be returned as one.
 void insert_source_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
                          const Field& source) {
   static const ErrorTemplate BOUND("std::error::Error + 'static");
+  static const Template STATIC("'static");
   if (!source.contains_generic) return;
   TokenStream bound;
-  BOUND.emit(paths.core_error, bound);
+  if (source.names_item) {
+    STATIC.emit(bound);
+  } else {
+    BOUND.emit(paths.core_error, bound);
+  }
   bounds.insert(unoptional_type(ts, *source.ty), fw::move(bound));
 }
 
@@ -197,7 +228,7 @@ TokenStream option_as_ref(const TokenStream& ts, const Field& source) {
 void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
                               const Field& inner) {
   static const ErrorTemplate BOUND("std::error::Error");
-  if (!inner.contains_generic) return;
+  if (!inner.contains_generic || inner.names_item) return;
   TokenStream bound;
   BOUND.emit(paths.core_error, bound);
   bounds.insert(type_tokens(ts, *inner.ty), fw::move(bound));
@@ -266,26 +297,38 @@ void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_optio
   OPTION.emit(out, {&place, &backtrace});
 }
 
-// The source first, so that a backtrace it captured deeper down wins over ours.
-TokenStream provide_with_source(const Paths& paths, const TokenStream& source_provide,
+// On the field's `#[location]`, where the compiler reports a field of another `Location`.
+void emit_location_provide(TokenStream& out, const TokenStream& place, Span z) {
+  static const Template PROVIDE(
+      "#request.provide_ref::<::core::panic::Location<'static>>(#place);");
+  TokenStream request = keyword("request");
+  PROVIDE.emit(out, {&request, &place}, z);
+}
+
+// The location before the source, so that each error of a chain offers where it was converted;
+// the source before the backtrace, so that a backtrace it captured deeper down wins over ours.
+TokenStream provide_with_source(const Paths& paths, const TokenStream& location_provide,
+                                const TokenStream& source_provide,
                                 const TokenStream& self_provide) {
   static const Template BODY(
-      "use #runtime::__private::AsDynError as _; #source_provide #self_provide");
+      "use #runtime::__private::AsDynError as _; #location_provide #source_provide #self_provide");
   TokenStream out;
-  BODY.emit(out, {&paths.runtime, &source_provide, &self_provide});
+  BODY.emit(out, {&paths.runtime, &location_provide, &source_provide, &self_provide});
   return out;
 }
 
 namespace {
 
 void emit_from_impl(TokenStream& out, const ImplHeader& h, const TokenStream& from_ty,
-                    const TokenStream& constructor, const TokenStream& init) {
+                    const TokenStream& track_caller, const TokenStream& constructor,
+                    const TokenStream& init) {
   static const Template IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
       "impl #impl_generics ::core::convert::From<#from> for #ident #ty_generics #where_clause { "
-      "#[allow(deprecated)] fn from(source: #from) -> Self { #constructor #init } }");
+      "#[allow(deprecated)] #track_caller fn from(source: #from) -> Self { #constructor #init } "
+      "}");
   IMPL.emit(out, {&h.impl_generics, &from_ty, &h.ident, &h.ty_generics, &h.where_clause,
-                  &constructor, &init});
+                  &track_caller, &constructor, &init});
 }
 
 }  // namespace
@@ -295,8 +338,14 @@ void emit_from_impl_of(TokenStream& out, const TokenStream& ts, const ImplHeader
                        const Vec<Field>& fields, const TokenStream& constructor) {
   const Field* from = from_field(fields);
   if (from == nullptr) return;
-  TokenStream init = from_initializer(ts, *from, distinct_backtrace_field(ts, fields));
-  emit_from_impl(out, h, unoptional_type(ts, *from->ty), constructor, init);
+  const Field* location = location_field(fields);
+  TokenStream init = from_initializer(ts, *from, distinct_backtrace_field(ts, fields), location);
+  // `?` calls `from` through code that tracks its caller, so with this the location that
+  // `Location::caller()` reports is the `?` in the user's function.
+  static const Template TRACK_CALLER("#[track_caller]");
+  TokenStream track_caller;
+  if (location != nullptr) TRACK_CALLER.emit(track_caller);
+  emit_from_impl(out, h, unoptional_type(ts, *from->ty), track_caller, constructor, init);
 }
 
 }  // namespace fw

@@ -66,6 +66,18 @@ TokenStream member_tokens(const Member& m);
 void append_binding(TokenStream& out, const Member& m);
 TokenStream binding_tokens(const Member& m);
 
+// The formatter parameter of `fmt`: `__formatter`, unless a field is named so. The field
+// patterns bind every field by its name, so such a field would shadow the parameter; the name
+// then takes one `_` more than the most that a field named `__formatter_…` has.
+class FormatterName {
+ public:
+  void avoid(const Vec<Field>& fields);
+  TokenStream ident() const;
+
+ private:
+  std::size_t extra_ = 0;  // underscores after `__formatter`
+};
+
 // The field at position `i`; an out-of-range position is an internal error.
 const Field& field_at(const Vec<Field>& fields, std::uint32_t i);
 
@@ -100,9 +112,14 @@ void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream
 // Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
 // span `z`, where a field of another type is reported.
 void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z);
-// The source first, so that a backtrace it captured deeper down wins over ours.
-TokenStream provide_with_source(const Paths& paths, const TokenStream& source_provide,
-                                const TokenStream& self_provide);
+// Offers the caller's location at `place` (the field's `&'static Location`, or a reference to
+// it), on span `z` (the field's `#[location]`). Each error offers its own before it asks its
+// source, so that every error of a chain tells where it was converted.
+void emit_location_provide(TokenStream& out, const TokenStream& place, Span z);
+// The location before the source, so that each error of a chain offers where it was converted;
+// the source before the backtrace, so that a backtrace it captured deeper down wins over ours.
+TokenStream provide_with_source(const Paths& paths, const TokenStream& location_provide,
+                                const TokenStream& source_provide, const TokenStream& self_provide);
 
 // The From impl of a field list with a from field, if it has one; `constructor` names the
 // struct or the variant.

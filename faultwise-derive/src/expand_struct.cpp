@@ -49,6 +49,11 @@ TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const 
 
 TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const Struct& s,
                                 const Field& backtrace) {
+  TokenStream location_provide;
+  if (const Field* location = location_field(s.fields)) {
+    Span z = location_span(ts, *location);
+    emit_location_provide(location_provide, self_member(location->member, false, z), z);
+  }
   TokenStream self_provide;
   const Field* source = provide_source_field(s.fields, s.attrs.transparent.has_value());
   if (source == nullptr || !(source->member == backtrace.member)) {
@@ -56,21 +61,25 @@ TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const
     emit_self_provide(self_provide, self_member(backtrace.member, true, z),
                       type_is_option(ts, *backtrace.ty), z);
   }
-  if (source == nullptr) return self_provide;
+  if (source == nullptr) {
+    location_provide.append_all(self_provide);
+    return location_provide;
+  }
   Span z = member_span(source->member);
   TokenStream source_provide;
   emit_source_provide(source_provide, paths, self_member(source->member, true, z),
                       type_is_option(ts, *source->ty), z);
-  return provide_with_source(paths, source_provide, self_provide);
+  return provide_with_source(paths, location_provide, source_provide, self_provide);
 }
 
-TokenStream struct_display_body(const Paths& paths, const Struct& s, DisplayUses& uses) {
+TokenStream struct_display_body(const Paths& paths, const Struct& s, const TokenStream& formatter,
+                                DisplayUses& uses) {
   TokenStream out;
   if (s.attrs.transparent) {
-    static const Template FORWARD("::core::fmt::Display::fmt(&self.#member, __formatter)");
+    static const Template FORWARD("::core::fmt::Display::fmt(&self.#member, #formatter)");
     uses = transparent_display_uses();
     TokenStream member = member_tokens(field_at(s.fields, 0).member);
-    FORWARD.emit(out, {&member});
+    FORWARD.emit(out, {&member, &formatter});
     return out;
   }
   if (!s.attrs.display) return out;
@@ -81,26 +90,29 @@ TokenStream struct_display_body(const Paths& paths, const Struct& s, DisplayUses
   TokenStream use = use_as_display(paths.runtime, d.needs_as_display);
   TokenStream pat = fields_pat(s.fields);
   TokenStream display;
-  render_display(display, d);
+  render_display(display, d, formatter);
   BODY.emit(out, {&use, &pat, &display});
   return out;
 }
 
 void emit_struct_display_impl(TokenStream& out, const Paths& paths, const TokenStream& ts,
                               const Struct& s, const ImplHeader& h) {
+  FormatterName name;
+  name.avoid(s.fields);
+  TokenStream formatter = name.ident();
   DisplayUses uses;
-  TokenStream body = struct_display_body(paths, s, uses);
+  TokenStream body = struct_display_body(paths, s, formatter, uses);
   if (body.empty()) return;
   static const Template IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "#[allow(clippy::used_underscore_binding)] "
-      "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body } "
+      "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body } "
       "}");
   InferredBounds bounds;
   insert_display_bounds(bounds, ts, s.fields, uses);
   TokenStream where_clause = bounds.augment_where_clause(ts, *s.generics);
-  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
+  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &formatter, &body});
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 // name a format argument, and that argument is appended, bound to the binding the generated `fmt`
 // makes for the field: `{var}` binds `var = var`, `{0}` becomes `{_0}` bound to `_0 = _0`,
 // `{r#type}` becomes `{r_type}` bound to `r_type = r#type`, and `{ptr:p}` binds `ptr = *ptr`, the
-// pointer the field holds. A field that some placeholder shows without a spec is bound through
-// `(&var).as_display()`, wherever that placeholder stands, which lets types that display only
-// through a helper, such as paths, be named directly; its other placeholders format that binding,
-// which keeps the field's other formatting impls. Any other name is the format macro's to
-// capture, as in its own format strings; when the text comes out unchanged the literal stays the
-// user's token, so that the compiler points at a misspelt name inside it.
+// pointer the field holds. The value is the binding's own token (binding_of), for a named field
+// its identifier as written, so that it resolves to the binding whichever macro the field's name
+// and the format string came from. A field that some placeholder shows without a spec is bound
+// through `(&var).as_display()`, wherever that placeholder stands, which lets types that display
+// only through a helper, such as paths, be named directly; its other placeholders format that
+// binding, which keeps the field's other formatting impls. Any other name is the format macro's
+// to capture, as in its own format strings; when the text comes out unchanged the literal stays
+// the user's token, so that the compiler points at a misspelt name inside it.
 //
 // A name the user's own arguments already bind (`code = self.code()`) must not be bound twice,
 // so the explicit names are found first. That needs to know where each argument ends, which is
@@ -175,6 +177,7 @@ class Expansion {
   Expansion(const Display& display, Str value, const Vec<Field>& fields)
       : span_(display.fmt.span),
         value_(value),
+        fields_(fields),
         positions_(fields),
         closes_(value),
         field_count_(static_cast<std::uint32_t>(fields.size())),
@@ -312,8 +315,11 @@ class Expansion {
     return fresh;
   }
 
-  // The local name a placeholder reads: `var`, `r#type`, or `_0` for `{0}` (and for `{00}`).
-  Token binding_of(const NameRef& r) const {
+  // The local name a placeholder reads: a named field's own token (`var`, `r#type`), `_0` for
+  // `{0}` (and for `{00}`), else the name as written. `_0` is the derive's own token, as the
+  // binding is: on the literal's span, which is where the placeholder stands.
+  Token value_of(const NameRef& r) const {
+    if (r.names_field() && !r.positional) return binding_of(fields_[r.position].member);
     Str written = value_.substr(r.begin, r.end - r.begin);
     Token ident;
     ident.kind = TokenKind::Ident;
@@ -343,7 +349,7 @@ class Expansion {
       if (field_args_.empty()) field_args_.assign(2 * std::size_t{field_count_}, NONE);
       if (field_args_[key] != NONE) return names_[field_args_[key]];
     }
-    Token value = binding_of(r);
+    Token value = value_of(r);
     bool written_name = !value.raw && !r.positional;
     if (!r.names_field() || (written_name && explicit_.contains(value.text))) {
       return other_argument(value);
@@ -390,20 +396,21 @@ class Expansion {
       // are: an inherent `as_display` of the field's type would take the binding itself.
       std::uint32_t group = args_.open_group(Delimiter::Parenthesis, span_);
       args_.punct('&', Spacing::Alone, span_);
-      args_.ident(value.text, span_, value.raw);
+      args_.append(value);
       args_.close_group(group);
       args_.punct('.', Spacing::Alone, span_);
       args_.ident("as_display", span_);
       args_.close_group(args_.open_group(Delimiter::Parenthesis, span_));
       as_display_ = true;
     } else {
-      args_.ident(value.text, span_, value.raw);
+      args_.append(value);
     }
     comma_ = false;
   }
 
   Span span_;
   Str value_;
+  const Vec<Field>& fields_;
   PositionTable positions_;
   CloseBraceFinder closes_;
   SortedSet<Str> explicit_;  // names the user's own arguments bind
@@ -433,6 +440,21 @@ Opt<FmtArguments> attempt(Cursor& c, FmtArguments (*strategy)(Cursor&)) {
     return found;
   } catch (const syntax::Error&) {
     return {};  // only selects the next strategy; never reaches the user
+  }
+}
+
+// Each `.name` that names a field becomes the field's binding; any other stays as written, for
+// the compiler to report where the user wrote it.
+void bind_shorthand(Display& display, const Vec<Field>& fields) {
+  for (std::uint32_t at : display.shorthand_names) {
+    Token& name = display.args.tokens[at];
+    for (const Field& field : fields) {
+      const Member& m = field.member;
+      if (m.named() && m.ident->raw == name.raw && m.ident->text == name.text) {
+        name = binding_of(m);
+        break;
+      }
+    }
   }
 }
 
@@ -526,6 +548,7 @@ Str take_int(Str& rest) {
 }
 
 void expand_shorthand(Display& display, const Vec<Field>& fields) {
+  bind_shorthand(display, fields);
   Opt<Str> value = syntax::string_value(display.fmt);
   // Only a suffixed literal has no value; the formatting macro rejects it as written.
   if (!value) return;

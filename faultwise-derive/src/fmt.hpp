@@ -22,8 +22,10 @@ FmtArguments fallback_explicit_named_args(syntax::Cursor& c);  // throws Error
 // Whether the syntax platform parses whole Rust expressions.
 bool has_full_expression_parser();
 
-// Rewrites `display` in place against the fields of its struct or variant. Reports nothing: a
-// format string it cannot handle is left for the formatting macro to reject.
+// Rewrites `display` in place against the fields of its struct or variant: the `.name`
+// shorthand of its arguments and the placeholders of its format string then name the fields'
+// bindings. Reports nothing: a format string it cannot handle is left for the formatting macro
+// to reject.
 void expand_shorthand(Display& display, const Vec<Field>& fields);
 
 // Takes an identifier (`r#` prefix, then ASCII letters, digits and `_`) off the front of `rest`

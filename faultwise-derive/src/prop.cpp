@@ -6,9 +6,10 @@ namespace fw {
 
 namespace {
 
-// A field is the source by name only when the name is the plain identifier `source`.
+// A field is the source by name only when the name is the plain identifier `source`, and it
+// holds no location.
 bool named_source(const Field& field) {
-  return field.member.named() && field.member.ident->is_keyword("source");
+  return field.member.named() && field.member.ident->is_keyword("source") && !field.attrs.location;
 }
 
 // The span of a marker attribute's one path identifier.
@@ -64,6 +65,13 @@ const Field* distinct_backtrace_field(const TokenStream& ts, const Vec<Field>& f
   return backtrace;
 }
 
+const Field* location_field(const Vec<Field>& fields) {
+  for (const Field& f : fields) {
+    if (f.attrs.location) return &f;
+  }
+  return nullptr;
+}
+
 bool type_is_backtrace(const TokenStream& ts, const syntax::Type& ty) {
   if (ty.kind != syntax::Type::Kind::Path || ty.path.segments.empty()) return false;
   const syntax::PathSegment& last = ty.path.segments.back();
@@ -72,6 +80,30 @@ bool type_is_backtrace(const TokenStream& ts, const syntax::Type& ty) {
 
 bool is_backtrace(const TokenStream& ts, const Field& field) {
   return type_is_backtrace(ts, *field.ty);
+}
+
+bool is_static_lifetime(const TokenStream& ts, std::uint32_t lifetime_ident) {
+  return ts[lifetime_ident].text == "static";
+}
+
+// Syntax alone cannot tell which `Location` a path names; the generated code that fills or
+// provides the field names `::core::panic::Location`, so the compiler rejects any other one there.
+bool type_is_location(const TokenStream& ts, const syntax::Type& ty) {
+  using syntax::Type;
+  if (ty.kind != Type::Kind::Reference || ty.mut || !ty.lifetime ||
+      !is_static_lifetime(ts, *ty.lifetime) || ty.referent.empty()) {
+    return false;
+  }
+  const Type& referent = ty.referent[0];
+  if (referent.kind != Type::Kind::Path || referent.path.segments.empty()) return false;
+  const syntax::PathSegment& last = referent.path.segments.back();
+  if (!ts[last.ident].is_keyword("Location") ||
+      last.args_kind != syntax::PathSegment::Args::Angle || last.args.size() != 1) {
+    return false;
+  }
+  const syntax::GenericArgument& arg = last.args[0];
+  return arg.kind == syntax::GenericArgument::Kind::Lifetime &&
+         is_static_lifetime(ts, arg.lifetime);
 }
 
 Span source_span(const TokenStream& ts, const Field& field) {
@@ -83,6 +115,10 @@ Span source_span(const TokenStream& ts, const Field& field) {
 Span backtrace_span(const TokenStream& ts, const Field& field) {
   if (field.attrs.backtrace) return path_ident_span(ts, *field.attrs.backtrace);
   return member_span(field.member);
+}
+
+Span location_span(const TokenStream& ts, const Field& field) {
+  return path_ident_span(ts, *field.attrs.location);
 }
 
 bool has_source(const Enum& e) {

@@ -30,6 +30,10 @@ void check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
     throw spanning(ts, attrs.backtrace->range,
                    "not expected here; the #[backtrace] attribute belongs on a specific field");
   }
+  if (attrs.location) {
+    throw spanning(ts, attrs.location->range,
+                   "not expected here; the #[location] attribute belongs on a specific field");
+  }
   if (attrs.display && attrs.transparent) {
     throw spanning(ts, attrs.display->original->range,
                    "cannot have both #[error(transparent)] and a display attribute");
@@ -64,34 +68,60 @@ void remember_first(const TokenStream& ts, const Field*& first, const Field& fie
   first = &field;
 }
 
-// How many fields a `From` impl can fill: the source, and a backtrace captured beside it.
+// How many fields a `From` impl can fill: the source, a backtrace captured beside it, and the
+// caller's location.
 std::size_t fields_allowed_beside_from(const Field& from, const Field* backtrace_attr,
-                                       bool any_backtrace) {
-  if (backtrace_attr) return backtrace_attr == &from ? 1 : 2;
-  return any_backtrace ? 2 : 1;
+                                       bool any_backtrace, const Field* location) {
+  std::size_t with_location = location ? 1 : 0;
+  if (backtrace_attr) return (backtrace_attr == &from ? 1 : 2) + with_location;
+  return (any_backtrace ? 2 : 1) + with_location;
+}
+
+// A location is a field of its own: no other role, and the one type that `From` fills with the
+// caller's location.
+void check_location_field(const TokenStream& ts, const Field& f) {
+  const Attribute* location = f.attrs.location;
+  if (!location) return;
+  if (f.attrs.source) {
+    throw spanning(ts, location->range, "#[location] and #[source] cannot be on the same field");
+  }
+  if (f.attrs.from) {
+    throw spanning(ts, location->range, "#[location] and #[from] cannot be on the same field");
+  }
+  if (f.attrs.backtrace) {
+    throw spanning(ts, location->range, "#[location] and #[backtrace] cannot be on the same field");
+  }
+  if (!type_is_location(ts, *f.ty)) {
+    throw spanning(ts, f.ty->range,
+                   "a #[location] field must be of type &'static core::panic::Location<'static>");
+  }
 }
 
 void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
   const Field* from = nullptr;
   const Field* source = nullptr;
   const Field* backtrace = nullptr;
+  const Field* location = nullptr;
   bool any_backtrace = false;
   for (const Field& f : fields) {
     remember_first(ts, from, f, f.attrs.from, "duplicate #[from] attribute");
     remember_first(ts, source, f, f.attrs.source, "duplicate #[source] attribute");
     remember_first(ts, backtrace, f, f.attrs.backtrace, "duplicate #[backtrace] attribute");
+    remember_first(ts, location, f, f.attrs.location, "duplicate #[location] attribute");
     if (f.attrs.transparent) {
       throw spanning(ts, f.attrs.transparent->original->range,
                      "#[error(transparent)] needs to go outside the enum or struct, not on an "
                      "individual field");
     }
     any_backtrace = any_backtrace || is_backtrace(ts, f);
+    check_location_field(ts, f);
   }
   if (from && source && !same_member(*from, *source)) {
     throw spanning(ts, from->attrs.from->range,
                    "#[from] is only supported on the source field, not any other field");
   }
-  if (from && fields.size() > fields_allowed_beside_from(*from, backtrace, any_backtrace)) {
+  if (from &&
+      fields.size() > fields_allowed_beside_from(*from, backtrace, any_backtrace, location)) {
     throw spanning(ts, from->attrs.from->range,
                    "deriving From requires no fields other than source and backtrace");
   }
@@ -115,6 +145,11 @@ void validate(const TokenStream& ts, const Field& field) {
 void validate(const TokenStream& ts, const Struct& s) {
   check_non_field_attrs(ts, s.attrs);
   if (const Opt<Transparent>& t = s.attrs.transparent) {
+    // Before the field count: a location beside the inner field is the mistake to name.
+    if (const Field* f = location_field(s.fields)) {
+      throw spanning(ts, f->attrs.location->range,
+                     "transparent error struct can't contain #[location]");
+    }
     if (s.fields.size() != 1) {
       throw spanning(ts, t->original->range, "#[error(transparent)] requires exactly one field");
     }
@@ -131,6 +166,10 @@ void validate(const TokenStream& ts, const Variant& v) {
   check_non_field_attrs(ts, v.attrs);
   check_no_crate_path(ts, v.attrs);
   if (v.attrs.transparent) {
+    // Before the field count, as for a struct.
+    if (const Field* f = location_field(v.fields)) {
+      throw spanning(ts, f->attrs.location->range, "transparent variant can't contain #[location]");
+    }
     if (v.fields.size() != 1) {
       throw spanning(ts, v.original->range, "#[error(transparent)] requires exactly one field");
     }
@@ -177,10 +216,6 @@ void validate(const TokenStream& ts, const Enum& e) {
   check_distinct_from_types(ts, e);
 }
 
-bool is_static(const TokenStream& ts, std::uint32_t lifetime_ident) {
-  return ts[lifetime_ident].text == "static";
-}
-
 }  // namespace
 
 void validate(const syntax::DeriveInput& input, const Input& model) {
@@ -197,12 +232,12 @@ bool contains_non_static_lifetime(const syntax::TokenStream& ts, const syntax::T
   const syntax::Type* t = &ty;
   for (;;) {
     if (t->kind == Kind::Reference) {
-      if (t->lifetime && !is_static(ts, *t->lifetime)) return true;
+      if (t->lifetime && !is_static_lifetime(ts, *t->lifetime)) return true;
     } else if (t->kind == Kind::Path && !t->path.segments.empty()) {
       const syntax::PathSegment& last = t->path.segments.back();
       for (const syntax::GenericArgument& arg : last.args) {
         using ArgKind = syntax::GenericArgument::Kind;
-        if (arg.kind == ArgKind::Lifetime && !is_static(ts, arg.lifetime)) return true;
+        if (arg.kind == ArgKind::Lifetime && !is_static_lifetime(ts, arg.lifetime)) return true;
         if (arg.kind == ArgKind::Type && !arg.type.empty()) pending.push_back(&arg.type[0]);
       }
     }

@@ -1,15 +1,23 @@
 //! A small settings loader whose errors are all derived. It tries a missing file, two broken
-//! settings texts and a good one, and prints each error with the chain of sources behind it.
+//! settings texts and a good one, and prints each error with the chain of sources behind it and
+//! the place in this file where each error was converted.
 //!
 //!     cargo run -q -p faultwise --example demo
 
 use faultwise::Error;
+use std::panic::Location;
 use std::path::{Path, PathBuf};
 
-/// Reading the file failed; `#[from]` lets `?` turn an `io::Error` into it.
+/// Reading the file failed; `#[from]` lets `?` turn an `io::Error` into it, and the conversion
+/// records in `#[location]` where that `?` stands.
 #[derive(Error, Debug)]
-#[error("cannot read the settings file")]
-pub struct ReadError(#[from] std::io::Error);
+#[error("cannot read the settings file (converted at {location})")]
+pub struct ReadError {
+    #[from]
+    source: std::io::Error,
+    #[location]
+    location: &'static Location<'static>,
+}
 
 /// A line that is not `key = value`; the message names fields directly.
 #[derive(Error, Debug)]
@@ -22,18 +30,26 @@ pub struct SyntaxError {
 
 #[derive(Error, Debug)]
 pub enum SettingsError {
-    /// `source` is the source by its name alone.
-    #[error("cannot load {path}")]
-    Load { path: PathBuf, source: ReadError },
-    /// Shows the syntax error's own message, and its source, unchanged.
+    /// `source` is the source by its name alone. Built by hand, it takes its location by hand.
+    #[error("cannot load {path} (converted at {location})")]
+    Load {
+        path: PathBuf,
+        source: ReadError,
+        #[location]
+        location: &'static Location<'static>,
+    },
+    /// Shows the syntax error's own message, and its source, unchanged: a transparent variant
+    /// adds nothing of its own, and so has no location either.
     #[error(transparent)]
     Syntax(#[from] SyntaxError),
-    #[error("setting {key:?} must be {}", .expected)]
+    #[error("setting {key:?} must be {} (converted at {location})", .expected)]
     Invalid {
         key: String,
         expected: &'static str,
         #[source]
         cause: std::num::ParseIntError,
+        #[location]
+        location: &'static Location<'static>,
     },
 }
 
@@ -50,6 +66,7 @@ fn load(path: &Path) -> Result<Settings, SettingsError> {
     let text = read(path).map_err(|source| SettingsError::Load {
         path: path.into(),
         source,
+        location: Location::caller(),
     })?;
     parse(path, &text)
 }
@@ -63,6 +80,7 @@ fn parse(path: &Path, text: &str) -> Result<Settings, SettingsError> {
                 key: key.into(),
                 expected: "a number from 0 to 65535",
                 cause,
+                location: Location::caller(),
             })?;
         }
     }

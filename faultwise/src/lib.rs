@@ -96,7 +96,7 @@
 //!
 //! `#[from]` makes the field the source as well and generates `From<FieldType>`, so that `?`
 //! converts into your error. A `#[from]` field can have no other fields beside it, except a
-//! backtrace.
+//! backtrace and a location (below).
 //!
 //! ```
 //! # use faultwise::Error;
@@ -240,6 +240,64 @@
 //!
 //! This example runs as a test only where the compiler accepts the feature (nightly, or
 //! `RUSTC_BOOTSTRAP=1`).
+//!
+//! # Where an error was converted: `#[location]`
+//!
+//! A field marked `#[location]`, of type `&'static core::panic::Location<'static>`, holds a place
+//! in your source code. The `From` impl that `#[from]` generates is then `#[track_caller]` and
+//! fills the field with `Location::caller()`. `?` calls that conversion through code that passes
+//! its own caller on, so the field holds the `?` in your function; `.into()` and `From::from`
+//! record where they are written. It costs nothing to capture and works on stable Rust. Passed as
+//! a function, as in `.map_err(LoadError::from)`, the conversion is called by the standard
+//! library, and the location is inside it: use `?`, or call the conversion where it should be
+//! recorded.
+//!
+//! ```
+//! # use faultwise::Error;
+//! use std::panic::Location;
+//!
+//! #[derive(Error, Debug)]
+//! pub enum LoadError {
+//!     #[error("cannot read the settings (converted at {location})")]
+//!     Read {
+//!         #[from]
+//!         source: std::io::Error,
+//!         #[location]
+//!         location: &'static Location<'static>,
+//!     },
+//!     #[error("timed out")]
+//!     Timeout(#[location] &'static Location<'static>),
+//! }
+//!
+//! fn load() -> Result<String, LoadError> {
+//!     Ok(std::fs::read_to_string("/nonexistent/faultwise/settings")?)
+//! }
+//!
+//! let e = load().unwrap_err();
+//! let LoadError::Read { location, .. } = &e else { unreachable!() };
+//! assert_eq!(location.file(), file!());
+//! assert!(e.to_string().contains(file!()));
+//!
+//! // Built by hand, an error takes its location by hand.
+//! #[track_caller]
+//! fn timeout() -> LoadError {
+//!     LoadError::Timeout(Location::caller())
+//! }
+//! ```
+//!
+//! The derive knows the field by the spelling of its type: a shared `'static` reference to a path
+//! whose last segment is `Location<'static>`, such as `&'static Location<'static>` after a `use`,
+//! `&'static std::panic::Location<'static>` or `&'static core::panic::Location<'static>`. Any other
+//! type, a type alias of that one included, is an error at the type; a path that names another
+//! `Location` is rejected by the compiler at the attribute. The field stands beside the `#[from]`
+//! field and a backtrace field but is neither of them, nor the source, and a transparent struct or
+//! variant cannot have one. Without `#[from]` it is an ordinary field that you fill, as above.
+//!
+//! Where the type also has a backtrace, and so a `provide` method (on nightly, as above), the
+//! location is provided too, as `core::panic::Location<'static>`. Each error offers its own before
+//! it asks its source, so that a reporter that requests one from every error of a source chain
+//! finds where each of them was converted. A location alone adds no `provide` method, so that such
+//! a type builds on stable Rust: read the field instead.
 //!
 //! # Another name for the crate: `#[faultwise(crate = path)]`
 //!

@@ -23,6 +23,10 @@ mod errors {
     include!("shared/errors.rs");
 }
 
+mod locations {
+    include!("shared/locations.rs");
+}
+
 // `async`, `try` and `dyn` are plain identifiers in 2015, also as fields named by placeholders.
 #[derive(faultwise::Error, Debug)]
 #[error("async {async}, try {try}, dyn {}", .dyn)]
@@ -148,6 +152,7 @@ mod provide {
 
 fn main() {
     errors::check();
+    locations::check();
     #[cfg(feature = "nightly")]
     provide::check();
 

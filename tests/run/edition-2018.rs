@@ -5,6 +5,10 @@ mod errors {
     include!("shared/errors.rs");
 }
 
+mod locations {
+    include!("shared/locations.rs");
+}
+
 // Keywords since 2018 name fields as raw identifiers, in placeholders and in arguments alike.
 #[derive(Error, Debug)]
 #[error("type {r#type}, try {r#try}, async {}", .r#async)]
@@ -22,6 +26,7 @@ enum RawEnum {
 
 fn main() {
     errors::check();
+    locations::check();
 
     let raw = Raw {
         r#type: 1,

@@ -10,6 +10,10 @@ mod errors {
     include!("shared/errors.rs");
 }
 
+mod locations {
+    include!("shared/locations.rs");
+}
+
 // `gen` is still a plain identifier in 2021.
 #[derive(Error, Debug)]
 #[error("gen {gen}, {}", .gen + 1)]
@@ -19,5 +23,6 @@ struct Gen {
 
 fn main() {
     errors::check();
+    locations::check();
     assert_eq!(Gen { gen: 1 }.to_string(), "gen 1, 2");
 }

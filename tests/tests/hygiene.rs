@@ -4,8 +4,8 @@
 //! macro. The errors below are declared at the crate root, beside all of them, so a generated
 //! path that resolved to a user item would fail to compile or give the wrong result here; the
 //! checks run in a module that sees the real prelude. Fields and locals named like the
-//! generated bindings (`formatter`, `request`, `self_`, `source`, `__formatter` in an argument)
-//! must not disturb them either.
+//! generated bindings (`formatter`, `request`, `self_`, `source`, `__formatter` in an argument or
+//! as a field) must not disturb them either.
 #![cfg_attr(feature = "nightly", feature(error_generic_member_access))]
 #![deny(warnings)]
 
@@ -127,6 +127,24 @@ pub enum ProvidesEnum {
     Variant { request: std::backtrace::Backtrace },
 }
 
+// Fields named like the formatter parameter, which the field patterns bind.
+#[derive(Error, Debug)]
+#[error("{__formatter} {__formatter_} {}", .__formatter + 1)]
+pub struct FormatterFields {
+    __formatter: u8,
+    __formatter_: u8,
+}
+
+#[derive(Error, Debug)]
+pub enum FormatterVariants {
+    #[error("{__formatter}")]
+    Named { __formatter: u8 },
+    #[error(transparent)]
+    Transparent(std::io::Error),
+    #[error("plain")]
+    Plain { __formatter: u8 },
+}
+
 mod checks {
     use super::{Generic, GenericEnum, Kind, Named, OptionalFrom, Plain, Transparent, Tuple};
     use std::error::Error as _;
@@ -234,6 +252,21 @@ mod checks {
         assert_eq!(local.to_string(), "2 2");
         assert_eq!(local.source().unwrap().to_string(), "inner");
         assert_eq!(__formatter + source, 30);
+    }
+
+    #[test]
+    fn fields_named_like_the_formatter_leave_it_alone() {
+        let fields = super::FormatterFields {
+            __formatter: 1,
+            __formatter_: 2,
+        };
+        assert_eq!(fields.to_string(), "1 2 2");
+        let texts = [
+            super::FormatterVariants::Named { __formatter: 3 }.to_string(),
+            super::FormatterVariants::Transparent(io_error("io")).to_string(),
+            super::FormatterVariants::Plain { __formatter: 4 }.to_string(),
+        ];
+        assert_eq!(texts, ["3", "io", "plain"]);
     }
 
     #[cfg(feature = "nightly")]

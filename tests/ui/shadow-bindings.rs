@@ -1,18 +1,3 @@
-use faultwise::Error;
-
-// A field named `__formatter` is bound by the display pattern and hides the formatter parameter.
-#[derive(Error, Debug)]
-#[error("{__formatter}")]
-pub struct FormatterField {
-    __formatter: u8,
-}
-
-#[derive(Error, Debug)]
-pub enum FormatterVariant {
-    #[error("variant")]
-    Named { __formatter: u8 },
-}
-
 // The parameters of `fmt` and `from` are plain patterns: a static or a constant of the same
 // name in scope turns them into a shadowing error or a constant pattern.
 #[allow(non_upper_case_globals)]

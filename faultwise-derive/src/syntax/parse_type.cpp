@@ -6,14 +6,16 @@
 namespace fw::syntax {
 
 bool is_strict_keyword(Str w) {
-  // Sorted, for is_in_sorted.
+  // Sorted, for is_in_sorted. `async`, `await`, `dyn` and `try` are missing: 2015 has them as
+  // names, and rustc has parsed the item in its own edition before we see it, so wherever one
+  // stands as a name, it is one.
   static constexpr Str RESERVED[] = {
-      "_",      "abstract", "as",      "async",  "await",   "become",   "box",    "break",
-      "const",  "continue", "do",      "dyn",    "else",    "enum",     "extern", "false",
-      "final",  "fn",       "for",     "if",     "impl",    "in",       "let",    "loop",
-      "macro",  "match",    "mod",     "move",   "mut",     "override", "priv",   "pub",
-      "ref",    "return",   "static",  "struct", "trait",   "true",     "try",    "type",
-      "typeof", "unsafe",   "unsized", "use",    "virtual", "where",    "while",  "yield",
+      "_",       "abstract", "as",       "become", "box",    "break",  "const",   "continue",
+      "do",      "else",     "enum",     "extern", "false",  "final",  "fn",      "for",
+      "if",      "impl",     "in",       "let",    "loop",   "macro",  "match",   "mod",
+      "move",    "mut",      "override", "priv",   "pub",    "ref",    "return",  "static",
+      "struct",  "trait",    "true",     "type",   "typeof", "unsafe", "unsized", "use",
+      "virtual", "where",    "while",    "yield",
   };
   return is_in_sorted(w, RESERVED, sizeof RESERVED / sizeof RESERVED[0]);
 }
@@ -167,6 +169,12 @@ void Parser::step(const Task& t) {
     case Rule::DropType:
       w.types.pop_back();
       return;
+    case Rule::Referent: {
+      Type referent = fw::move(w.types.back());
+      w.types.pop_back();
+      w.types.back().referent.push_back(fw::move(referent));
+      return;
+    }
     case Rule::ForType:
       return for_type(t.plus);
     case Rule::TupleFirst:
@@ -281,8 +289,9 @@ void Parser::type_start(bool plus) {
     // &'a mut T
     t.kind = Type::Kind::Reference;
     if (at_lifetime()) t.lifetime = lifetime();
-    eat_keyword("mut");
-    push_dropped_type(false);
+    t.mut = eat_keyword("mut");
+    push(Rule::Referent);
+    push(Rule::Type, false);
   } else if (eat_punct('*')) {
     // *const T, *mut T
     t.kind = Type::Kind::Ptr;
@@ -296,7 +305,7 @@ void Parser::type_start(bool plus) {
     push_dropped_type(false);
   } else if (eat_keyword("_")) {
     t.kind = Type::Kind::Infer;
-  } else if (c.is_keyword("impl") || c.is_keyword("dyn")) {
+  } else if (c.is_keyword("impl") || at_dyn_trait_object()) {
     // impl A + B + use<'a>, dyn A + B + 'a, dyn for<'a> Fn(&'a u8)
     t.kind = c.is_keyword("impl") ? Type::Kind::ImplTrait : Type::Kind::TraitObject;
     c.bump();
@@ -519,7 +528,7 @@ void Parser::generic_arg() {
     w.speculations.push_back(Speculation{w.tasks.size(), w.types.size(), w.params.size(), c});
     push(Rule::Speculation);
     push(Rule::Type, true);
-  } else if (is_segment_start()) {
+  } else if (is_segment_start() && !at_dyn_trait_object()) {
     // A path, parsed once: a binding or constraint names its first segment, or it is a type's.
     w.types.push_back(Type());
     push(Rule::BindingOrType, false, begin);
@@ -573,6 +582,19 @@ void Parser::more_bounds() {
   push(Rule::Bound);
 }
 
+bool Parser::at_dyn_trait_object() const {
+  if (!c.is_keyword("dyn")) return false;
+  Cursor after = c;
+  after.bump();
+  if (after.is_ident()) {
+    const Token& t = *after.peek();
+    return t.raw || !is_strict_keyword(t.text) || t.text == "for";
+  }
+  return after.is_lifetime() || after.is_punct('?') || after.is_punct('~') ||
+         after.is_punct_seq("::") || after.is_group(Delimiter::Parenthesis) ||
+         after.is_group(Delimiter::None);
+}
+
 bool Parser::can_start_bound() const {
   return c.is_lifetime() || c.is_ident() || c.is_group(Delimiter::Parenthesis) ||
          c.is_group(Delimiter::None) || c.is_punct('?') || c.is_punct('~') || c.is_punct_seq("::");
@@ -598,8 +620,10 @@ void Parser::bound() {
 void Parser::bound_trait() {
   if (eat_punct('~')) {
     c.expect_keyword("const");
-  } else if (!eat_keyword("const")) {
-    eat_keyword("async");
+  } else if (!eat_keyword("const") && c.is_keyword("async")) {
+    Cursor after = c;
+    after.bump();
+    if (!after.is_punct_seq("::")) c.bump();  // before `::` it is 2015's path `async::Tr`
   }
   eat_punct('?');
   push(Rule::DroppedPath);

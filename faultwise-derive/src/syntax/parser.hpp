@@ -47,8 +47,9 @@
 
 namespace fw::syntax {
 
-// Words that cannot name a path segment. `self`, `Self`, `super` and `crate` can, and are
-// missing here; weak keywords such as `union` or `default` are ordinary identifiers.
+// Words that cannot name a path segment in any edition. `self`, `Self`, `super` and `crate` can,
+// and are missing here; weak keywords such as `union` or `default`, and the words that only 2018
+// made keywords (`async`, `await`, `dyn`, `try`), are ordinary identifiers.
 bool is_strict_keyword(Str word);
 
 // The rules that nest, each with what it takes. "Top" is the top of the stack of that node kind.
@@ -56,7 +57,8 @@ enum class Rule : std::uint8_t {
   // ---- types ----
   Type,             // any type, pushed as the top Type: `Vec<T>`, `&'a mut T`, `dyn A + 'a`
   TypeEnd,          // sets the range of the top Type
-  DropType,         // pops a type that the tree does not keep (the `T` of `&T`)
+  DropType,         // pops a type that the tree does not keep (the `T` of `*const T`)
+  Referent,         // moves the top Type into the reference below it (the `T` of `&T`)
   ForType,          // after `for<'a>`: `fn(&'a u8)`, or the trait object `Fn(&'a u8) + Send`
   TupleFirst,       // inside `(...)`: nothing (`()`), or a first type
   TupleAfterFirst,  // the end (`(T)`, parenthesized), or `,` and the rest of a tuple
@@ -286,6 +288,12 @@ class Parser {
   bool is_param_name() const;
 
   bool can_start_bound() const;
+
+  // `dyn` with a bound after it, where a type starts: `dyn Tr`, `dyn ::std::error::Error`. Where
+  // no bound can follow (`dyn<T>`, `Box<dyn>`, `<dyn as Tr>::X`), 2015 reads `dyn` as a type's
+  // name. Before `::` the editions differ (2015 reads `dyn::X` as a path); 2018's trait object
+  // is taken, as macros write `dyn ::std::error::Error`.
+  bool at_dyn_trait_object() const;
 
   // 3  |  -1  |  {N + 1}  |  true  |  a macro fragment
   void const_value();

@@ -69,6 +69,8 @@ struct Type {
   Path path;  // Path: the segments, a qualified path's trait first (`<X as Tr>::Y` is Tr::Y);
               // Macro: its path
   Opt<std::uint32_t> lifetime;  // Reference: index of the lifetime's identifier
+  bool mut = false;             // Reference: `&mut T`
+  Vec<Type> referent;           // Reference: the `T` of `&T` (one element, as in GenericArgument)
 
   // Moved, never copied. Types nest as deep as the input does, and nothing walks a whole one
   // recursively: they are not even destroyed, as the arena releases them (base/arena.hpp).

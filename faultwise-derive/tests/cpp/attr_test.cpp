@@ -32,6 +32,7 @@ std::string item_attrs(std::string_view text) {
     if (a.source) add("source");
     if (a.backtrace) add("backtrace");
     if (a.from) add("from");
+    if (a.location) add("location");
     if (a.crate_path) add("crate " + syntax::to_string(a.crate_path->path));
     return out;
   } catch (const syntax::Error& e) {
@@ -57,6 +58,7 @@ TEST(AttrGet, RecognisedForms) {
       // Both kinds in one list are recorded; validation rejects the pair.
       {"#[error(transparent)] #[error(\"x\")] struct S;", "display \"x\" []; transparent;"},
       {"#[source] #[backtrace] #[from] struct S;", "source; backtrace; from;"},
+      {"#[location] #[a::location] #[r#location] struct S;", "location;"},
       // `from` with arguments belongs to someone else.
       {"#[from(other)] #[from] struct S;", "from;"},
       {"#[from = x] struct S;", ""},
@@ -73,6 +75,9 @@ TEST(AttrGet, MalformedAndRepeated) {
       {"#[source] #[source] struct S;", "1:11-1:12: duplicate #[source] attribute"},
       {"#[backtrace] #[backtrace] struct S;", "1:14-1:15: duplicate #[backtrace] attribute"},
       {"#[from] #[from] struct S;", "1:9-1:10: duplicate #[from] attribute"},
+      {"#[location{}] struct S;", "1:11-1:11: unexpected token in attribute"},
+      {"#[location = x] struct S;", "1:12-1:12: unexpected token in attribute"},
+      {"#[location] #[location] struct S;", "1:13-1:14: duplicate #[location] attribute"},
       {"#[error] struct S;", "1:3-1:3: expected attribute arguments in parentheses: #[error(...)]"},
       {"#[error = \"x\"] struct S;", "1:9-1:9: expected parentheses: #[error(...)]"},
       {"#[error()] struct S;",
@@ -168,8 +173,9 @@ TEST(AttrGet, SpanIsTheLiteralElseTheTransparentKeyword) {
 std::string args(std::string_view text) {
   test::Source src(text);
   syntax::Cursor c(src.tokens);
+  Vec<std::uint32_t> names;
   try {
-    return str(syntax::to_string(parse_token_expr(c, false)));
+    return str(syntax::to_string(parse_token_expr(c, false, names)));
   } catch (const syntax::Error& e) {
     return test::located(src, e);
   }
@@ -230,7 +236,8 @@ TEST(AttrFormatArgs, BadTupleIndex) {
 TEST(AttrFormatArgs, SpansOfCopiedNewAndRebuiltTokens) {
   test::Source src(", (.0.1, .2)");
   syntax::Cursor c(src.tokens);
-  TokenStream out = parse_token_expr(c, false);
+  Vec<std::uint32_t> names;
+  TokenStream out = parse_token_expr(c, false, names);
   ASSERT_EQ(syntax::to_string(out), ", ( _0 . 1 , _2 )");
   const TokenStream& in = src.tokens;
   // The comma is the user's own token, travelling back by reference.
@@ -257,28 +264,53 @@ TEST(AttrFormatArgs, InvisibleGroupIsNotLookedInto) {
   in.integer_literal(0);
   in.close_group(g);
   syntax::Cursor c(in);
-  EXPECT_EQ(syntax::to_string(parse_token_expr(c, false)), ", . 0");
+  Vec<std::uint32_t> names;
+  EXPECT_EQ(syntax::to_string(parse_token_expr(c, false, names)), ", . 0");
 }
 
-std::string nested(unsigned depth) {
-  return ", " + std::string(depth, '(') + ".0" + std::string(depth, ')');
-}
-
-std::string nested_canonical(unsigned depth) {
-  std::string out = ",";
-  for (unsigned i = 0; i < depth; ++i) out += " (";
-  out += " _0";
-  for (unsigned i = 0; i < depth; ++i) out += " )";
+std::string repeat(std::string_view piece, unsigned n) {
+  std::string out;
+  for (unsigned i = 0; i < n; ++i) out += piece;
   return out;
 }
 
-// Groups are read without recursion: shorthand is rewritten at any depth, far beyond what the
-// compiler's own parser takes, and the arguments after a deep group are read on.
-TEST(AttrFormatArgs, ShorthandAtAnyDepth) {
-  for (unsigned depth : {257u, 100000u}) {
-    EXPECT_EQ(args(nested(depth) + ", .1"), nested_canonical(depth) + " , _1") << depth;
+std::string nested(unsigned depth) {
+  return ", " + repeat("(", depth) + ".0" + repeat(")", depth);
+}
+
+// Arguments nest up to a cost of 800: 400 parentheses, brackets or closures, 266 braces.
+// Shorthand is still rewritten at the bottom, and the arguments after the deep group are read
+// on. What passes the limit is refused at its opening delimiter or bar, whatever the kinds and
+// however deep the rest goes; the limit counts what is open, not what was (a closure ends at its
+// group's comma or end), and an earlier problem is still the one reported.
+TEST(AttrFormatArgs, NestingLimit) {
+  EXPECT_EQ(args(nested(400) + ", .1"),
+            "," + repeat(" (", 400) + " _0" + repeat(" )", 400) + " , _1");
+  for (const std::string& text :
+       {repeat(", || 1", 500), repeat(", (" + repeat("|x| ", 399) + "1)", 3),
+        ", " + repeat("(|| ", 200) + "1" + repeat(")", 200),
+        ", {" + repeat("|| ", 300) + "1}" + nested(400).substr(1)}) {
+    EXPECT_EQ(args(text).find("nested too deeply"), std::string::npos) << text.substr(0, 40);
   }
-  EXPECT_EQ(args(nested(5000) + ", .1u8"), "1:10008-1:10008: expected unsuffixed integer");
+  struct Deep {
+    std::string text;
+    unsigned column;
+  };
+  const Deep cases[] = {
+      {nested(401), 403},
+      {nested(100000), 403},
+      {", " + repeat("{", 267) + "1" + repeat("}", 267), 269},
+      {", " + repeat("[{(", 115) + "1" + repeat(")}]", 115), 346},
+      {", " + repeat("{", 266) + "1" + repeat("}", 266) + ", " + nested(401).substr(2), 938},
+      {", " + repeat("|| ", 401) + "1", 1203},
+      {", " + repeat("(|x| ", 201) + "1" + repeat(")", 201), 1003},
+  };
+  for (const Deep& c : cases) {
+    std::string at = "1:" + std::to_string(c.column);
+    EXPECT_EQ(args(c.text), at + "-" + at + ": format arguments nested too deeply")
+        << c.text.substr(0, 40);
+  }
+  EXPECT_EQ(args(", .1u8" + nested(401)), "1:4-1:4: expected unsuffixed integer");
 }
 
 // A declarative macro's `$msg:literal` reaches the derive inside an invisible group.

@@ -181,6 +181,23 @@ TEST(ExpandStruct, InferredBounds) {
       {"the From impl keeps the own where clause only",
        R"(#[error("x")] struct E<T> where T: Clone { #[from] source: Wrap<T> })",
        "impl<T> ::core::convert::From<Wrap<T> > for E<T> where T: Clone {"},
+      // A field type that names the item is an Error and Display through the impls being
+      // written; the other fields' predicates stay, and so does what only the field needs.
+      {"a source that names the item needs only 'static",
+       R"(#[error("{msg}")] struct Chain<T> { msg: T, #[source] next: Option<Box<Chain<T>>> })",
+       "impl<T> std::error::Error for Chain<T> where Box<Chain<T>>: 'static, "
+       "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"a displayed field that names the item keeps its other traits",
+       R"(#[error("{msg} {next} {next:?}")] struct Chain<T> { msg: T, next: Box<Chain<T>> })",
+       "impl<T> ::core::fmt::Display for Chain<T> "
+       "where T: ::core::fmt::Display, Box<Chain<T>> : ::core::fmt::Debug {"},
+      {"transparent over the item itself, by Self",
+       "#[error(transparent)] struct W<T>(Pair<T, Box<Self>>);",
+       "impl<T> std::error::Error for W<T> "
+       "where Self: ::core::fmt::Debug + ::core::fmt::Display {"},
+      {"a longer path ending in the item's name may be another type",
+       R"(#[error("{0}")] struct Chain<T>(other::Chain<T>);)",
+       "impl<T> ::core::fmt::Display for Chain<T> where other::Chain<T> : ::core::fmt::Display {"},
   });
 }
 
@@ -288,7 +305,111 @@ TEST(ExpandEnum, InferredBounds) {
        "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"transparent variant display bound", "#[error(transparent)] enum E<T> { V(T) }",
        "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display {"},
+      {"variants that name the enum: no Display bound for them",
+       R"x(enum Expr<T> { #[error("value {0}")] Value(T), #[error("in ({0})")] Nested(Box<Expr<T>>),
+          #[error(transparent)] Inner(Box<Expr<T>>) })x",
+       "impl<T> ::core::fmt::Display for Expr<T> where T: ::core::fmt::Display {"},
+      {"variants that name the enum: no Error bound for them",
+       R"x(enum Expr<T> { #[error("value {0}")] Value(T), #[error("in ({0})")] Nested(Box<Expr<T>>),
+          #[error(transparent)] Inner(Box<Expr<T>>) })x",
+       "impl<T> std::error::Error for Expr<T> "
+       "where Self: ::core::fmt::Debug + ::core::fmt::Display {"},
   });
+}
+
+// A field named like the formatter parameter would shadow it in the field pattern.
+TEST(ExpandDisplay, FormatterParameterAvoidsFieldNames) {
+  expect_fragments({
+      {"a struct", R"(#[error("{__formatter}")] struct S { __formatter: u8, __formatter_: u8 })",
+       "impl ::core::fmt::Display for S { #[allow(clippy::used_underscore_binding)] "
+       "fn fmt(&self, __formatter__: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+       "use faultwise::__private::AsDisplay as _; "
+       "#[allow(unused_variables, deprecated)] let Self { __formatter, __formatter_ } = self; "
+       "::core::write!(__formatter__, \"{__formatter}\", "
+       "__formatter = (&__formatter).as_display()) } }"},
+      {"any variant of an enum",
+       R"(enum E { #[error(transparent)] A(io::Error), #[error("b")] B { __formatter: u8 } })",
+       "impl ::core::fmt::Display for E { "
+       "fn fmt(&self, __formatter_: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+       "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+       "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter_), "
+       "E::B { __formatter } => __formatter_.write_str(\"b\"), } } }"},
+      {"names that only begin like it are no obstacle",
+       R"(#[error("x")] struct S { __formatter_x: u8, __formatters: u8 })",
+       "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"},
+  });
+}
+
+// A `#[location]` field is filled by a `From` that tracks its caller, and offered by `provide`
+// first, before the source is asked; without a backtrace there is no `provide` for it.
+TEST(ExpandLocation, FromAndProvide) {
+  expect_outputs({
+      {"from and a location, no provide",
+       R"(#[error("x")] struct E { #[from] source: io::Error, #[location] at: &'static Location<'static> })",
+       A + "impl std::error::Error for E { " + SOURCE_FN +
+           "::core::option::Option::Some((& &self.source).as_dyn_error()) } } " + A +
+           "impl ::core::fmt::Display for E " + STRUCT_FMT +
+           "#[allow(unused_variables, deprecated)] let Self { source, at } = self; "
+           "__formatter.write_str(\"x\") } } " +
+           A +
+           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] #[track_caller] "
+           "fn from(source: io::Error) -> Self { "
+           "E { source: source, at: ::core::panic::Location::caller(), } } }"},
+      {"from, backtrace and location, positional",
+       "struct P(#[from] Inner, Backtrace, #[location] &'static Location<'static>);",
+       A + "impl std::error::Error for P { " + SOURCE_FN +
+           "::core::option::Option::Some((& &self.0).as_dyn_error()) } " + PROVIDE_FN +
+           "use faultwise::__private::AsDynError as _; "
+           "request.provide_ref::<::core::panic::Location<'static>>(self.2); "
+           "std::error::Error::provide((& &self.0).as_dyn_error(), request); "
+           "request.provide_ref::<std::backtrace::Backtrace>(&self.1); } } " +
+           A +
+           "impl ::core::convert::From<Inner> for P { #[allow(deprecated)] #[track_caller] "
+           "fn from(source: Inner) -> Self { P { 0: source, "
+           "1: ::core::convert::From::from(std::backtrace::Backtrace::capture()), "
+           "2: ::core::panic::Location::caller(), } } }"},
+  });
+  expect_fragments({
+      {"a source that is the backtrace, then the location",
+       "struct E { #[source] #[backtrace] inner: Inner, "
+       "#[location] at: &'static Location<'static> }",
+       PROVIDE_FN + "use faultwise::__private::AsDynError as _; "
+                    "request.provide_ref::<::core::panic::Location<'static>>(self.at); "
+                    "std::error::Error::provide((& &self.inner).as_dyn_error(), request); }"},
+      {"a variant's From",
+       R"(enum E { #[error("a")] A(#[from] io::Error, #[location] &'static Location<'static>) })",
+       "fn from(source: io::Error) -> Self { E::A { 0: source, "
+       "1: ::core::panic::Location::caller(), } }"},
+      {"each provide arm with a location",
+       R"(enum E {
+            #[error("a")] Both { #[source] inner: Inner, backtrace: Backtrace, #[location] at: &'static Location<'static> },
+            #[error("b")] Own { #[source] inner: Inner, #[backtrace] trace: Backtrace,
+                                #[location] at: &'static Location<'static> },
+            #[error("c")] Same { #[source] #[backtrace] inner: Inner, #[location] at: &'static Location<'static> },
+            #[error("d")] Alone(#[location] &'static Location<'static>),
+            #[error("e")] Nothing,
+          })",
+       PROVIDE_FN + "#[allow(deprecated)] match self { "
+                    "E::Both { backtrace: backtrace, inner: source, at: location, .. } => { "
+                    "use faultwise::__private::AsDynError as _; "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); "
+                    "std::error::Error::provide((&source).as_dyn_error(), request); "
+                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
+                    "E::Own { trace: backtrace, at: location, .. } => { "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); "
+                    "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
+                    "E::Same { inner: source, at: location, .. } => { "
+                    "use faultwise::__private::AsDynError as _; "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); "
+                    "std::error::Error::provide((&source).as_dyn_error(), request); } "
+                    "E::Alone { 0: location, .. } => { "
+                    "request.provide_ref::<::core::panic::Location<'static>>(location); } "
+                    "E::Nothing { .. } => { } } }"},
+  });
+  // Only the backtrace makes a `provide`: a location alone must build on stable.
+  EXPECT_EQ(expanded("enum E { #[error(\"a\")] A(#[location] &'static Location<'static>) }")
+                .find("provide"),
+            std::string::npos);
 }
 
 TEST(ExpandFallback, ErrorThenStubs) {
@@ -508,6 +629,29 @@ TEST(ExpandSpans, OfferedBacktraceOnItsAttribute) {
                 bt);
 }
 
+// The caller's location is taken and offered on the field's `#[location]`, so that the compiler
+// points there at a field of another `Location`; `request` stays the parameter's.
+TEST(ExpandSpans, LocationOnItsAttribute) {
+  const char* text =
+      "struct E { #[from] source: Inner, backtrace: Backtrace, "
+      "#[location] at: &'static Location<'static> }";
+  Expanded e(text);
+  std::string l = at(text, "location");
+  std::string field = at(text, "at:");
+  EXPECT_EQ(e.spans(e.find("caller") - 13, 16),
+            "at@" + field + " : : : core : : panic : : Location : : caller ( ,@" + l);
+  std::uint32_t provide = e.find("provide_ref");
+  EXPECT_EQ(e.spans(provide - 2, 24),
+            "request@0:0 . provide_ref : : < : : core : : panic : : Location < ' static > > ( "
+            "self .@" +
+                l + " at@" + field);
+  // In an enum the offered binding is made on the attribute as well.
+  const char* variant =
+      "enum E { #[error(\"a\")] A { b: Backtrace, #[location] at: &'static Location<'static> } }";
+  Expanded v(variant);
+  EXPECT_EQ(v.spans(v.find("provide_ref") + 18, 3), "( location ;@" + at(variant, "location"));
+}
+
 // The stubs are the derive's own code: only the name, the generics and the predicates point back
 // at the user's item, so an error inside a stub is never blamed on tokens the user did not write.
 TEST(ExpandSpans, FallbackStubsOnTheCallSiteButForTheItemsOwnTokens) {
@@ -564,18 +708,19 @@ TEST(ExpandHelpers, RenderTraitAndDisplay) {
   Display d;
   d.fmt = test::lex(R"("{x}")")[0];
   d.needs_write_macro = true;
+  TokenStream formatter = test::lex("__formatter");
   TokenStream write;
-  render_display(write, d);
+  render_display(write, d, formatter);
   EXPECT_EQ(syntax::to_string(write), canon(R"(::core::write!(__formatter, "{x}"))"));
 
   d.args = test::lex(", x = 1");
   TokenStream with_args;
-  render_display(with_args, d);
+  render_display(with_args, d, formatter);
   EXPECT_EQ(syntax::to_string(with_args), canon(R"(::core::write!(__formatter, "{x}", x = 1))"));
 
   d.needs_write_macro = false;  // args are then ignored
   TokenStream write_str;
-  render_display(write_str, d);
+  render_display(write_str, d, formatter);
   EXPECT_EQ(syntax::to_string(write_str), canon(R"(__formatter.write_str("{x}"))"));
 }
 

@@ -21,9 +21,13 @@ syntax::DeriveInput parse(std::string_view text) {
   return syntax::parse_derive_input(test::lex(text));
 }
 
+ParamsInScope scope_of(const syntax::DeriveInput& input) {
+  return ParamsInScope(input.tokens, input.generics, input.tokens[input.ident]);
+}
+
 bool field_intersects(const std::string& generics, const std::string& ty) {
   syntax::DeriveInput input = parse("struct S" + generics + " { f: " + ty + " }");
-  return ParamsInScope(input.tokens, input.generics).intersects(test::at(input.fields.list, 0).ty);
+  return scope_of(input).intersects(test::at(input.fields.list, 0).ty);
 }
 
 TEST(GenericsScope, Intersects) {
@@ -74,11 +78,50 @@ TEST(GenericsScope, TypeFragmentsAreOpaque) {
   for (const auto& c : cases) {
     std::string item = std::string("struct S<'a, T> { f: ") + c.ty + " }";
     syntax::DeriveInput input = syntax::parse_derive_input(test::lex_invisible(item));
-    EXPECT_EQ(
-        ParamsInScope(input.tokens, input.generics).intersects(test::at(input.fields.list, 0).ty),
-        c.expected)
-        << c.ty;
+    EXPECT_EQ(scope_of(input).intersects(test::at(input.fields.list, 0).ty), c.expected) << c.ty;
   }
+}
+
+bool field_names_item(const std::string& item, const std::string& ty) {
+  syntax::DeriveInput input = parse(item + " { f: " + ty + " }");
+  return scope_of(input).names_item(test::at(input.fields.list, 0).ty);
+}
+
+// Only `Self` or the item's name alone is surely the item: a longer path may be another type of
+// the same name, and a bound that goes missing for one breaks the impl.
+TEST(GenericsScope, NamesTheItem) {
+  struct {
+    const char* ty;
+    bool expected;
+  } cases[] = {
+      {"Expr<T>", true},
+      {"Box<Expr<T>>", true},
+      {"Option<Box<Expr<T>>>", true},
+      {"Vec<Pair<T, Expr<u8>>>", true},
+      {"r#Expr<T>", true},
+      {"Self", true},
+      {"Pair<T, Box<Self>>", true},
+      {"<u8 as Tr>::Out<Expr<T>>", true},
+      {"other::Expr<T>", false},
+      {"self::Expr<T>", false},
+      {"crate::Expr<T>", false},
+      {"::Expr<T>", false},
+      {"Expr<T>::Out", false},
+      {"<Expr<T> as Tr>::Out", false},
+      {"&'a Expr<T>", false},
+      {"(Expr<T>,)", false},
+      {"[Expr<T>; 2]", false},
+      {"Box<dyn Tr<Expr<T>>>", false},
+      {"Exprs<T>", false},
+      {"Vec<T>", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(field_names_item("struct Expr<'a, T>", c.ty), c.expected) << c.ty;
+  }
+  // A type parameter of the item's name shadows the item.
+  EXPECT_FALSE(field_names_item("struct S<S>", "S"));
+  EXPECT_FALSE(field_names_item("struct S<S>", "Vec<S>"));
+  EXPECT_TRUE(field_names_item("struct S<S>", "Self"));
 }
 
 TEST(GenericsScope, LifetimesAndConstsAreNotInScope) {

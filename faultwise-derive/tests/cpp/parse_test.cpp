@@ -105,20 +105,78 @@ std::string dump(const TokenStream& ts, const Type& t) {
   return t.invisible ? "«" + dump_kind(ts, t) + "»" : dump_kind(ts, t);
 }
 
-// The words Rust reserves name no path segment; the path keywords and weak keywords do. The
-// lookup searches a sorted list, so a word out of order would silently stop being one.
+// The words every edition reserves name no path segment; the path keywords, the weak keywords
+// and the words that only 2018 reserved do. The lookup searches a sorted list, so a word out of
+// order would silently stop being one.
 TEST(ParseType, StrictKeywords) {
   for (const char* word :
-       {"_",      "abstract", "as",      "async",  "await",   "become",   "box",    "break",
-        "const",  "continue", "do",      "dyn",    "else",    "enum",     "extern", "false",
-        "final",  "fn",       "for",     "if",     "impl",    "in",       "let",    "loop",
-        "macro",  "match",    "mod",     "move",   "mut",     "override", "priv",   "pub",
-        "ref",    "return",   "static",  "struct", "trait",   "true",     "try",    "type",
-        "typeof", "unsafe",   "unsized", "use",    "virtual", "where",    "while",  "yield"}) {
+       {"_",       "abstract", "as",       "become", "box",    "break",  "const",   "continue",
+        "do",      "else",     "enum",     "extern", "false",  "final",  "fn",      "for",
+        "if",      "impl",     "in",       "let",    "loop",   "macro",  "match",   "mod",
+        "move",    "mut",      "override", "priv",   "pub",    "ref",    "return",  "static",
+        "struct",  "trait",    "true",     "type",   "typeof", "unsafe", "unsized", "use",
+        "virtual", "where",    "while",    "yield"}) {
     EXPECT_TRUE(syntax::is_strict_keyword(fw::Str::of_c_string(word))) << word;
   }
-  for (const char* word : {"self", "Self", "super", "crate", "union", "default", "a", "zz", ""}) {
+  for (const char* word : {"self", "Self", "super", "crate", "union", "default", "async", "await",
+                           "dyn", "try", "gen", "a", "zz", ""}) {
     EXPECT_FALSE(syntax::is_strict_keyword(fw::Str::of_c_string(word))) << word;
+  }
+}
+
+// In a 2015 crate `async`, `await` and `try` are names wherever a path may stand, and so is
+// `dyn` where no bound follows it. The 2018 readings stay: `dyn` before a bound is a trait
+// object, also before `::` (where 2015 would read a path `dyn::X`), and `async` before a
+// bound's path is its modifier.
+TEST(ParseType, NamesThatOnlyLaterEditionsReserve) {
+  struct Case {
+    const char* ty;
+    const char* dump;
+  };
+  const Case cases[] = {
+      {"async::Task", "async::Task"},
+      {"try::Attempt<await>", "try::Attempt<await>"},
+      {"await", "await"},
+      {"::a::async::try::B", "::a::async::try::B"},
+      {"<await as try::Tr>::X", "<qself>::try::Tr::X"},
+      {"Vec<async::Task<T>>", "Vec<async::Task<T>>"},
+      {"fn(async: u8, try: u16)", "BareFn"},
+      {"Box<dyn>", "Box<dyn>"},
+      {"dyn<u8>", "dyn<u8>"},
+      {"(dyn, dyn)", "Tuple"},
+      {"<dyn as Tr>::X", "<qself>::Tr::X"},
+      {"dyn!()", "Macro(dyn)"},
+      {"Box<dyn + Send>", "Box<TraitObject>"},
+      {"dyn try::Attempt", "TraitObject"},
+      {"dyn ::std::error::Error", "TraitObject"},
+      {"dyn 'a + Tr", "TraitObject"},
+      {"dyn (Tr)", "TraitObject"},
+      {"dyn for<'a> Fn(&'a u8)", "TraitObject"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ty);
+    DeriveInput d = parse(std::string("struct S(") + k.ty + ");");
+    const Field& f = test::at(d.fields.list, 0);
+    EXPECT_EQ(dump(d.tokens, f.ty), k.dump);
+    EXPECT_EQ(text(d, f.ty.range), canon(k.ty));
+  }
+
+  // Bounds and where clauses: a trait at a 2015 path, and 2018's `async` modifier.
+  struct Bounds {
+    const char* item;
+    std::size_t predicates;
+  };
+  const Bounds bounds[] = {
+      {"struct S<T: try::Attempt + async::Tr>(T) where T: await, for<'a> &'a T: dyn::Tr;", 2},
+      {"struct S<F: async Fn() + async::Fn()>(F) where F: async FnOnce();", 1},
+      {"struct S<await>(await) where await: try::Tr<async = u8>;", 1},
+  };
+  for (const Bounds& k : bounds) {
+    SCOPED_TRACE(k.item);
+    DeriveInput d = parse(k.item);
+    EXPECT_EQ(d.generics.params.size(), 1u);
+    ASSERT_TRUE(d.generics.where_clause.has_value());
+    EXPECT_EQ(d.generics.where_clause->predicates.size(), k.predicates);
   }
 }
 
@@ -320,6 +378,32 @@ TEST(ParseType, MacroFragments) {
   ASSERT_EQ(attr.attrs.size(), 1u);
   EXPECT_EQ(dump(attr.tokens, attr.attrs[0].path), "error");
   EXPECT_EQ(attr.attrs[0].meta, Attribute::Meta::List);
+}
+
+// A reference keeps what it refers to, which is how a field's type is told to be a reference to
+// a `Location`; `mut` shows before it. Fragments of macros are looked into as anywhere else.
+TEST(ParseType, ReferencesKeepTheirReferent) {
+  struct Case {
+    const char* item;
+    const char* referent;  // of the first field's type
+  };
+  const Case cases[] = {
+      {"struct S(&T);", "T"},
+      {"struct S(&'a mut T);", "mut T"},
+      {"struct S(&&'b mut T);", "Ref('b)"},
+      {"struct S(&'static core::panic::Location<'static>);", "core::panic::Location<'static>"},
+      {"struct S(&(dyn A + Send));", "Paren"},
+      {"struct S(&__G__('a) mut str);", "mut str"},
+      {"struct S(&'static __G__(Location<'static>));", "«Location<'static>»"},
+      {"struct S(__G__(&'static Location<'static>));", "Location<'static>"},
+  };
+  for (const Case& k : cases) {
+    DeriveInput d = parse_invisible(k.item);
+    const Type& t = test::at(d.fields.list, 0).ty;
+    ASSERT_EQ(t.kind, Type::Kind::Reference) << k.item;
+    ASSERT_EQ(t.referent.size(), 1u) << k.item;
+    EXPECT_EQ((t.mut ? "mut " : "") + dump(d.tokens, t.referent[0]), k.referent) << k.item;
+  }
 }
 
 // Visibility of the item and of fields; in a tuple field `pub (A, B)` is `pub` and a tuple type.
@@ -690,7 +774,7 @@ TEST(ParseErrors, GarbageIsRejectedSafely) {
       "struct S { a: <T as> }",
       "struct S { a: <T>:: }",
       "struct S { a: fn(a: ) }",
-      "struct S { a: dyn }",
+      "struct S { a: dyn ? }",  // a lone `dyn` is a 2015 type
       "struct S { a: impl }",
       "struct S { a: m! }",
       "struct S { a: &'a }",

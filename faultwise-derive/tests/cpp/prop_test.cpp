@@ -46,6 +46,8 @@ TEST(PropFieldRoles, FirstHitInDeclarationOrder) {
       {"struct S { source: E, #[source] b: E }", "from=- source=b backtrace=- distinct=-"},
       {"struct S { source: E, #[from] b: E }", "from=b source=b backtrace=- distinct=-"},
       {"struct S { r#source: E }", "from=- source=- backtrace=- distinct=-"},
+      // A location is never the source, whatever its name.
+      {"struct S { #[location] source: L }", "from=- source=- backtrace=- distinct=-"},
       {"struct S(E);", "from=- source=- backtrace=- distinct=-"},
       {"struct S(#[source] E, #[source] F);", "from=- source=0 backtrace=- distinct=-"},
       {"struct S { a: Backtrace, #[backtrace] b: B }", "from=- source=- backtrace=b distinct=b"},
@@ -73,6 +75,35 @@ TEST(PropFieldRoles, BacktraceTypes) {
     syntax::Cursor cursor(src.tokens);
     syntax::Type ty = syntax::parse_type(cursor);
     EXPECT_EQ(type_is_backtrace(src.tokens, ty) ? "1" : "0", std::string(c.expected)) << c.text;
+  }
+}
+
+// Any path to `Location<'static>` behind a shared `'static` reference; the compiler tells which
+// `Location` it names.
+TEST(PropFieldRoles, LocationTypes) {
+  const Case cases[] = {
+      {"&'static Location<'static>", "1"},
+      {"&'static core::panic::Location<'static>", "1"},
+      {"&'static ::std::panic::Location<'static,>", "1"},
+      {"&'static my::Location<'static>", "1"},
+      {"&'static mut Location<'static>", "0"},
+      {"&Location<'static>", "0"},
+      {"&'a Location<'static>", "0"},
+      {"&'static Location<'a>", "0"},
+      {"&'static Location", "0"},
+      {"&'static Location<'static, T>", "0"},
+      {"&'static Location<T>", "0"},
+      {"&'static Location::Inner<'static>", "0"},
+      {"&'static &'static Location<'static>", "0"},
+      {"&'static (Location<'static>)", "0"},
+      {"Location<'static>", "0"},
+      {"Option<&'static Location<'static>>", "0"},
+  };
+  for (const Case& c : cases) {
+    test::Source src(c.text);
+    syntax::Cursor cursor(src.tokens);
+    syntax::Type ty = syntax::parse_type(cursor);
+    EXPECT_EQ(type_is_location(src.tokens, ty) ? "1" : "0", std::string(c.expected)) << c.text;
   }
 }
 

@@ -63,13 +63,22 @@ struct Expansion {
 
 // ---- depth -------------------------------------------------------------------------------------
 
-// Format arguments have no limit of their own (the compiler's parser has one, near 1,200
-// parentheses): deep groups are copied through whole.
-TEST(RobustDeep, DeepFormatArgumentsExpandWithTheTokensIntact) {
-  std::string args = repeat("([{", 3334) + "1" + repeat("}])", 3334);
+// Format arguments nest up to the limit, copied through whole. Deeper ones would overflow the
+// compiler's own parser: 10,000 levels are refused at the group that passes it, with the stubs
+// of any other attribute error.
+TEST(RobustDeep, DeepFormatArgumentsUpToTheLimit) {
+  std::string args = repeat("([{", 114) + "(1)" + repeat("}])", 114);
   Expansion in_args("#[error(\"{}\", " + args + ")] struct E;");
   EXPECT_TRUE(in_args.errors().empty()) << in_args.text.substr(0, 200);
   EXPECT_EQ(in_args.count(str(syntax::to_string(test::lex(args)))), 1u);
+
+  const std::string PREFIX = "#[error(\"{}\", ";
+  Expansion deep(PREFIX + repeat("([{", 3334) + "1" + repeat("}])", 3334) + ")] struct E;");
+  std::string at = "1:" + std::to_string(PREFIX.size() + 344);  // the 115th `[`
+  EXPECT_EQ(deep.errors(),
+            std::vector<std::string>{at + "-" + at + ": format arguments nested too deeply"});
+  EXPECT_EQ(deep.count("impl std::error::Error for E"), 1u);
+  EXPECT_EQ(deep.count(str(syntax::to_string(test::lex("::core::unreachable!()")))), 1u);
 }
 
 // Types nest without limit: 20,000 levels (rustc gives up short of 11,000) expand like any

@@ -7,6 +7,7 @@ extern crate alloc;
 
 use alloc::boxed::Box;
 use core::num::ParseIntError;
+use core::panic::Location;
 use core::str::Utf8Error;
 use faultwise::Error;
 
@@ -61,4 +62,19 @@ pub fn parse(line: u32, bytes: &[u8]) -> Result<(&str, u32), ConfigError> {
         },
     })?;
     Ok((key, value))
+}
+
+/// A value that failed to parse, and where it was converted: `core::panic::Location` is core's.
+#[derive(Error, Debug)]
+#[error("bad value at {location}")]
+pub struct ValueError {
+    #[from]
+    pub source: ParseIntError,
+    #[location]
+    pub location: &'static Location<'static>,
+}
+
+/// Parses a value, converting the error with `?`.
+pub fn value(text: &str) -> Result<u32, ValueError> {
+    Ok(text.parse()?)
 }

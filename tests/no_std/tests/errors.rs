@@ -1,7 +1,7 @@
 //! The no_std library's errors at work, from a std crate in the same build: the `core-error`
 //! paths name the same traits as std's.
 
-use faultwise_no_std::{parse, ConfigError, Context, EncodingError, Opaque};
+use faultwise_no_std::{parse, value, ConfigError, Context, EncodingError, Opaque};
 use std::error::Error as _;
 
 #[test]
@@ -58,4 +58,12 @@ fn derived_in_a_std_crate() {
     let e = RequestError::from(std::io::Error::other("reset"));
     assert_eq!(e.to_string(), "request failed: reset");
     assert!(e.source().unwrap().is::<std::io::Error>());
+}
+
+#[test]
+fn locations_of_conversions() {
+    let e = value("x").unwrap_err();
+    assert!(e.location.file().ends_with("src/lib.rs"));
+    assert!(e.to_string().starts_with("bad value at "));
+    assert!(e.source().unwrap().is::<core::num::ParseIntError>());
 }
