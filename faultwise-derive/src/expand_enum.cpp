@@ -21,7 +21,7 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
                      const VariantPath& path, const Variant& v, InferredBounds& bounds) {
   if (v.attrs.transparent) {
     static const Template ARM("#ident::#variant { #member: transparent } => #forward,");
-    static const ErrorTemplate FORWARD("std::error::Error::source(transparent.as_dyn_error())");
+    static const ErrorTemplate FORWARD("std::error::Error::source((&transparent).as_dyn_error())");
     const Field& inner = field_at(v.fields, 0);
     insert_transparent_bound(bounds, paths, ts, inner);
     TokenStream member = member_tokens(inner.member);
@@ -38,14 +38,15 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
   }
   static const Template ARM(
       "#ident::#variant { #member: source, .. } => "
-      "::core::option::Option::Some(source #as_ref #as_dyn_error),");
-  static const Template AS_DYN_ERROR(". as_dyn_error()");
+      "::core::option::Option::Some(#dyn_error),");
+  static const Template DYN_ERROR("(&#source #as_ref).as_dyn_error()");
   insert_source_bound(bounds, paths, ts, *source);
   TokenStream member = member_tokens(source->member);
+  TokenStream binding = keyword("source");  // on the call site, as the pattern that binds it
   TokenStream as_ref = option_as_ref(ts, *source);
-  TokenStream as_dyn_error;
-  AS_DYN_ERROR.emit(as_dyn_error, {}, source_span(ts, *source));
-  ARM.emit(out, {&path.ident, &path.variant, &member, &as_ref, &as_dyn_error});
+  TokenStream dyn_error;
+  DYN_ERROR.emit(dyn_error, {&binding, &as_ref}, source_span(ts, *source));
+  ARM.emit(out, {&path.ident, &path.variant, &member, &dyn_error});
 }
 
 // A variant's location, bound as `location` and offered first; both nothing without one.
@@ -80,7 +81,10 @@ void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& t
   const Field* source = provide_source_field(v.fields, v.attrs.transparent.has_value());
   TokenStream bt_member = member_tokens(bt->member);
   TokenStream self_provide;
-  emit_self_provide(self_provide, keyword("backtrace"), type_is_option(ts, *bt->ty));
+  Span z = backtrace_span(ts, *bt);
+  TokenStream backtrace;
+  backtrace.ident("backtrace", z);
+  emit_self_provide(self_provide, backtrace, type_is_option(ts, *bt->ty), z);
   TokenStream source_provide;
   if (source != nullptr) {
     emit_source_provide(source_provide, paths, keyword("source"), type_is_option(ts, *source->ty),

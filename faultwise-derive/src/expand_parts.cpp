@@ -264,29 +264,37 @@ TokenStream match_self(const TokenStream& arms) {
   return out;
 }
 
-// Asks the source at `place` to provide, on span `z` (the source member's). The source is seen
-// as `&dyn Error` first, as `source` sees it, so that a boxed one forwards too; the unstable
-// `provide` is then named only here, in the crate that enables it, and the runtime needs none of
-// it.
+// Asks the source that `place` refers to (or to whose Option) to provide, on span `z` (the
+// source member's). The source is seen as `&dyn Error` first, as `source` sees it, so that a
+// boxed one forwards too; the unstable `provide` is then named only here, in the crate that
+// enables it, and the runtime needs none of it.
 void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
                          bool is_option, Span z) {
   static const ErrorTemplate OPTION(
       "if let ::core::option::Option::Some(source) = #place { "
-      "std::error::Error::provide(source.as_dyn_error(), #request); }");
-  static const ErrorTemplate PLAIN("std::error::Error::provide(#place.as_dyn_error(), #request);");
+      "std::error::Error::provide((&source).as_dyn_error(), #request); }");
+  static const ErrorTemplate PLAIN(
+      "std::error::Error::provide((&#place).as_dyn_error(), #request);");
   // `request` is the provide method's parameter and stays on the call site wherever it is
   // named, so that it resolves to that parameter inside tokens spanned elsewhere.
   TokenStream request = keyword("request");
   (is_option ? OPTION : PLAIN).emit(paths.core_error, out, {&place, &request}, z);
 }
 
-// Offers the backtrace at `place` (a reference to it, or to its Option).
-void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option) {
+// Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
+// `z`: a `#[backtrace]` field of another type is then reported there, not at the derive.
+void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
   static const Template OPTION(
       "if let ::core::option::Option::Some(backtrace) = #place { "
-      "request.provide_ref::<std::backtrace::Backtrace>(backtrace); }");
+      "request.provide_ref::<std::backtrace::Backtrace>(#backtrace); }");
   static const Template PLAIN("request.provide_ref::<std::backtrace::Backtrace>(#place);");
-  (is_option ? OPTION : PLAIN).emit(out, {&place});
+  if (!is_option) {
+    PLAIN.emit(out, {&place});
+    return;
+  }
+  TokenStream backtrace;
+  backtrace.ident("backtrace", z);
+  OPTION.emit(out, {&place, &backtrace});
 }
 
 // On the field's `#[location]`, where the compiler reports a field of another `Location`.

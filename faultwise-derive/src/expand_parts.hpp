@@ -105,11 +105,13 @@ void emit_provide_method(TokenStream& out, const Paths& paths, const TokenStream
 // `#[allow(deprecated)] match self { arms }`.
 TokenStream match_self(const TokenStream& arms);
 
-// Asks the source at `place` to provide, on span `z` (the source member's).
+// Asks the source that `place` refers to (or to whose Option) to provide, on span `z` (the
+// source member's).
 void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
                          bool is_option, Span z);
-// Offers the backtrace at `place` (a reference to it, or to its Option).
-void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option);
+// Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
+// span `z`, where a field of another type is reported.
+void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z);
 // Offers the caller's location at `place` (the field's `&'static Location`, or a reference to
 // it), on span `z` (the field's `#[location]`). Each error offers its own before it asks its
 // source, so that every error of a chain tells where it was converted.

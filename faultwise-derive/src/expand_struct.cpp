@@ -24,7 +24,8 @@ TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const 
                                InferredBounds& bounds) {
   TokenStream out;
   if (s.attrs.transparent) {
-    static const ErrorTemplate FORWARD("std::error::Error::source(self.#member.as_dyn_error())");
+    static const ErrorTemplate FORWARD(
+        "std::error::Error::source((&&self.#member).as_dyn_error())");
     const Field& inner = field_at(s.fields, 0);
     insert_transparent_bound(bounds, paths, ts, inner);
     TokenStream member = member_tokens(inner.member);
@@ -33,13 +34,15 @@ TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const 
   }
   const Field* source = source_field(s.fields);
   if (source == nullptr) return out;
-  static const Template DYN_ERROR("self.#member #as_ref .as_dyn_error()");
+  static const Template DYN_ERROR("(&#place #as_ref).as_dyn_error()");
   static const Template SOME("::core::option::Option::Some(#dyn_error)");
   insert_source_bound(bounds, paths, ts, *source);
   TokenStream as_ref = option_as_ref(ts, *source);
-  TokenStream member = member_tokens(source->member);
+  Span z = source_span(ts, *source);
+  // A reference to the field either way: `&self.m`, or `self.m.as_ref()?` of an Option.
+  TokenStream place = self_member(source->member, as_ref.empty(), z);
   TokenStream dyn_error;
-  DYN_ERROR.emit(dyn_error, {&member, &as_ref}, source_span(ts, *source));
+  DYN_ERROR.emit(dyn_error, {&place, &as_ref}, z);
   SOME.emit(out, {&dyn_error});
   return out;
 }
@@ -54,18 +57,18 @@ TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const
   TokenStream self_provide;
   const Field* source = provide_source_field(s.fields, s.attrs.transparent.has_value());
   if (source == nullptr || !(source->member == backtrace.member)) {
-    emit_self_provide(self_provide, self_member(backtrace.member, true),
-                      type_is_option(ts, *backtrace.ty));
+    Span z = backtrace_span(ts, backtrace);
+    emit_self_provide(self_provide, self_member(backtrace.member, true, z),
+                      type_is_option(ts, *backtrace.ty), z);
   }
   if (source == nullptr) {
     location_provide.append_all(self_provide);
     return location_provide;
   }
-  bool is_option = type_is_option(ts, *source->ty);
   Span z = member_span(source->member);
   TokenStream source_provide;
-  emit_source_provide(source_provide, paths, self_member(source->member, is_option, z), is_option,
-                      z);
+  emit_source_provide(source_provide, paths, self_member(source->member, true, z),
+                      type_is_option(ts, *source->ty), z);
   return provide_with_source(paths, location_provide, source_provide, self_provide);
 }
 

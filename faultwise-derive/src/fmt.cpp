@@ -7,11 +7,12 @@
 // `{r#type}` becomes `{r_type}` bound to `r_type = r#type`, and `{ptr:p}` binds `ptr = *ptr`, the
 // pointer the field holds. The value is the binding's own token (binding_of), for a named field
 // its identifier as written, so that it resolves to the binding whichever macro the field's name
-// and the format string came from. A field in a placeholder without a spec is bound through
-// `.as_display()`, which lets types that display only through a helper, such as paths, be named
-// directly. Any other name is the format macro's to capture, as in its own format strings; when
-// the text comes out unchanged the literal stays the user's token, so that the compiler points at
-// a misspelt name inside it.
+// and the format string came from. A field that some placeholder shows without a spec is bound
+// through `(&var).as_display()`, wherever that placeholder stands, which lets types that display
+// only through a helper, such as paths, be named directly; its other placeholders format that
+// binding, which keeps the field's other formatting impls. Any other name is the format macro's
+// to capture, as in its own format strings; when the text comes out unchanged the literal stays
+// the user's token, so that the compiler points at a misspelt name inside it.
 //
 // A name the user's own arguments already bind (`code = self.code()`) must not be bound twice,
 // so the explicit names are found first. That needs to know where each argument ends, which is
@@ -149,7 +150,6 @@ struct NameRef {
   std::uint32_t position = NO_FIELD;  // the field it names
   bool positional = false;            // `{0}`: a positional member
   bool pointer = false;               // a field formatted with `{:p}`
-  bool plain = false;                 // no spec: `}` right after the name
 
   bool names_field() const { return position != NO_FIELD; }
 };
@@ -207,7 +207,11 @@ class Expansion {
       if (scanned == Scanned::ArgumentIndex) continue;
       NameRef& r = refs_.back();
       if (r.names_field() && !collect_use(r)) return false;
-      r.plain = rest_ < value_.size() && value_[rest_] == '}';
+      bool plain = rest_ < value_.size() && value_[rest_] == '}';  // no spec
+      if (r.names_field() && plain) {
+        if (shown_plain_.empty()) shown_plain_.assign(field_count_, 0);
+        shown_plain_[r.position] = 1;
+      }
     }
   }
 
@@ -235,7 +239,7 @@ class Expansion {
  private:
   enum class Bound : std::uint8_t {
     Plain,      // `name = value`
-    AsDisplay,  // `name = value . as_display ( )`
+    AsDisplay,  // `name = ( & value ) . as_display ( )`
     Pointer,    // `name = * value`: the pointer the field holds, not the field's address
   };
 
@@ -354,10 +358,11 @@ class Expansion {
     names_.push_back(written_name && !separate ? value.text
                      : value.raw               ? fresh_name("r_", value.text)
                                                : fresh_name("", value.text));
+    bool shown_plain = !shown_plain_.empty() && shown_plain_[r.position];
     bind(names_.back(), value,
-         r.pointer ? Bound::Pointer
-         : r.plain ? Bound::AsDisplay
-                   : Bound::Plain);
+         r.pointer     ? Bound::Pointer
+         : shown_plain ? Bound::AsDisplay
+                       : Bound::Plain);
     return names_.back();
   }
 
@@ -386,12 +391,19 @@ class Expansion {
     args_.ident(name, span_);
     args_.punct('=', Spacing::Alone, span_);
     if (how == Bound::Pointer) args_.punct('*', Spacing::Alone, span_);
-    args_.append(value);
     if (how == Bound::AsDisplay) {
+      // A reference to the binding, which only the runtime's impls for references take as they
+      // are: an inherent `as_display` of the field's type would take the binding itself.
+      std::uint32_t group = args_.open_group(Delimiter::Parenthesis, span_);
+      args_.punct('&', Spacing::Alone, span_);
+      args_.append(value);
+      args_.close_group(group);
       args_.punct('.', Spacing::Alone, span_);
       args_.ident("as_display", span_);
       args_.close_group(args_.open_group(Delimiter::Parenthesis, span_));
       as_display_ = true;
+    } else {
+      args_.append(value);
     }
     comma_ = false;
   }
@@ -410,6 +422,7 @@ class Expansion {
   static constexpr std::uint32_t NONE = UINT32_MAX;
   std::uint32_t field_count_;
   Vec<std::uint32_t> field_args_;
+  Vec<std::uint32_t> shown_plain_;  // per field position, 1 when a placeholder shows it plainly
   SortedSet<Pair<Str, std::uint32_t>> other_args_;
   TokenStream args_;
   bool comma_;

@@ -67,8 +67,8 @@ use proc_macro::TokenStream;
 /// # `#[source]`
 ///
 /// On the field that `Error::source` returns. A field named `source` is the source without the
-/// attribute. Its type is an error or a boxed `dyn Error`; an `Option` of one is a source only
-/// while it holds a value.
+/// attribute. Its type is an error, a boxed `dyn Error`, or an `Rc` of either; an `Option` of
+/// one is a source only while it holds a value.
 ///
 /// ```
 /// use faultwise::Error;

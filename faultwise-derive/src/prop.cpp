@@ -112,6 +112,11 @@ Span source_span(const TokenStream& ts, const Field& field) {
   return member_span(field.member);
 }
 
+Span backtrace_span(const TokenStream& ts, const Field& field) {
+  if (field.attrs.backtrace) return path_ident_span(ts, *field.attrs.backtrace);
+  return member_span(field.member);
+}
+
 Span location_span(const TokenStream& ts, const Field& field) {
   return path_ident_span(ts, *field.attrs.location);
 }

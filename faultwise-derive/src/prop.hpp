@@ -35,6 +35,8 @@ bool is_static_lifetime(const TokenStream& ts, std::uint32_t lifetime_ident);
 bool type_is_location(const TokenStream& ts, const syntax::Type& ty);
 // The `source` (else `from`) identifier of the field's attribute, else its member's span.
 Span source_span(const TokenStream& ts, const Field& field);
+// The `backtrace` identifier of the field's attribute, else its member's span.
+Span backtrace_span(const TokenStream& ts, const Field& field);
 // The `location` identifier of the field's `#[location]`.
 Span location_span(const TokenStream& ts, const Field& field);
 

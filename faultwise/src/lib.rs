@@ -59,7 +59,9 @@
 //! ```
 //!
 //! A field of type `Path` or `PathBuf`, which has no `Display` of its own, is shown through its
-//! `display()` form by a plain `{path}`.
+//! `display()` form by a plain `{path}`, also behind a standard pointer (`&PathBuf`, `Box<Path>`,
+//! `Rc<PathBuf>`, `Arc<Path>`, `Cow<Path>`), whatever other placeholders name it. A type with a
+//! `Display` of its own is shown by it, as `format!("{}", field)` would show it.
 //!
 //! An enum either gives every variant an `#[error(...)]` or `#[error(transparent)]` attribute,
 //! or none of them, in which case you write the `Display` impl yourself. An attribute on the
@@ -87,8 +89,10 @@
 //! # Sources: `#[source]`, `#[from]` and the `source` field
 //!
 //! `Error::source` returns the field marked `#[source]`; failing that, a field named `source`.
-//! The field's type must implement `std::error::Error` or be a boxed error trait object such as
-//! `Box<dyn Error + Send + Sync>`.
+//! The field's type must implement `std::error::Error`, or be a standard pointer that holds an
+//! error without being one: a boxed error trait object such as `Box<dyn Error + Send + Sync>`,
+//! an `Rc` of an error or of an error trait object, or a `&mut` of either. The source is then
+//! the error it holds.
 //!
 //! `#[from]` makes the field the source as well and generates `From<FieldType>`, so that `?`
 //! converts into your error. A `#[from]` field can have no other fields beside it, except a
@@ -317,14 +321,15 @@
 //!
 //! # `#![no_std]`
 //!
-//! The crate is `no_std`; its default feature `std` adds only the display of `Path` and
-//! `PathBuf` fields. A `#![no_std]` crate turns it off and turns on `core-error`, under which
-//! the derive names the error traits `::core::error::Error` and `::core::error::Request` rather
-//! than `std::error::...`:
+//! The crate is `no_std`; its default feature `std` adds the display of `Path` and `PathBuf`
+//! fields, and the feature `alloc`: sources behind `Box` and `Rc`. A `#![no_std]` crate turns
+//! `std` off and turns on `core-error`, under which the derive names the error traits
+//! `::core::error::Error` and `::core::error::Request` rather than `std::error::...`, and
+//! `alloc` if it boxes a source (the crate then needs an allocator):
 //!
 //! ```toml
 //! [dependencies]
-//! faultwise = { version = "0.1", default-features = false, features = ["core-error"] }
+//! faultwise = { version = "0.1", default-features = false, features = ["core-error", "alloc"] }
 //! ```
 //!
 //! These are std's traits under their core names, which need Rust 1.81, so a std crate in the
@@ -334,6 +339,8 @@
 
 #![no_std]
 
+#[cfg(feature = "alloc")]
+extern crate alloc;
 #[cfg(feature = "std")]
 extern crate std;
 
@@ -344,16 +351,21 @@ pub use faultwise_derive::Error;
 /// `#[faultwise(crate = path)]`) and calls their methods on fields, so every impl here exists to
 /// make one of those calls resolve.
 ///
-/// `AsDynError` and `AsDisplay` are implemented for every type and bound their methods instead:
-/// method lookup then always finds them, so a field of the wrong type fails on that bound, which
-/// the compiler reports with the bound's own message at the user's tokens. Were the impls
-/// bounded, it would report a method that exists with unsatisfied bounds, and list ours. The
-/// bound's trait also gives the method's result type, so that the report points at nothing in
-/// this crate.
+/// The calls take a reference to a reference to the field: `(&&self.field).as_dyn_error()`, or
+/// `(&binding).as_dyn_error()` and `(&binding).as_display()` for a binding that refers to the
+/// field. Method lookup tries the receiver's own type first, where only our impls for references
+/// fit; an inherent method of the field's type with the same name takes `&Field` at most, which
+/// lookup tries only after, so it never takes our place.
+///
+/// `AsDynError` and `AsDisplay` are implemented for every reference and bound their methods
+/// instead: method lookup then always finds them, so a field of the wrong type fails on that
+/// bound, which the compiler reports with the bound's own message at the user's tokens. Were the
+/// impls bounded, it would report a method that exists with unsatisfied bounds, and list ours.
+/// The bound's trait also gives the method's result type, so that the report points at nothing
+/// in this crate.
 #[doc(hidden)]
 pub mod __private {
     use core::fmt::Display;
-    use core::ops::DerefMut;
     use core::panic::UnwindSafe;
     // The same trait; std's name for it keeps the default build on compilers older than the
     // one that gave it a name in core.
@@ -368,33 +380,51 @@ pub mod __private {
         pub trait Via {}
     }
 
-    /// Views a source field as `&dyn Error`, for `Error::source`.
-    pub trait AsDynError<'a> {
-        fn as_dyn_error<Via: sealed::Via>(&self) -> &<Self as ErrorSource<'a, Via>>::Dyn
+    /// Views a source field as `&dyn Error`, for `Error::source`. Implemented for `&'r Field`;
+    /// the result borrows the field for `'r`, not the reference to it that the call takes.
+    pub trait AsDynError<'r, 'a> {
+        type Field: ?Sized + 'r;
+
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &'r <Self::Field as ErrorSource<'a, Via>>::Dyn
         where
-            Self: ErrorSource<'a, Via>;
+            Self::Field: ErrorSource<'a, Via>;
     }
 
-    impl<'a, T: ?Sized> AsDynError<'a> for T {
+    impl<'r, 'a, T: ?Sized> AsDynError<'r, 'a> for &'r T {
+        type Field = T;
+
         #[inline]
-        fn as_dyn_error<Via: sealed::Via>(&self) -> &<Self as ErrorSource<'a, Via>>::Dyn
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &'r <T as ErrorSource<'a, Via>>::Dyn
         where
-            Self: ErrorSource<'a, Via>,
+            T: ErrorSource<'a, Via>,
         {
-            self.error_source()
+            (*self).error_source()
         }
     }
 
     /// The ways a field is an error: a sized error coerces; an error trait object (`dyn Error +
-    /// Send + Sync` and the like) is upcast, dropping its auto traits; an owning pointer to one
-    /// (`Box<dyn Error + Send + Sync>`) gives the object it holds. Exactly one way fits any type,
-    /// so the compiler infers `Via`. Pointers are told by `DerefMut`: `Arc<dyn Error>` and
-    /// `&dyn Error` are errors themselves and only `Deref`.
-    #[diagnostic::on_unimplemented(
-        message = "`{Self}` is not an error type",
-        label = "a source must implement `std::error::Error`",
-        note = "a boxed error trait object, such as `Box<dyn std::error::Error + Send + Sync>`, \
-                is a source too"
+    /// Send + Sync` and the like) is upcast, dropping its auto traits; a standard pointer that is
+    /// no error itself gives the error it points to: `Box`, `Rc` or `&mut` of a trait object,
+    /// `Rc` or `&mut` of a sized error (`Box`, `Arc` and `&` of an error are errors themselves).
+    /// Exactly one way fits any type, so the compiler infers `Via`. A type of the user's is an
+    /// error only as itself, whatever it derefs to.
+    #[cfg_attr(
+        feature = "alloc",
+        diagnostic::on_unimplemented(
+            message = "`{Self}` is not an error type",
+            label = "a source must implement `std::error::Error`",
+            note = "a boxed error trait object, such as `Box<dyn std::error::Error + Send + Sync>`, \
+                    is a source too"
+        )
+    )]
+    #[cfg_attr(
+        not(feature = "alloc"),
+        diagnostic::on_unimplemented(
+            message = "`{Self}` is not an error type",
+            label = "a source must implement `std::error::Error`",
+            note = "with the `alloc` feature of faultwise, a boxed error trait object, such as \
+                    `Box<dyn core::error::Error + Send + Sync>`, is a source too"
+        )
     )]
     pub trait ErrorSource<'a, Via: sealed::Via> {
         type Dyn: ?Sized;
@@ -405,7 +435,8 @@ pub mod __private {
     /// Marks how a type is an error source; see `ErrorSource`.
     pub enum ByCoercion {}
     pub enum ByUpcast {}
-    pub enum ByPointer {}
+    pub enum ByObjectPointer {}
+    pub enum ByErrorPointer {}
 
     #[diagnostic::do_not_recommend]
     impl<'a, T: Error + 'a> ErrorSource<'a, ByCoercion> for T {
@@ -427,18 +458,41 @@ pub mod __private {
         }
     }
 
-    #[diagnostic::do_not_recommend]
-    impl<'a, T: ?Sized + DerefMut> ErrorSource<'a, ByPointer> for T
-    where
-        T::Target: ErrorObject<'a>,
-    {
-        type Dyn = dyn Error + 'a;
+    // The standard pointers, of `T`, that are no errors even when `T` is one.
+    macro_rules! object_pointers {
+        ($($pointer:ty),*) => {$(
+            #[diagnostic::do_not_recommend]
+            impl<'a, T: ?Sized + ErrorObject<'a>> ErrorSource<'a, ByObjectPointer> for $pointer {
+                type Dyn = dyn Error + 'a;
 
-        #[inline]
-        fn error_source(&self) -> &(dyn Error + 'a) {
-            (**self).upcast()
-        }
+                #[inline]
+                fn error_source(&self) -> &(dyn Error + 'a) {
+                    (**self).upcast()
+                }
+            }
+        )*};
     }
+
+    macro_rules! error_pointers {
+        ($($pointer:ty),*) => {$(
+            #[diagnostic::do_not_recommend]
+            impl<'a, T: Error + 'a> ErrorSource<'a, ByErrorPointer> for $pointer {
+                type Dyn = dyn Error + 'a;
+
+                #[inline]
+                fn error_source(&self) -> &(dyn Error + 'a) {
+                    &**self
+                }
+            }
+        )*};
+    }
+
+    object_pointers!(&mut T);
+    error_pointers!(&mut T);
+    #[cfg(feature = "alloc")]
+    object_pointers!(alloc::boxed::Box<T>, alloc::rc::Rc<T>);
+    #[cfg(feature = "alloc")]
+    error_pointers!(alloc::rc::Rc<T>);
 
     /// An error trait object with any auto traits.
     pub trait ErrorObject<'a> {
@@ -467,29 +521,34 @@ pub mod __private {
         dyn Error + Send + Sync + UnwindSafe + 'a,
     );
 
-    /// Makes a field shown by a plain `{name}` placeholder displayable, for a binding `name: &T`.
+    /// Makes a field shown by a plain `{name}` placeholder displayable. Implemented for
+    /// `&'a Field`, the binding that refers to the field.
     ///
-    /// For a displayable `T` the target is the reference itself, so `{name:?}` or `{name:x}`
-    /// later in the same format string still find `T`'s other formatting impls. Paths have no
-    /// `Display`; they show their `display()` form, also behind a pointer (`&Path`, `Box<Path>`,
-    /// `Cow<Path>`).
+    /// For a displayable field the target is the binding itself, so `{name:?}` or `{name:x}`
+    /// in the same format string still find the field's other formatting impls. Paths have no
+    /// `Display`; they show their `display()` form, also behind the standard pointers.
     pub trait AsDisplay<'a> {
-        fn as_display<Via: sealed::Via>(&'a self) -> <Self as Displayed<'a, Via>>::Target
+        type Field: ?Sized + 'a;
+
+        fn as_display<Via: sealed::Via>(&self) -> <Self::Field as Displayed<'a, Via>>::Target
         where
-            Self: Displayed<'a, Via>;
+            Self::Field: Displayed<'a, Via>;
     }
 
-    impl<'a, T: ?Sized> AsDisplay<'a> for T {
+    impl<'a, T: ?Sized> AsDisplay<'a> for &'a T {
+        type Field = T;
+
         #[inline]
-        fn as_display<Via: sealed::Via>(&'a self) -> <Self as Displayed<'a, Via>>::Target
+        fn as_display<Via: sealed::Via>(&self) -> <T as Displayed<'a, Via>>::Target
         where
-            Self: Displayed<'a, Via>,
+            T: Displayed<'a, Via>,
         {
-            self.displayed()
+            (*self).displayed()
         }
     }
 
-    /// The ways a field is shown; exactly one fits any type, so the compiler infers `Via`.
+    /// The ways a field is shown; exactly one fits any type, so the compiler infers `Via`. A
+    /// type with a `Display` of its own is shown by it, whatever it derefs to.
     #[diagnostic::on_unimplemented(
         message = "`{Self}` doesn't implement `std::fmt::Display`",
         label = "`{Self}` cannot be formatted with the default formatter",
@@ -506,7 +565,8 @@ pub mod __private {
 
     impl sealed::Via for ByCoercion {}
     impl sealed::Via for ByUpcast {}
-    impl sealed::Via for ByPointer {}
+    impl sealed::Via for ByObjectPointer {}
+    impl sealed::Via for ByErrorPointer {}
     impl sealed::Via for ByDisplay {}
 
     #[diagnostic::do_not_recommend]
@@ -548,33 +608,63 @@ pub mod __private {
     #[cfg(feature = "std")]
     mod paths {
         use super::{sealed, Displayed};
-        use core::ops::Deref;
-        use std::path::{Display, Path};
+        use std::borrow::{Cow, ToOwned};
+        use std::boxed::Box;
+        use std::path::{Display, Path, PathBuf};
+        use std::rc::Rc;
+        use std::sync::Arc;
 
         /// Marks how a type is shown; see `Displayed`.
         pub enum ByPath {}
-        pub enum ByPathPointer {}
 
         impl sealed::Via for ByPath {}
-        impl sealed::Via for ByPathPointer {}
 
-        #[diagnostic::do_not_recommend]
-        impl<'a> Displayed<'a, ByPath> for Path {
-            type Target = Display<'a>;
+        /// A path, or a standard pointer to one: none of them is `Display`.
+        pub trait PathLike {
+            fn path(&self) -> &Path;
+        }
 
+        impl PathLike for Path {
             #[inline]
-            fn displayed(&'a self) -> Self::Target {
-                self.display()
+            fn path(&self) -> &Path {
+                self
+            }
+        }
+
+        impl PathLike for PathBuf {
+            #[inline]
+            fn path(&self) -> &Path {
+                self
+            }
+        }
+
+        macro_rules! path_pointers {
+            ($($pointer:ty),*) => {$(
+                impl<P: ?Sized + PathLike> PathLike for $pointer {
+                    #[inline]
+                    fn path(&self) -> &Path {
+                        (**self).path()
+                    }
+                }
+            )*};
+        }
+
+        path_pointers!(&P, &mut P, Box<P>, Rc<P>, Arc<P>);
+
+        impl<P: ?Sized + PathLike + ToOwned> PathLike for Cow<'_, P> {
+            #[inline]
+            fn path(&self) -> &Path {
+                (**self).path()
             }
         }
 
         #[diagnostic::do_not_recommend]
-        impl<'a, T: ?Sized + Deref<Target = Path>> Displayed<'a, ByPathPointer> for T {
+        impl<'a, T: ?Sized + PathLike> Displayed<'a, ByPath> for T {
             type Target = Display<'a>;
 
             #[inline]
-            fn displayed(&'a self) -> Self::Target {
-                (**self).display()
+            fn displayed(&'a self) -> Display<'a> {
+                self.path().display()
             }
         }
     }

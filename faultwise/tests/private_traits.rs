@@ -1,6 +1,6 @@
 //! The `__private` traits called the way derived code calls them, without the derive: which impl
 //! a call resolves to depends on the receiver's exact type, so each receiver form the generated
-//! code produces is tried here.
+//! code produces is tried here: `(&&self.field)`, `(&self.field.as_ref()?)` and `(&binding)`.
 
 use std::error::Error;
 use std::fmt;
@@ -26,8 +26,8 @@ struct Fields {
     boxed: Box<dyn fmt::Display>,
 }
 
-// As a derived `fmt` body: destructure `self`, bind each name to `.as_display()` at its first
-// `{}` placeholder, and reuse that binding for later placeholders with other traits.
+// As a derived `fmt` body: destructure `self`, bind each name that a `{}` placeholder shows to
+// `(&name).as_display()`, and reuse that binding for its placeholders with other traits.
 impl fmt::Display for Fields {
     fn fmt(&self, __formatter: &mut fmt::Formatter) -> fmt::Result {
         use faultwise::__private::AsDisplay as _;
@@ -43,12 +43,12 @@ impl fmt::Display for Fields {
             __formatter,
             "{path} {path:?} | {borrowed} {shared} | {code} {code:x} {code:#06b} | {name} {name:?} | \
              {boxed}",
-            path = path.as_display(),
-            borrowed = borrowed.as_display(),
-            shared = shared.as_display(),
-            code = code.as_display(),
-            name = name.as_display(),
-            boxed = boxed.as_display(),
+            path = (&path).as_display(),
+            borrowed = (&borrowed).as_display(),
+            shared = (&shared).as_display(),
+            code = (&code).as_display(),
+            name = (&name).as_display(),
+            boxed = (&boxed).as_display(),
         )
     }
 }
@@ -72,15 +72,16 @@ fn as_display_shows_paths_and_keeps_other_traits_of_the_binding() {
 type Boxed = Box<dyn Error + Send + Sync>;
 
 // The receivers of a derived `source`: a field, an `Option` field, a `&T` match binding, and a
-// boxed trait object; all must come back as `dyn Error + 'static`.
+// boxed trait object; all must come back as `dyn Error + 'static`, borrowed from the field and
+// not from the reference the call takes.
 fn sources(e: &(Leaf, Option<Leaf>, Boxed, Option<Boxed>)) -> [Option<&(dyn Error + 'static)>; 4] {
     use faultwise::__private::AsDynError as _;
     let (_, _, _, optional_box) = e;
     [
-        Some(e.0.as_dyn_error()),
-        (|| Some(e.1.as_ref()?.as_dyn_error()))(),
-        Some(e.2.as_dyn_error()),
-        (|| Some(optional_box.as_ref()?.as_dyn_error()))(),
+        Some((&&e.0).as_dyn_error()),
+        (|| Some((&e.1.as_ref()?).as_dyn_error()))(),
+        Some((&&e.2).as_dyn_error()),
+        (|| Some((&optional_box.as_ref()?).as_dyn_error()))(),
     ]
 }
 
@@ -115,7 +116,7 @@ fn as_dyn_error_accepts_boxed_objects_with_any_auto_traits() {
     macro_rules! each_object {
         ($($object:ty),*) => {$(
             let boxed: Box<$object> = Box::new(Leaf);
-            assert!(boxed.as_dyn_error().is::<Leaf>(), "{}", stringify!($object));
+            assert!((&&boxed).as_dyn_error().is::<Leaf>(), "{}", stringify!($object));
         )*};
     }
     each_object!(
@@ -146,26 +147,35 @@ fn as_dyn_error_forwards_a_transparent_source() {
         }
     }
     let wrapped: Box<dyn Error + Send + Sync> = Box::new(Outer(Leaf));
-    let source = std::error::Error::source(wrapped.as_dyn_error());
+    let source = std::error::Error::source((&&wrapped).as_dyn_error());
     assert!(source.unwrap().is::<Leaf>());
 }
 
-// Pointers that are errors themselves stay what they are; an owning handle that is no error but
-// holds an error object (as `Box<dyn Error>` does) gives that object.
+// Pointers that are errors themselves stay what they are; the standard pointers that are not
+// (`Rc`, `&mut`) give the error they point to, sized or a trait object; a type of the user's is
+// an error only as itself, whatever it derefs to.
 #[test]
-fn as_dyn_error_tells_error_pointers_from_owning_handles() {
+fn as_dyn_error_tells_error_pointers_from_pointers_to_errors() {
     use faultwise::__private::AsDynError as _;
     use std::ops::{Deref, DerefMut};
+    use std::rc::Rc;
     use std::sync::Arc;
 
-    struct Handle(Box<dyn Error + Send + Sync>);
-    impl Deref for Handle {
+    #[derive(Debug)]
+    struct Wrapper(Box<dyn Error + Send + Sync>);
+    impl fmt::Display for Wrapper {
+        fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
+            f.write_str("wrapper")
+        }
+    }
+    impl Error for Wrapper {}
+    impl Deref for Wrapper {
         type Target = dyn Error + Send + Sync;
         fn deref(&self) -> &Self::Target {
             &*self.0
         }
     }
-    impl DerefMut for Handle {
+    impl DerefMut for Wrapper {
         fn deref_mut(&mut self) -> &mut Self::Target {
             &mut *self.0
         }
@@ -173,11 +183,23 @@ fn as_dyn_error_tells_error_pointers_from_owning_handles() {
 
     let shared: Arc<dyn Error + Send + Sync> = Arc::new(Leaf);
     let borrowed: &'static (dyn Error + 'static) = &Leaf;
-    let handle = Handle(Box::new(Leaf));
+    let counted = Rc::new(Leaf);
+    let counted_object: Rc<dyn Error> = Rc::new(Leaf);
+    let mut leaf = Leaf;
+    let mut object_leaf = Leaf;
+    let unique: &mut Leaf = &mut leaf;
+    let unique_object: &mut dyn Error = &mut object_leaf;
+    let wrapper = Wrapper(Box::new(Leaf));
     // `Arc<dyn Error>` and `&dyn Error` implement Error: the source is the pointer, which shows
-    // and chains as its target does; a `&&dyn Error` match binding is one of them.
-    assert!(shared.as_dyn_error().is::<Arc<dyn Error + Send + Sync>>());
-    assert!(borrowed.as_dyn_error().is::<Leaf>());
-    assert_eq!((&borrowed).as_dyn_error().to_string(), "leaf");
-    assert!(handle.as_dyn_error().is::<Leaf>());
+    // and chains as its target does, in a struct's field as in a variant's.
+    assert!((&&shared)
+        .as_dyn_error()
+        .is::<Arc<dyn Error + Send + Sync>>());
+    assert!((&&borrowed).as_dyn_error().is::<&dyn Error>());
+    assert_eq!((&&borrowed).as_dyn_error().to_string(), "leaf");
+    assert!((&&counted).as_dyn_error().is::<Leaf>());
+    assert!((&&counted_object).as_dyn_error().is::<Leaf>());
+    assert!((&&unique).as_dyn_error().is::<Leaf>());
+    assert!((&&unique_object).as_dyn_error().is::<Leaf>());
+    assert!((&&wrapper).as_dyn_error().is::<Wrapper>());
 }

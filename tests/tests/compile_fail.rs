@@ -2,8 +2,10 @@
 //! diagnostics in the `.stderr` file beside it. rustc is run directly against the `faultwise`
 //! library that cargo built for this test, so no other harness is involved.
 //!
-//! A case may start with `// edition: 2018` to pick its edition (2021 otherwise). Run with
-//! `FAULTWISE_BLESS=1` to write the `.stderr` files from what rustc prints.
+//! A case may start with `// edition: 2018` to pick its edition (2021 otherwise). The cases in
+//! `ui/nightly/` use the compiler's unstable error-request API and run only with the `nightly`
+//! feature, on a compiler told to accept it. Run with `FAULTWISE_BLESS=1` to write the `.stderr`
+//! files from what rustc prints.
 
 mod common;
 
@@ -18,8 +20,21 @@ use std::thread;
 
 #[test]
 fn ui() {
-    let ui_dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("ui");
-    let cases = common::cases(&ui_dir);
+    run_cases(&Path::new(env!("CARGO_MANIFEST_DIR")).join("ui"), false);
+}
+
+#[cfg(feature = "nightly")]
+#[test]
+fn ui_nightly() {
+    run_cases(
+        &Path::new(env!("CARGO_MANIFEST_DIR")).join("ui/nightly"),
+        true,
+    );
+}
+
+/// Checks every case of `ui_dir`; `unstable` lets rustc accept unstable features.
+fn run_cases(ui_dir: &Path, unstable: bool) {
+    let cases = common::cases(ui_dir);
     let artifacts = Artifacts::find();
     let bless = env::var_os("FAULTWISE_BLESS").is_some_and(|v| v == "1");
 
@@ -32,7 +47,7 @@ fn ui() {
         for _ in 0..workers {
             scope.spawn(|| {
                 while let Some(case) = cases.get(next.fetch_add(1, Ordering::Relaxed)) {
-                    if let Err(report) = check(case, &ui_dir, &artifacts, bless) {
+                    if let Err(report) = check(case, ui_dir, &artifacts, bless, unstable) {
                         failures.lock().unwrap().push(report);
                     }
                 }
@@ -51,15 +66,25 @@ fn ui() {
 }
 
 /// Compiles one case; an error is the report of how it went wrong.
-fn check(case: &Path, ui_dir: &Path, artifacts: &Artifacts, bless: bool) -> Result<(), String> {
+fn check(
+    case: &Path,
+    ui_dir: &Path,
+    artifacts: &Artifacts,
+    bless: bool,
+    unstable: bool,
+) -> Result<(), String> {
     let name = case.file_stem().unwrap().to_string_lossy().into_owned();
     let source = fs::read_to_string(case).map_err(|e| format!("{name}: cannot read: {e}"))?;
     let out = env::temp_dir().join(format!("faultwise-ui-{}-{name}.rmeta", std::process::id()));
+    let mut rustc = artifacts.rustc(case, &source);
     // The expected diagnostics are a stable compiler's, also when the suite runs with the
-    // unstable API allowed.
-    let output = artifacts
-        .rustc(case, &source)
-        .env_remove("RUSTC_BOOTSTRAP")
+    // unstable API allowed, except for the cases that need it.
+    if unstable {
+        rustc.env("RUSTC_BOOTSTRAP", "1");
+    } else {
+        rustc.env_remove("RUSTC_BOOTSTRAP");
+    }
+    let output = rustc
         .args(["--crate-type", "lib", "--emit=metadata", "--crate-name"])
         .arg(name.replace('-', "_"))
         .arg("-o")

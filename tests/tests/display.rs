@@ -2,7 +2,12 @@
 //! enum, with field placeholders, format specs and explicit arguments.
 
 use faultwise::Error;
+use std::borrow::Cow;
+use std::fmt;
+use std::ops::Deref;
 use std::path::{Path, PathBuf};
+use std::rc::Rc;
+use std::sync::Arc;
 
 #[derive(Error, Debug)]
 #[error("unit failure")]
@@ -213,6 +218,32 @@ struct OpenPath {
 #[error("cannot read {0}, then {0:?}")]
 struct ReadPath(&'static Path);
 
+#[derive(Error, Debug)]
+#[error("{path:?} shown as {path}")]
+struct DebugFirst {
+    path: PathBuf,
+}
+
+// Behind any standard pointer, nested too.
+#[derive(Error, Debug)]
+#[error("{borrowed} {boxed} {counted} {shared} {cow} {nested}")]
+struct PathPointers<'a> {
+    borrowed: &'a PathBuf,
+    boxed: Box<PathBuf>,
+    counted: Rc<PathBuf>,
+    shared: Arc<Path>,
+    cow: Cow<'a, Path>,
+    nested: &'a Arc<PathBuf>,
+}
+
+#[derive(Error, Debug)]
+enum PathVariants {
+    #[error("boxed {0}, {0:?}")]
+    Boxed(Box<PathBuf>),
+    #[error("{0:?} then {0}")]
+    Counted(Rc<PathBuf>),
+}
+
 #[test]
 fn paths_display_without_calling_display() {
     let err = OpenPath {
@@ -221,6 +252,82 @@ fn paths_display_without_calling_display() {
     assert_eq!(err.to_string(), "cannot open /tmp/some file");
     let err = ReadPath(Path::new("a/b"));
     assert_eq!(err.to_string(), "cannot read a/b, then \"a/b\"");
+    let err = DebugFirst {
+        path: PathBuf::from("a b"),
+    };
+    assert_eq!(err.to_string(), "\"a b\" shown as a b");
+
+    let path = PathBuf::from("p");
+    let nested = Arc::new(PathBuf::from("n"));
+    let err = PathPointers {
+        borrowed: &path,
+        boxed: Box::new(PathBuf::from("b")),
+        counted: Rc::new(PathBuf::from("r")),
+        shared: Arc::from(Path::new("a")),
+        cow: Cow::Borrowed(Path::new("c")),
+        nested: &nested,
+    };
+    assert_eq!(err.to_string(), "p b r a c n");
+    let err = PathVariants::Boxed(Box::new(PathBuf::from("x")));
+    assert_eq!(err.to_string(), "boxed x, \"x\"");
+    let err = PathVariants::Counted(Rc::new(PathBuf::from("y")));
+    assert_eq!(err.to_string(), "\"y\" then y");
+}
+
+// A type with a `Display` of its own is shown by it, as `format!("{}", field)` would, whatever it
+// derefs to and whatever inherent methods it has.
+#[derive(Debug)]
+struct Located(PathBuf);
+
+impl fmt::Display for Located {
+    fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
+        write!(f, "at {}", self.0.display())
+    }
+}
+
+impl Deref for Located {
+    type Target = Path;
+    fn deref(&self) -> &Path {
+        &self.0
+    }
+}
+
+#[derive(Debug)]
+struct Code(u8);
+
+impl fmt::Display for Code {
+    fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
+        write!(f, "E{}", self.0)
+    }
+}
+
+impl Code {
+    fn as_display(&self) -> String {
+        format!("inherent {}", self.0)
+    }
+}
+
+#[derive(Error, Debug)]
+enum OwnDisplays {
+    #[error("{0}")]
+    Located(Located),
+    #[error("failed with {0}")]
+    Coded(Code),
+    #[error("failed with {code} ({code:?})")]
+    Named { code: Code },
+}
+
+#[test]
+fn own_display_wins_over_deref_and_inherent_methods() {
+    let located = Located(PathBuf::from("/a"));
+    assert_eq!(format!("{located}"), "at /a");
+    assert_eq!(OwnDisplays::Located(located).to_string(), "at /a");
+    assert_eq!(Code(1).as_display(), "inherent 1");
+    assert_eq!(OwnDisplays::Coded(Code(1)).to_string(), "failed with E1");
+    assert_eq!(
+        OwnDisplays::Named { code: Code(2) }.to_string(),
+        "failed with E2 (Code(2))"
+    );
 }
 
 #[derive(Error, Debug)]

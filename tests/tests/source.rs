@@ -3,6 +3,9 @@
 
 use faultwise::Error;
 use std::error::Error as _;
+use std::fmt;
+use std::ops::{Deref, DerefMut};
+use std::rc::Rc;
 
 #[derive(Error, Debug)]
 #[error("root cause")]
@@ -113,6 +116,105 @@ fn boxed_sources_are_the_inner_error() {
     let inner = plain.source().unwrap();
     assert_eq!(inner.to_string(), "disk");
     assert!(inner.is::<std::io::Error>());
+}
+
+// `Rc` implements no `Error`, even of an error: the source is the error it points to.
+#[derive(Error, Debug)]
+#[error("shared")]
+struct Shared {
+    #[source]
+    cause: Rc<Root>,
+}
+
+#[derive(Error, Debug)]
+enum SharedVariants {
+    #[error("shared")]
+    Counted(#[source] Rc<Root>),
+    #[error("shared object")]
+    Object { source: Rc<dyn std::error::Error> },
+}
+
+// An error that also derefs to the boxed error it wraps is an error first: the source itself.
+#[derive(Debug)]
+struct Wrapped(Box<dyn std::error::Error + Send + Sync>);
+
+impl fmt::Display for Wrapped {
+    fn fmt(&self, f: &mut fmt::Formatter) -> fmt::Result {
+        write!(f, "wrapped {}", self.0)
+    }
+}
+
+impl std::error::Error for Wrapped {}
+
+impl Deref for Wrapped {
+    type Target = dyn std::error::Error + Send + Sync;
+    fn deref(&self) -> &Self::Target {
+        &*self.0
+    }
+}
+
+impl DerefMut for Wrapped {
+    fn deref_mut(&mut self) -> &mut Self::Target {
+        &mut *self.0
+    }
+}
+
+#[derive(Error, Debug)]
+enum Wrapping {
+    #[error("marked")]
+    Marked(#[source] Wrapped),
+    #[error("converted")]
+    Converted {
+        #[from]
+        inner: Wrapped,
+    },
+    #[error(transparent)]
+    Transparent(Wrapped),
+}
+
+// An inherent method of the source's type does not take the derive's place.
+#[derive(Error, Debug)]
+#[error("quirky")]
+struct Quirky(&'static str);
+
+impl Quirky {
+    fn as_dyn_error(&self) -> &'static str {
+        self.0
+    }
+}
+
+#[derive(Error, Debug)]
+#[error("around quirky")]
+struct AroundQuirky(#[source] Quirky);
+
+#[test]
+fn sources_behind_pointers_and_of_many_sides() {
+    let shared = Shared {
+        cause: Rc::new(Root),
+    };
+    assert!(shared.source().unwrap().is::<Root>());
+    assert!(SharedVariants::Counted(Rc::new(Root))
+        .source()
+        .unwrap()
+        .is::<Root>());
+    let object = SharedVariants::Object {
+        source: Rc::new(Root),
+    };
+    assert!(object.source().unwrap().is::<Root>());
+
+    let wrapped = || Wrapped(Box::new(Root));
+    assert!(Wrapping::Marked(wrapped())
+        .source()
+        .unwrap()
+        .is::<Wrapped>());
+    assert!(Wrapping::from(wrapped()).source().unwrap().is::<Wrapped>());
+    let transparent = Wrapping::Transparent(wrapped());
+    assert_eq!(transparent.to_string(), "wrapped root cause");
+    assert!(transparent.source().is_none());
+
+    let quirky = AroundQuirky(Quirky("inherent"));
+    assert_eq!(quirky.0.as_dyn_error(), "inherent");
+    assert!(quirky.source().unwrap().is::<Quirky>());
 }
 
 #[derive(Error, Debug)]

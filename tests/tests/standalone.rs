@@ -3,7 +3,9 @@
 //! no other crate here does.
 //!
 //! - `no_std/`: a `#![no_std]` library with the runtime as its users take it (without `std`,
-//!   with `core-error`), and its tests from a std crate in the same build.
+//!   with `core-error`, and with `alloc` for its boxed source), and its tests from a std crate
+//!   in the same build; beside it, the runtime as a `#![no_std]` crate without an allocator
+//!   takes it.
 //! - `crate_paths/`: a crate that has the runtime only as a renamed dependency and through a
 //!   facade that re-exports it, so that only `#[faultwise(crate = ...)]` makes it build.
 
@@ -13,14 +15,21 @@ use std::process::Command;
 
 /// `cargo test` of the crate in `dir`; panics with cargo's output when it fails.
 fn cargo_test(dir: &str) {
+    cargo(&["test"], dir, dir);
+}
+
+/// cargo with `args` on the manifest in `dir`, in the target directory of the crate in `target`;
+/// panics with cargo's output when it fails.
+fn cargo(args: &[&str], dir: &str, target: &str) {
     let manifest = Path::new(env!("CARGO_MANIFEST_DIR"))
         .join(dir)
         .join("Cargo.toml");
     let output = Command::new(env::var_os("CARGO").unwrap_or_else(|| "cargo".into()))
-        .args(["test", "--offline", "--color=never", "--manifest-path"])
+        .args(args)
+        .args(["--offline", "--color=never", "--manifest-path"])
         .arg(&manifest)
         .arg("--target-dir")
-        .arg(Path::new(env!("CARGO_TARGET_TMPDIR")).join(dir))
+        .arg(Path::new(env!("CARGO_TARGET_TMPDIR")).join(target))
         // The crates are for stable compilers, also when the suite runs with the unstable API
         // allowed; and their builds stay cached across both runs.
         .env_remove("RUSTC_BOOTSTRAP")
@@ -28,7 +37,8 @@ fn cargo_test(dir: &str) {
         .expect("cargo runs");
     assert!(
         output.status.success(),
-        "cargo test of {dir} failed ({}):\n--- stdout\n{}\n--- stderr\n{}",
+        "cargo {} of {dir} failed ({}):\n--- stdout\n{}\n--- stderr\n{}",
+        args.join(" "),
         output.status,
         String::from_utf8_lossy(&output.stdout),
         String::from_utf8_lossy(&output.stderr)
@@ -38,6 +48,14 @@ fn cargo_test(dir: &str) {
 #[test]
 fn no_std_library() {
     cargo_test("no_std");
+}
+
+/// Without `alloc` the runtime names no `alloc` item, so that it links no `alloc` crate, which
+/// would ask every program for an allocator.
+#[test]
+fn runtime_without_alloc() {
+    let args = ["check", "--no-default-features", "--features", "core-error"];
+    cargo(&args, "../faultwise", "no_std");
 }
 
 #[test]

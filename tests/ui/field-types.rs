@@ -46,3 +46,39 @@ pub struct ForwardedBacktrace {
     #[backtrace]
     inner: std::io::Error,
 }
+
+// Pointers are seen through only when they are the standard ones: a type of the user's that
+// derefs to an error object is no error, one that derefs to a path has no `Display`.
+#[derive(Debug)]
+pub struct Handle(Box<dyn std::error::Error + Send + Sync>);
+
+impl std::ops::Deref for Handle {
+    type Target = dyn std::error::Error + Send + Sync;
+    fn deref(&self) -> &Self::Target {
+        &*self.0
+    }
+}
+
+impl std::ops::DerefMut for Handle {
+    fn deref_mut(&mut self) -> &mut Self::Target {
+        &mut *self.0
+    }
+}
+
+#[derive(Debug)]
+pub struct Relative(std::path::PathBuf);
+
+impl std::ops::Deref for Relative {
+    type Target = std::path::Path;
+    fn deref(&self) -> &std::path::Path {
+        &self.0
+    }
+}
+
+#[derive(Error, Debug)]
+pub enum Through {
+    #[error("handle")]
+    Handle(#[source] Handle),
+    #[error("{0}")]
+    Relative(Relative),
+}

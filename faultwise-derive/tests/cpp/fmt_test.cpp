@@ -150,10 +150,11 @@ struct ExpandCase {
 TEST(ExpandShorthand, BindsFieldsThatPlaceholdersName) {
   const ExpandCase cases[] = {
       {"a, b", R"("x {a} y")",
-       "x {a} y (kept) | , a = a . as_display () | 0:Display | write as_display"},
+       "x {a} y (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display"},
       {"a, b", R"("{b:?}")", "{b:?} (kept) | , b = b | 1:Debug | write"},
       {"a, b", R"("{a:x} {a:X} {a}")",
-       "{a:x} {a:X} {a} (kept) | , a = a | 0:Display 0:LowerHex 0:UpperHex | write"},
+       "{a:x} {a:X} {a} (kept) | , a = ( & a ) . as_display () | 0:Display 0:LowerHex 0:UpperHex "
+       "| write as_display"},
       {"a, b", R"("{a:o}{a:b}{a:e}{a:E}{a:#?}")",
        "{a:o}{a:b}{a:e}{a:E}{a:#?} (kept) | , a = a | 0:Debug 0:Octal 0:Binary 0:LowerExp "
        "0:UpperExp | write"},
@@ -161,19 +162,27 @@ TEST(ExpandShorthand, BindsFieldsThatPlaceholdersName) {
       {"a, b", R"("{a:08.3}")", "{a:08.3} (kept) | , a = a | 0:Display | write"},
       {"a, b", R"("{a:width$}")", "{a:width$} (kept) | , a = a | 0:Display | write"},
       {"0, 1", R"("{0} and {1:?}")",
-       "{_0} and {_1:?} | , _0 = _0 . as_display () , _1 = _1 | 0:Display 1:Debug | write "
+       "{_0} and {_1:?} | , _0 = ( & _0 ) . as_display () , _1 = _1 | 0:Display 1:Debug | write "
        "as_display"},
-      {"0, 1", R"("{00}")", "{_0} | , _0 = _0 . as_display () | 0:Display | write as_display"},
+      {"0, 1", R"("{00}")",
+       "{_0} | , _0 = ( & _0 ) . as_display () | 0:Display | write as_display"},
       {"r#type", R"("{r#type}")",
-       "{r_type} | , r_type = r#type . as_display () | 0:Display | write as_display"},
+       "{r_type} | , r_type = ( & r#type ) . as_display () | 0:Display | write as_display"},
       {"a, b", R"("{a} {a}")",
-       "{a} {a} (kept) | , a = a . as_display () | 0:Display | write as_display"},
-      // The first placeholder decides how the name is bound.
-      {"a, b", R"("{a:?} {a}")", "{a:?} {a} (kept) | , a = a | 0:Debug 0:Display | write"},
+       "{a} {a} (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display"},
+      // A field that a plain placeholder shows is bound for it wherever that placeholder stands,
+      // and its other placeholders format that binding.
+      {"a, b", R"("{a:?} {a}")",
+       "{a:?} {a} (kept) | , a = ( & a ) . as_display () | 0:Debug 0:Display | write as_display"},
+      {"a, b", R"("{a:x} {b:?} {a:X} {a} {b:>4}")",
+       "{a:x} {b:?} {a:X} {a} {b:>4} (kept) | , a = ( & a ) . as_display () , b = b | 0:Display "
+       "0:LowerHex 0:UpperHex 1:Debug 1:Display | write as_display"},
+      {"0", R"("{0:?} {00}")",
+       "{_0:?} {_0} | , _0 = ( & _0 ) . as_display () | 0:Debug 0:Display | write as_display"},
       {"a, b", R"("{{{a}}}")",
-       "{{{a}}} (kept) | , a = a . as_display () | 0:Display | write as_display"},
+       "{{{a}}} (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display"},
       {"a, b", R"(r#"{a} "q""#)",
-       "{a} \"q\" (kept) | , a = a . as_display () | 0:Display | write as_display"},
+       "{a} \"q\" (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display"},
   };
   for (const ExpandCase& c : cases) EXPECT_EQ(expand(c.fields, c.attr), c.expected) << c.attr;
 }
@@ -186,10 +195,10 @@ TEST(ExpandShorthand, PointerPlaceholdersFormatTheFieldsValue) {
       {"0", R"("{0:p}")", "{_0:p} | , _0 = * _0 | 0:Pointer | write"},
       {"r#p", R"("{r#p:p}")", "{r_p:p} | , r_p = * r#p | 0:Pointer | write"},
       {"p", R"("{p} {p:p} {p:?} {p:p}")",
-       "{p} {p_:p} {p:?} {p_:p} | , p = p . as_display () , p_ = * p | 0:Debug 0:Display "
+       "{p} {p_:p} {p:?} {p_:p} | , p = ( & p ) . as_display () , p_ = * p | 0:Debug 0:Display "
        "0:Pointer | write as_display"},
       {"p, p_", R"("{p:p} {p:x} {p_}")",
-       "{p__:p} {p:x} {p_} | , p__ = * p , p = p , p_ = p_ . as_display () | 0:LowerHex "
+       "{p__:p} {p:x} {p_} | , p__ = * p , p = p , p_ = ( & p_ ) . as_display () | 0:LowerHex "
        "0:Pointer 1:Display | write as_display"},
       // The user's own argument is theirs to format.
       {"p", R"("{p:p} {p}", p = x)", "{p:p} {p} (kept) | , p = x | 0:Display 0:Pointer | write"},
@@ -201,20 +210,24 @@ TEST(ExpandShorthand, PointerPlaceholdersFormatTheFieldsValue) {
 TEST(ExpandShorthand, MadeUpNamesStepAsideForNamesInUse) {
   const ExpandCase cases[] = {
       {"r_type, r#type", R"("{r_type} {r#type}")",
-       "{r_type} {r_type_} | , r_type = r_type . as_display () , r_type_ = r#type . as_display "
+       "{r_type} {r_type_} | , r_type = ( & r_type ) . as_display () , r_type_ = ( & r#type ) . "
+       "as_display "
        "() | 0:Display 1:Display | write as_display"},
       {"r_type, r#type", R"("{r#type} {r_type}")",
-       "{r_type_} {r_type} | , r_type_ = r#type . as_display () , r_type = r_type . as_display "
+       "{r_type_} {r_type} | , r_type_ = ( & r#type ) . as_display () , r_type = ( & r_type ) . "
+       "as_display "
        "() | 0:Display 1:Display | write as_display"},
       {"r#type", R"("{r#type} {r_type}")",
-       "{r_type_} {r_type} | , r_type_ = r#type . as_display () | 0:Display | write as_display"},
+       "{r_type_} {r_type} | , r_type_ = ( & r#type ) . as_display () | 0:Display | write "
+       "as_display"},
       {"r#type", R"("{r#type}", r_type = 1)",
-       "{r_type_} | , r_type = 1 , r_type_ = r#type . as_display () | 0:Display | write "
+       "{r_type_} | , r_type = 1 , r_type_ = ( & r#type ) . as_display () | 0:Display | write "
        "as_display"},
       {"0", R"("{0}", _0 = 1)",
-       "{_0_} | , _0 = 1 , _0_ = _0 . as_display () | 0:Display | write as_display"},
+       "{_0_} | , _0 = 1 , _0_ = ( & _0 ) . as_display () | 0:Display | write as_display"},
       {"0", R"("{0} {_0} {0:?}")",
-       "{_0_} {_0} {_0_:?} | , _0_ = _0 . as_display () , _0 = _0 | 0:Debug 0:Display | write "
+       "{_0_} {_0} {_0_:?} | , _0_ = ( & _0 ) . as_display () , _0 = _0 | 0:Debug 0:Display | "
+       "write "
        "as_display"},
       {"a", R"("{r#z} {r#z}")", "{r_z} {r_z} | , r_z = r#z | | write"},
   };
@@ -227,16 +240,16 @@ TEST(ExpandShorthand, NamesThatAreNoFieldsOrAreBoundAlready) {
   const ExpandCase cases[] = {
       {"a, b", R"("{z}")", "{z} (kept) | | | write"},
       {"a, b", R"("{MAX} {a} {z:?}")",
-       "{MAX} {a} {z:?} (kept) | , a = a . as_display () | 0:Display | write as_display"},
+       "{MAX} {a} {z:?} (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display"},
       {"r#type", R"("{type}")", "{type} (kept) | | | write"},
       {"a", R"("{self:?}")", "{self:?} (kept) | , self = self | | write"},
       {"0", R"("{_0}")", "{_0} (kept) | , _0 = _0 | | write"},
       {"0", R"("{_1} {_00}")", "{_1} {_00} (kept) | | | write"},
       {"a, b", R"("{a}", a = 5)", "{a} (kept) | , a = 5 | 0:Display | write"},
       {"a, b", R"("{a}", x,)",
-       "{a} (kept) | , x , a = a . as_display () | 0:Display | write as_display"},
+       "{a} (kept) | , x , a = ( & a ) . as_display () | 0:Display | write as_display"},
       {"a, b", R"("{a}" extra)",
-       "{a} (kept) | extra , a = a . as_display () | 0:Display | write as_display"},
+       "{a} (kept) | extra , a = ( & a ) . as_display () | 0:Display | write as_display"},
       // An index that names no field stays a positional argument.
       {"a, b", R"("{0}", x)", "{0} (kept) | , x | | write"},
       {"a, b", R"("{4294967295}", x)", "{4294967295} (kept) | , x | | write"},
@@ -287,9 +300,9 @@ TEST(ExpandShorthand, LargeFormatStrings) {
   std::string open_run = "\"";
   for (int i = 0; i < 300000; ++i) open_run += "{a";
   open_run += "}\"";
-  // The first placeholder's spec runs to that `}`, so it binds the name without `.as_display()`.
+  // Each placeholder's spec runs to that `}`; only the last one is plain.
   EXPECT_EQ(expand("a", open_run).substr(open_run.size() - 2),
-            " (kept) | , a = a | 0:Display | write");
+            " (kept) | , a = ( & a ) . as_display () | 0:Display | write as_display");
 
   std::string fields, many = "\"";
   for (int i = 0; i < 10000; ++i) {

@@ -156,7 +156,7 @@ TEST(RobustDeep, FragmentsTenThousandInvisibleGroupsDeep) {
   };
   const Case CASES[] = {
       {"format string", "#[error(HOLE, 1)] struct E(u8);", "\"x {0}\"",
-       "::core::write ! ( __formatter , \"x {_0}\" , 1 , _0 = _0 . as_display () )"},
+       "::core::write ! ( __formatter , \"x {_0}\" , 1 , _0 = ( & _0 ) . as_display () )"},
       // A fragment in the arguments is opaque to the shorthand and copied through whole.
       {"format argument", "#[error(\"{}\", HOLE)] struct E(u8);", ".0 + 1",
        "::core::write ! ( __formatter , \"{}\" , . 0 + 1 )"},
@@ -209,12 +209,12 @@ TEST(RobustLarge, StructsOfTenThousandFields) {
   Expansion n(named + "}");
   EXPECT_TRUE(n.errors().empty());
   EXPECT_EQ(n.count(" f9998 , f9999 } = self ; ::core::write ! ( __formatter , \"{f9999}\" , "
-                    "f9999 = f9999 . as_display () )"),
+                    "f9999 = ( & f9999 ) . as_display () )"),
             1u);
   Expansion t(tuple + ");");
   EXPECT_TRUE(t.errors().empty());
   EXPECT_EQ(t.count(" _9998 , _9999 ) = self ; ::core::write ! ( __formatter , \"{_9999}\" , "
-                    "_9999 = _9999 . as_display () )"),
+                    "_9999 = ( & _9999 ) . as_display () )"),
             1u);
 }
 
@@ -234,7 +234,8 @@ TEST(RobustLarge, MegabyteFormatStrings) {
   EXPECT_EQ(plain.count("__formatter . write_str ( \"" + repeat("abcdefgh", N) + "\" )"), 1u);
 
   Expansion holes("#[error(\"" + repeat("ab{0}{x}", N) + "\")] struct E(u8);");
-  EXPECT_EQ(holes.count("\"" + repeat("ab{_0}{x}", N) + "\" , _0 = _0 . as_display () )"), 1u);
+  EXPECT_EQ(holes.count("\"" + repeat("ab{_0}{x}", N) + "\" , _0 = ( & _0 ) . as_display () )"),
+            1u);
 
   // Not a format string the compiler accepts; it is handed on unchanged for it to reject.
   Expansion open("#[error(\"" + repeat("{", 8 * N) + "\")] struct E;");

@@ -1,0 +1,25 @@
+// A `#[backtrace]` field must be a backtrace: any other type is reported at the field's
+// attribute, not at the derive.
+#![feature(error_generic_member_access)]
+
+use faultwise::Error;
+
+#[derive(Error, Debug)]
+#[error("code {code}")]
+pub struct Coded {
+    #[backtrace]
+    code: u32,
+}
+
+#[derive(Error, Debug)]
+pub enum Variants {
+    #[error("optional")]
+    Optional(#[backtrace] Option<u32>),
+    #[error("beside a source")]
+    Sourced {
+        #[source]
+        inner: std::io::Error,
+        #[backtrace]
+        trace: String,
+    },
+}
