@@ -67,9 +67,12 @@ TokenStream from_initializer(const TokenStream& ts, const Field& from, const Fie
   }
   TokenStream backtrace_init;
   if (backtrace != nullptr) {
+    // A field marked `#[backtrace]` may be of a type that cannot hold one: on the attribute, the
+    // compiler says so at the field rather than at the derive.
+    Span z = backtrace->attrs.backtrace ? backtrace_span(ts, *backtrace) : syntax::CALL_SITE;
     TokenStream b = member_tokens(backtrace->member);
     (type_is_option(ts, *backtrace->ty) ? SOME_BACKTRACE : FROM_BACKTRACE)
-        .emit(backtrace_init, {&b});
+        .emit(backtrace_init, {&b}, z);
   }
   TokenStream location_init;
   if (location != nullptr) {

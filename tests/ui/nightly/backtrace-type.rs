@@ -23,3 +23,13 @@ pub enum Variants {
         trace: String,
     },
 }
+
+// Beside a from field, the derived From fills it with a captured backtrace.
+#[derive(Error, Debug)]
+#[error("converted")]
+pub struct Converted {
+    #[from]
+    inner: std::fmt::Error,
+    #[backtrace]
+    code: u32,
+}
