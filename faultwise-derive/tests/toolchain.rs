@@ -354,6 +354,21 @@ fn lookup(case: &Case, name: &str) -> Option<String> {
         .map(|(_, value)| (*value).to_string())
 }
 
+/// The toolchain for `host` and `env`, where a test looks at something other than the expected
+/// commands of a `Case`.
+fn select_for(
+    host: &'static str,
+    env: &'static [(&'static str, &'static str)],
+) -> (Toolchain, Vec<String>) {
+    select(&Case {
+        host,
+        env,
+        compile: "",
+        archive: "",
+        link: "",
+    })
+}
+
 /// The case's toolchain, and the user variables the choice read.
 fn select(case: &Case) -> (Toolchain, Vec<String>) {
     let opt_level = lookup(case, "OPT_LEVEL").unwrap_or_else(|| "0".to_string());
@@ -426,14 +441,7 @@ fn debug_info_is_left_out_of_the_link_where_nothing_asks_for_it() {
         ("x86_64-unknown-illumos", &[], ""),
     ];
     for (host, env, expected) in cases {
-        let case = Case {
-            host,
-            env,
-            compile: "",
-            archive: "",
-            link: "",
-        };
-        let (toolchain, _) = select(&case);
+        let (toolchain, _) = select_for(host, env);
         assert_eq!(toolchain.link_args.join(" "), *expected, "{host} {env:?}");
     }
 }
@@ -485,14 +493,7 @@ fn a_value_that_names_a_file_is_one_program() {
         ),
     ];
     for (host, env, compile, archive) in cases {
-        let case = Case {
-            host,
-            env,
-            compile: "",
-            archive: "",
-            link: "",
-        };
-        let (toolchain, _) = select(&case);
+        let (toolchain, _) = select_for(host, env);
         let command = toolchain.compile("/out/core.cpp", "/out/core.o");
         assert_eq!(command[..compile.len()], **compile, "{host} {env:?}");
         assert_eq!(toolchain.archiver, *archive, "{host} {env:?}");
@@ -507,14 +508,7 @@ fn only_clang_from_path_is_marked_as_ours() {
         (&[("CLANG_ON_PATH", ""), ("CXX", "clang++")][..], false),
         (&[][..], false),
     ] {
-        let case = Case {
-            host: LINUX,
-            env,
-            compile: "",
-            archive: "",
-            link: "",
-        };
-        assert_eq!(select(&case).0.clang_by_default, ours, "{env:?}");
+        assert_eq!(select_for(LINUX, env).0.clang_by_default, ours, "{env:?}");
     }
 }
 
