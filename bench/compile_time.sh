@@ -11,6 +11,11 @@
 #              with its dependencies (syn) already built, as in most real projects
 #   lib500     a crate of 500 error types alone, cold, -j 2: ratio to hand-written
 #   check500   `cargo check` after touching that crate, -j 2: ratio to hand-written
+#   chain      the cold build of the 50 types with faultwise piece by piece (`cargo build --timings`,
+#              -j 2): cargo's start, the plug-in's build script compiled and run, its proc-macro
+#              crate, the runtime and the user's crate, each beside its floor: the same build of
+#              the hand-written types with a stand-in crate of an empty build script and a derive
+#              that writes nothing, and the C++ core alone, its two unity files side by side
 # Wall is elapsed time; CPU is user + sys of cargo and every process it waits for (rustc, build
 # scripts, the C++ compiler), from bash's `time`. Each crate builds in its own target directory.
 #
@@ -37,7 +42,7 @@ repeat=${REPEAT:-5}
 debian=/usr/share/cargo/registry
 registry=$work/registry
 figures=("$@")
-[ ${#figures[@]} -gt 0 ] || figures=(app lib50 lib500 check500)
+[ ${#figures[@]} -gt 0 ] || figures=(app lib50 lib500 check500 chain)
 # A shared target directory or a compiler cache would make a cold build warm.
 unset CARGO_TARGET_DIR CARGO_BUILD_TARGET_DIR RUSTC_WRAPPER CARGO_BUILD_RUSTC_WRAPPER
 TIMEFORMAT='%3R %3U %3S'
@@ -213,6 +218,7 @@ make_crate() {
     printf 'edition = "2021"\npublish = false\n\n[workspace]\n\n[dependencies]\n'
     case $variant in
       faultwise) echo 'faultwise = "0.1"' ;;
+      floor) echo 'faultwise-floor = "0.1"' ;;
       peer) echo 'derive_more = { version = "0.99", default-features = false,' \
         'features = ["display", "error", "from"] }' ;;
     esac
@@ -228,7 +234,9 @@ make_crate() {
     echo '#![allow(dead_code)]' >"$dir/src/lib.rs"
     errors=$dir/src/lib.rs
   fi
-  for ((i = 0; i < n / 2; i++)); do "${variant}_item" "$i"; done >>"$errors"
+  # The floor's crate is the hand-written one, beside a dependency that does nothing.
+  local items=${variant/floor/hand}
+  for ((i = 0; i < n / 2; i++)); do "${items}_item" "$i"; done >>"$errors"
 }
 
 # quietly DIR ARGS...: cargo ARGS --offline in DIR, where its .cargo/config.toml applies; the
@@ -316,12 +324,28 @@ crates() {
   fi
 }
 
-# The directory registry: Debian's crates and this checkout's two, unpacked from their packages.
+# The directory registry: Debian's crates and this checkout's two, unpacked from their packages,
+# and the chain's stand-in for the plug-in: an empty build script, and a proc-macro crate whose
+# one derive writes nothing.
 # A directory source wants a checksum file per crate; it lists no files, so none is checked.
 make_registry() {
-  local crate name
+  local crate name floor=$registry/faultwise-floor-0.1.0
   rm -rf "$registry"
-  mkdir -p "$registry"
+  mkdir -p "$registry" "$floor/src"
+  printf '[package]\nname = "faultwise-floor"\nversion = "0.1.0"\nedition = "2021"\n\n' \
+    >"$floor/Cargo.toml"
+  printf '[lib]\nproc-macro = true\n' >>"$floor/Cargo.toml"
+  echo 'fn main() {}' >"$floor/build.rs"
+    cat >"$floor/src/lib.rs" <<'EOF'
+extern crate proc_macro;
+
+#[proc_macro_derive(Error)]
+pub fn derive_error(_: proc_macro::TokenStream) -> proc_macro::TokenStream {
+    proc_macro::TokenStream::new()
+}
+EOF
+  printf '{"files":{},"package":"%s"}' "$(sha256sum "$floor/Cargo.toml" | cut -d' ' -f1)" \
+    >"$floor/.cargo-checksum.json"
   if [ -d "$debian" ]; then
     for crate in "$debian"/*; do ln -s "$crate" "$registry/"; done
   fi
@@ -337,6 +361,88 @@ make_registry() {
     printf '{"files":{},"package":"%s"}' "$(sha256sum "$crate" | cut -d' ' -f1)" \
       >"$registry/$name/.cargo-checksum.json"
   done
+}
+
+# units DIR: "NAME/KIND START DURATION" for each unit of the last `cargo build --timings` in DIR,
+# KIND being build-script, run or lib, from the report's table of units.
+units() {
+  awk '/const UNIT_DATA = \[/ { on = 1; next }
+    on && /^\];/ { exit }
+    on && /"name":/ { gsub(/[",]/, "", $2); name = $2 }
+    on && /"target":/ { kind = /\(run\)/ ? "run" : /build-script/ ? "build-script" : "lib" }
+    on && /"start":/ { gsub(/,/, "", $2); start = $2 }
+    on && /"duration":/ { gsub(/,/, "", $2); print name "/" kind, start, $2 }' \
+    "$1/target/cargo-timings/cargo-timing.html"
+}
+
+# chain_run DIR PLUGIN: one cold `cargo build --timings` of DIR, whose plug-in crate is PLUGIN
+# and whose runtime (if any) is faultwise: "start compile run proc-macro runtime crate end".
+chain_run() {
+  quietly "$1" clean
+  quietly "$1" build -j 2 --timings
+  units "$1" | awk -v p="$2" -v c="$(package "$1")" '
+    { start[$1] = $2; took[$1] = $3; if ($2 + $3 > end) end = $2 + $3
+      if (first == "" || $2 < first) first = $2 }
+    END { printf "%s %s %s %s %s %s %.2f\n", first, took[p "/build-script"], took[p "/run"],
+      took[p "/lib"], ("faultwise/lib" in took ? took["faultwise/lib"] : "-"), took[c "/lib"], end }'
+}
+
+# cxx_alone: wall seconds of the core's two unity files compiled side by side, with the commands
+# the build script runs here by default (clang++ -O0 where it is on PATH, c++ -Og otherwise), on
+# the units and sources of the last faultwise build.
+cxx_alone() {
+  local dir=$1 out src cxx=(c++ -Og) t
+  out=$(echo "$dir"/target/debug/build/faultwise-derive-*/out)
+  src=$registry/faultwise-derive-0.1.0/src
+  if command -v clang++ >/dev/null; then cxx=(clang++ -O0); fi
+  mkdir -p "$work/cxx-alone"
+  t=$({ time {
+    "${cxx[0]}" -std=c++17 "${cxx[1]}" -fPIC -I"$src" -c "$out/faultwise_core_1.cpp" \
+      -o "$work/cxx-alone/1.o" &
+    "${cxx[0]}" -std=c++17 "${cxx[1]}" -fPIC -I"$src" -c "$out/faultwise_core_2.cpp" \
+      -o "$work/cxx-alone/2.o"
+    wait
+  }; } 2>&1)
+  printf '%.2f' "${t%% *}"
+}
+
+# The chain's pieces, medians of REPEAT alternating runs, each beside its floor.
+measure_chain() {
+  local r
+  local -a fws=() fls=() cxxs=()
+  echo "measuring: the cold chain of 50 types, -j 2" >&2
+  for ((r = 0; r < repeat; r++)); do
+    fws+=("$(chain_run "$(crate_dir lib faultwise 50)" faultwise-derive)")
+    cxxs+=("$(cxx_alone "$(crate_dir lib faultwise 50)")")
+    fls+=("$(chain_run "$(crate_dir lib floor 50)" faultwise-floor)")
+  done
+  # col N LINE...: the median of field N of the lines.
+  col() {
+    local line f
+    for line in "${@:2}"; do
+      read -ra f <<<"$line"
+      echo "${f[$1]}"
+    done | median
+  }
+  chain_fmt='%-24s %9s %9s  %s\n'
+  # shellcheck disable=SC2059 # the format is the table's
+  chain_report=$(
+    printf '\n%s\n' "the cold chain of 50 types, -j 2 (cargo --timings, seconds)"
+    printf "$chain_fmt" piece faultwise floor "the floor"
+    printf "$chain_fmt" "cargo's start" "$(col 0 "${fws[@]}")" "$(col 0 "${fls[@]}")" \
+      "cargo with the stand-in"
+    printf "$chain_fmt" "build script: compile" "$(col 1 "${fws[@]}")" "$(col 1 "${fls[@]}")" \
+      "an empty build script"
+    printf "$chain_fmt" "build script: run" "$(col 2 "${fws[@]}")" "$(col 0 "${cxxs[@]}")" \
+      "the C++ alone, both units side by side"
+    printf "$chain_fmt" "proc-macro crate" "$(col 3 "${fws[@]}")" "$(col 3 "${fls[@]}")" \
+      "a derive that writes nothing"
+    printf "$chain_fmt" "runtime crate" "$(col 4 "${fws[@]}")" - ""
+    printf "$chain_fmt" "the user's crate" "$(col 5 "${fws[@]}")" "$(col 5 "${fls[@]}")" \
+      "hand-written, after the stand-in"
+    printf "$chain_fmt" "end of the build" "$(col 6 "${fws[@]}")" "$(col 6 "${fls[@]}")" \
+      "the stand-in's build"
+  )
 }
 
 mkdir -p "$work"
@@ -366,8 +472,13 @@ for figure in "${figures[@]}"; do
       jobs=2
       measure check500 "500 types, check after a touch -j 2" lib 500 touch_check
       ;;
+    chain)
+      crates lib 50
+      make_crate lib floor 50
+      measure_chain
+      ;;
     *)
-      echo "unknown figure $figure (choose from: app lib50 lib500 check500)" >&2
+      echo "unknown figure $figure (choose from: app lib50 lib500 check500 chain)" >&2
       exit 2
       ;;
   esac
@@ -412,4 +523,5 @@ for row in "${rows[@]}"; do
   # shellcheck disable=SC2059
   printf "$summary_fmt" "${label[$row]}" "$(headline "$row" faultwise)" "${peer:--}"
 done
+[ -z "${chain_report:-}" ] || echo "$chain_report"
 for note in "${skipped[@]}"; do echo "skipped: $note"; done

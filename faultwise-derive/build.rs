@@ -7,8 +7,15 @@
 //! cargo gives the script; the second beside it when a second token can be had from cargo's
 //! jobserver without waiting, and after it otherwise. The split is fixed, so that the plug-in's
 //! bytes never depend on the job count or on which token came when. The sources of a unit share
-//! one translation unit, so their file-local names must not collide. No crate dependencies, and
-//! no generic code: this script is compiled on every cold build too.
+//! one translation unit, so their file-local names must not collide.
+//!
+//! This script is compiled before anything else of the plug-in can start, so its compile is on
+//! the critical path of every cold build: no crate dependencies, and as little of std as will
+//! do, as build/toolchain.rs explains. Hence output gathered in one string and written once
+//! rather than `println!` per line (each `format!` shape and argument type is code to compile),
+//! a `Command` and a `Child` never dropped (their drop is a map's), errors matched rather than
+//! passed on with `?`, and paths and names kept as `&str`, so that each generic std call is
+//! compiled for one type.
 
 #[path = "build/toolchain.rs"]
 mod toolchain;
@@ -18,46 +25,43 @@ mod jobserver;
 
 use jobserver::Pipe;
 use std::env;
-use std::fmt::Arguments;
 use std::fs::{self, File};
-use std::io::{self, ErrorKind};
+use std::io::{self, ErrorKind, Write};
 use std::mem::ManuallyDrop;
 use std::path::Path;
 use std::process::{self, Child, Command, Stdio};
 use std::thread;
 use std::time::Duration;
-use toolchain::{join, parts, Build, Env, Toolchain};
+use toolchain::{found, join, part_end, Build, Env, Toolchain};
 
 fn main() {
-    println!("cargo:rerun-if-changed=build.rs");
+    // What cargo is told, written at the end.
+    let mut out = String::from("cargo:rerun-if-changed=build.rs\n");
     let out_dir = cargo_var("OUT_DIR");
     let src = path_join(&cargo_var("CARGO_MANIFEST_DIR"), "src");
     // A directory is scanned whole, so new and removed sources count as changes too.
-    println!("cargo:rerun-if-changed={src}");
+    line(&mut out, "cargo:rerun-if-changed=", &src);
     let host = cargo_var("HOST");
     let opt_level = cargo_var("OPT_LEVEL");
     let mut build = Build {
         host: &host,
         opt_level: &opt_level,
-        debug: match env::var("DEBUG") {
-            Ok(debug) => debug == "true",
-            Err(_) => false,
+        debug: match var("DEBUG") {
+            Some(debug) => debug == "true",
+            None => false,
         },
         crt_static: crt_static(),
-        clang_on_path: on_path(if cfg!(windows) {
-            "clang++.exe"
-        } else {
-            "clang++"
-        }),
+        clang_on_path: on_path("clang++"),
         include_dir: &src,
         out_dir: &out_dir,
     };
-    let vars = |name: &str| env::var(name).ok();
-    let is_file = |path: &str| Path::new(path).is_file();
-    let mut user_env = Env::new(&vars, &is_file);
-    let mut toolchain = Toolchain::select(&build, &mut user_env);
-    for name in &user_env.read {
-        println!("cargo:rerun-if-env-changed={name}");
+    let mut user_env = Env::new(&var, &is_file);
+    let mut toolchain = ManuallyDrop::new(Toolchain::select(&build, &mut user_env));
+    let read: &[String] = &user_env.read;
+    let mut i = 0;
+    while i < read.len() {
+        line(&mut out, "cargo:rerun-if-env-changed=", &read[i]);
+        i += 1;
     }
 
     // Apple's archiver writes no timestamps with it; other tools ignore it.
@@ -71,73 +75,115 @@ fn main() {
         path_join(&out_dir, "faultwise_core_1.log"),
         path_join(&out_dir, "faultwise_core_2.log"),
     ];
-    let pipe = match env::var("CARGO_MAKEFLAGS") {
-        Ok(flags) => match toolchain::jobserver(&flags) {
-            Some(jobserver) => Pipe::open(&jobserver),
-            None => None,
-        },
-        Err(_) => None,
-    };
-    let mut failed = compile(&toolchain, &units, &objects, &logs, pipe.as_ref());
-    if failed.is_some() && toolchain.clang_by_default {
+    let mut pipe = None;
+    if let Some(flags) = var("CARGO_MAKEFLAGS") {
+        if let Some(jobserver) = toolchain::jobserver(&flags) {
+            pipe = Pipe::open(&jobserver);
+        }
+    }
+    let mut failed = compile(&toolchain, &units, &objects, &logs, &pipe);
+    if failed < 2 && toolchain.clang_by_default {
         // A clang++ can fail where the system's compiler works: it takes the headers of the
         // newest GCC installed, which may lack its C++ library.
         build.clang_on_path = false;
-        toolchain = Toolchain::select(&build, &mut Env::new(&vars, &is_file));
-        failed = compile(&toolchain, &units, &objects, &logs, pipe.as_ref());
-        if failed.is_none() {
-            println!(
+        toolchain = ManuallyDrop::new(Toolchain::select(&build, &mut Env::new(&var, &is_file)));
+        failed = compile(&toolchain, &units, &objects, &logs, &pipe);
+        if failed == 2 {
+            out.push_str(
                 "cargo:warning=clang++ on PATH could not build the C++ core, c++ did \
-                 (CXX names the compiler to use)"
+                 (CXX names the compiler to use)\n",
             );
         }
     }
-    if let Some(unit) = failed {
-        show_first_lines(&logs[unit]);
+    if failed < 2 {
+        show_first_lines(&logs[failed]);
         let mut compiler = String::new();
-        for word in &toolchain.compiler {
-            if !compiler.is_empty() {
+        let words: &[String] = &toolchain.compiler;
+        let mut i = 0;
+        while i < words.len() {
+            if i > 0 {
                 compiler.push_str(" ");
             }
-            compiler.push_str(word);
+            compiler.push_str(&words[i]);
+            i += 1;
         }
-        fail(format_args!(
-            "the C++ compiler `{compiler}` could not build the plug-in's core, which needs a \
-             C++17 compiler: name one in CXX (or CXX_<host triple>, HOST_CXX), its flags in \
-             CXXFLAGS"
-        ));
+        fail(&[
+            "the C++ compiler `",
+            &compiler,
+            "` could not build the plug-in's core, which needs a C++17 compiler: name one in \
+             CXX (or CXX_<host triple>, HOST_CXX), its flags in CXXFLAGS",
+        ]);
     }
 
     // From scratch: an archiver adds to an existing archive.
     let library = path_join(&out_dir, &toolchain.library);
-    let _ = fs::remove_file(&library);
+    let _ = fs::remove_file(library.as_str());
     let log = path_join(&out_dir, "faultwise_core_ar.log");
     if !finished(&mut start(&toolchain.archive(&objects, &library), &log)) {
         show_first_lines(&log);
-        fail(format_args!(
-            "`{}` could not build the archive of the core (AR chooses the archiver)",
-            toolchain.archiver[0]
-        ));
+        fail(&[
+            "`",
+            &toolchain.archiver[0],
+            "` could not build the archive of the core (AR chooses the archiver)",
+        ]);
     }
 
-    println!("cargo:rustc-link-search=native={out_dir}");
-    for lib in &toolchain.link_libs() {
-        println!("cargo:rustc-link-lib={lib}");
+    line(&mut out, "cargo:rustc-link-search=native=", &out_dir);
+    let libs = toolchain.link_libs();
+    let mut i = 0;
+    while i < libs.len() {
+        line(&mut out, "cargo:rustc-link-lib=", &libs[i]);
+        i += 1;
     }
-    for arg in &toolchain.link_args {
-        println!("cargo:rustc-link-arg={arg}");
+    let args: &[String] = &toolchain.link_args;
+    let mut i = 0;
+    while i < args.len() {
+        line(&mut out, "cargo:rustc-link-arg=", &args[i]);
+        i += 1;
+    }
+    let _ = io::stdout().write_all(out.as_bytes());
+}
+
+/// Adds `key` and `value` to `out` as one line.
+fn line(out: &mut String, key: &str, value: &str) {
+    out.push_str(key);
+    out.push_str(value);
+    out.push_str("\n");
+}
+
+/// A variable of the environment, if it is set and text.
+fn var(name: &str) -> Option<String> {
+    match env::var(name) {
+        Ok(value) => Some(value),
+        Err(_) => None,
     }
 }
 
-/// Whether `program` is a file in one of PATH's directories.
+fn is_file(path: &str) -> bool {
+    Path::new(path).is_file()
+}
+
+/// Whether `program` is a file in one of PATH's directories, an empty one being the current
+/// directory. Only asked where the host is not Windows, which never takes clang++ by default.
 fn on_path(program: &str) -> bool {
-    let Some(path) = env::var_os("PATH") else {
+    if cfg!(windows) {
+        return false;
+    }
+    let Some(path) = var("PATH") else {
         return false;
     };
-    for dir in env::split_paths(&path) {
-        if dir.join(program).is_file() {
+    let mut start = 0;
+    while start <= path.len() {
+        let end = part_end(&path, b':', start);
+        let file = if start == end {
+            join(program, "", "")
+        } else {
+            path_join(&path[start..end], program)
+        };
+        if is_file(&file) {
             return true;
         }
+        start = end + 1;
     }
     false
 }
@@ -156,16 +202,21 @@ fn write_units(src: &str, out_dir: &str) -> [String; 2] {
     collect_sources(src, "", &mut sources);
     sort(&mut sources);
     let mut texts = [String::new(), String::new()];
-    for source in &sources {
+    let mut i = 0;
+    while i < sources.len() {
+        let source: &str = &sources[i];
         let mut unit = 1;
-        for prefix in &FIRST_UNIT {
-            if source.starts_with(prefix) {
+        let mut j = 0;
+        while j < FIRST_UNIT.len() {
+            if found(source, 0, FIRST_UNIT[j], false) {
                 unit = 0;
             }
+            j += 1;
         }
         texts[unit].push_str("#include \"");
         texts[unit].push_str(source);
         texts[unit].push_str("\"\n");
+        i += 1;
     }
     [
         write_unit(path_join(out_dir, "faultwise_core_1.cpp"), &texts[0]),
@@ -174,9 +225,13 @@ fn write_units(src: &str, out_dir: &str) -> [String; 2] {
 }
 
 fn write_unit(path: String, text: &str) -> String {
-    if fs::read_to_string(&path).ok().as_deref() != Some(text) {
-        if let Err(e) = fs::write(&path, text) {
-            fail(format_args!("cannot write {path}: {e}"));
+    let same = match fs::read(path.as_str()) {
+        Ok(old) => old == text.as_bytes(),
+        Err(_) => false,
+    };
+    if !same {
+        if let Err(e) = fs::write(path.as_str(), text) {
+            fail(&["cannot write ", &path, ": ", &e.to_string()]);
         }
     }
     path
@@ -184,20 +239,20 @@ fn write_unit(path: String, text: &str) -> String {
 
 /// Every `.cpp` under `dir`, as a path relative to the source root with `/` between parts.
 fn collect_sources(dir: &str, prefix: &str, sources: &mut Vec<String>) {
-    let entries = match fs::read_dir(dir) {
+    let mut entries = match fs::read_dir(dir) {
         Ok(entries) => entries,
-        Err(e) => fail(format_args!("cannot read {dir}: {e}")),
+        Err(e) => fail(&["cannot read ", dir, ": ", &e.to_string()]),
     };
-    for entry in entries {
+    while let Some(entry) = entries.next() {
         let entry = match entry {
             Ok(entry) => entry,
-            Err(e) => fail(format_args!("cannot read {dir}: {e}")),
+            Err(e) => fail(&["cannot read ", dir, ": ", &e.to_string()]),
         };
         let Ok(name) = entry.file_name().into_string() else {
             continue;
         };
         let relative = if prefix.is_empty() {
-            name.clone()
+            join(&name, "", "")
         } else {
             join(prefix, "/", &name)
         };
@@ -207,21 +262,38 @@ fn collect_sources(dir: &str, prefix: &str, sources: &mut Vec<String>) {
         };
         if is_dir {
             collect_sources(&path_join(dir, &name), &relative, sources);
-        } else if name.ends_with(".cpp") {
+        } else if name.len() > 4 && found(&name, name.len() - 4, ".cpp", false) {
             sources.push(relative);
         }
     }
 }
 
-/// Insertion sort: a couple of dozen names, and none of std's generic sorting to compile.
+/// Insertion sort by bytes: a couple of dozen names, and none of std's generic sorting or
+/// comparison to compile.
 fn sort(names: &mut [String]) {
-    for i in 1..names.len() {
+    let mut i = 1;
+    while i < names.len() {
         let mut j = i;
-        while j > 0 && names[j - 1] > names[j] {
+        while j > 0 && after(&names[j - 1], &names[j]) {
             names.swap(j - 1, j);
             j -= 1;
         }
+        i += 1;
     }
+}
+
+/// Whether `a` sorts after `b`, byte by byte.
+fn after(a: &str, b: &str) -> bool {
+    let a = a.as_bytes();
+    let b = b.as_bytes();
+    let mut i = 0;
+    while i < a.len() && i < b.len() {
+        if a[i] != b[i] {
+            return a[i] > b[i];
+        }
+        i += 1;
+    }
+    a.len() > b.len()
 }
 
 /// How often the script looks for a free token while the first unit compiles.
@@ -229,14 +301,14 @@ const POLL: Duration = Duration::from_millis(5);
 
 /// Compiles the two units into their objects, each compiler's output into its log: the first
 /// at once, the second beside it from the moment a second token is free, or after the first if
-/// none is before it ends. The unit that failed, if one did.
+/// none is before it ends. The unit that failed, 2 if none did.
 fn compile(
     toolchain: &Toolchain,
     units: &[String; 2],
     objects: &[String; 2],
     logs: &[String; 2],
-    pipe: Option<&Pipe>,
-) -> Option<usize> {
+    pipe: &Option<Pipe>,
+) -> usize {
     let mut first = start(&toolchain.compile(&units[0], &objects[0]), &logs[0]);
     let second_command = toolchain.compile(&units[1], &objects[1]);
     let mut token = None;
@@ -250,7 +322,7 @@ fn compile(
     let mut second = None;
     if token.is_some() {
         match spawn(&second_command, &logs[1]) {
-            Ok(child) => second = Some(ManuallyDrop::new(child)),
+            Ok(child) => second = Some(child),
             Err(e) => {
                 drop(token);
                 finished(&mut first);
@@ -266,50 +338,65 @@ fn compile(
         None => first_built && finished(&mut start(&second_command, &logs[1])),
     };
     if !first_built {
-        Some(0)
+        0
     } else if !second_built {
-        Some(1)
+        1
     } else {
-        None
+        2
     }
 }
 
 /// Starts a command with its output, stdout and stderr together, written to `log`: only a
 /// failure's output is shown, as compilers report progress and warnings that say nothing to
 /// the user. Files rather than pipes, so that a command is never stalled on output that the
-/// script is not reading while it waits on another.
-fn spawn(command: &[String], log: &str) -> io::Result<Child> {
-    let stdout = File::create(log)?;
-    let stderr = stdout.try_clone()?;
-    // Never dropped: a Command's drop is a fifth of this script's generic code (its
-    // environment map), and the script runs a few and ends.
-    let mut process = ManuallyDrop::new(Command::new(&command[0]));
-    for arg in &command[1..] {
+/// script is not reading while it waits on another. Neither the command nor its handle is
+/// ever dropped: a Command's drop is a fifth of this script's generic code (its environment
+/// map), and the script runs a few and ends.
+pub fn spawn(command: &[String], log: &str) -> io::Result<ManuallyDrop<Child>> {
+    let stdout = match File::create(log) {
+        Ok(file) => file,
+        Err(e) => return Err(e),
+    };
+    let stderr = match stdout.try_clone() {
+        Ok(file) => file,
+        Err(e) => return Err(e),
+    };
+    let program: &str = &command[0];
+    let mut process = ManuallyDrop::new(Command::new(program));
+    let mut i = 1;
+    while i < command.len() {
+        let arg: &str = &command[i];
         process.arg(arg);
+        i += 1;
     }
     process
         .stdin(Stdio::null())
-        .stdout(stdout)
-        .stderr(stderr)
-        .spawn()
+        .stdout(Stdio::from(stdout))
+        .stderr(Stdio::from(stderr));
+    match process.spawn() {
+        Ok(child) => Ok(ManuallyDrop::new(child)),
+        Err(e) => Err(e),
+    }
 }
 
-/// The command started, or the script's end. Its handle is never dropped, for the drop's code.
-fn start(command: &[String], log: &str) -> ManuallyDrop<Child> {
+/// The command started, or the script's end.
+pub fn start(command: &[String], log: &str) -> ManuallyDrop<Child> {
     match spawn(command, log) {
-        Ok(child) => ManuallyDrop::new(child),
+        Ok(child) => child,
         Err(e) => cannot_run(&command[0], &e),
     }
 }
 
 fn cannot_run(program: &str, e: &io::Error) -> ! {
     if e.kind() == ErrorKind::NotFound {
-        fail(format_args!(
-            "cannot find `{program}`: the plug-in's core needs a C++17 compiler and an \
-             archiver; name them in CXX and AR"
-        ))
+        fail(&[
+            "cannot find `",
+            program,
+            "`: the plug-in's core needs a C++17 compiler and an archiver; name them in CXX \
+             and AR",
+        ])
     }
-    fail(format_args!("cannot run `{program}`: {e}"))
+    fail(&["cannot run `", program, "`: ", &e.to_string()])
 }
 
 /// Whether the command has not ended yet.
@@ -318,7 +405,7 @@ fn running(child: &mut Child) -> bool {
 }
 
 /// Waits for the command to end; whether it succeeded.
-fn finished(child: &mut Child) -> bool {
+pub fn finished(child: &mut Child) -> bool {
     match child.wait() {
         Ok(status) => status.success(),
         Err(_) => false,
@@ -328,9 +415,25 @@ fn finished(child: &mut Child) -> bool {
 /// The start of a failed command's output: its first errors say what went wrong, and the
 /// thousands of lines that may follow them only bury that.
 fn show_first_lines(log: &str) {
-    let count = show_lines(&fs::read(log).unwrap_or_default());
+    let text = match fs::read(log) {
+        Ok(text) => text,
+        Err(_) => Vec::new(),
+    };
+    let count = show_lines(&text);
     if count > SHOWN {
-        eprintln!("... and {} more lines", count - SHOWN);
+        // The count in decimal, from its last digit.
+        let mut digits = [0; 20];
+        let mut at = digits.len();
+        let mut rest = count - SHOWN;
+        while rest > 0 {
+            at -= 1;
+            digits[at] = b'0' + (rest % 10) as u8;
+            rest /= 10;
+        }
+        let mut stderr = io::stderr();
+        let _ = stderr.write_all(b"... and ");
+        let _ = stderr.write_all(&digits[at..digits.len()]);
+        let _ = stderr.write_all(b" more lines\n");
     }
 }
 
@@ -338,6 +441,7 @@ const SHOWN: usize = 40;
 
 /// Shows the first SHOWN lines of `text` (ended by `\n` or `\r\n`); how many lines it has.
 fn show_lines(text: &[u8]) -> usize {
+    let mut stderr = io::stderr();
     let mut count = 0;
     let mut start = 0;
     while start < text.len() {
@@ -347,11 +451,12 @@ fn show_lines(text: &[u8]) -> usize {
         }
         count += 1;
         if count <= SHOWN {
-            let mut line = &text[start..end];
-            if let [rest @ .., b'\r'] = line {
-                line = rest;
+            let mut line_end = end;
+            if line_end > start && text[line_end - 1] == b'\r' {
+                line_end -= 1;
             }
-            eprintln!("{}", String::from_utf8_lossy(line));
+            let _ = stderr.write_all(&text[start..line_end]);
+            let _ = stderr.write_all(b"\n");
         }
         start = end + 1;
     }
@@ -359,19 +464,24 @@ fn show_lines(text: &[u8]) -> usize {
 }
 
 fn cargo_var(name: &str) -> String {
-    match env::var(name) {
-        Ok(value) => value,
-        Err(_) => fail(format_args!("cargo did not set {name}")),
+    match var(name) {
+        Some(value) => value,
+        None => fail(&["cargo did not set ", name]),
     }
 }
 
 /// The host build links the C runtime statically.
 fn crt_static() -> bool {
-    let features = env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
-    for feature in &parts(&features, b',') {
-        if *feature == "crt-static" {
+    let Some(features) = var("CARGO_CFG_TARGET_FEATURE") else {
+        return false;
+    };
+    let mut start = 0;
+    while start < features.len() {
+        let end = part_end(&features, b',', start);
+        if &features[start..end] == "crt-static" {
             return true;
         }
+        start = end + 1;
     }
     false
 }
@@ -380,7 +490,15 @@ fn path_join(dir: &str, name: &str) -> String {
     join(dir, if cfg!(windows) { "\\" } else { "/" }, name)
 }
 
-fn fail(message: Arguments) -> ! {
-    eprintln!("error: faultwise-derive: {message}");
+/// Reports an error made of `parts` and ends the script.
+fn fail(parts: &[&str]) -> ! {
+    let mut message = String::from("error: faultwise-derive: ");
+    let mut i = 0;
+    while i < parts.len() {
+        message.push_str(parts[i]);
+        i += 1;
+    }
+    message.push_str("\n");
+    let _ = io::stderr().write_all(message.as_bytes());
     process::exit(1)
 }

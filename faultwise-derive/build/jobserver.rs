@@ -5,6 +5,7 @@
 //! is done, and the description that cargo shares with every other job keeps its flags. Where
 //! that cannot be done (an inherited pipe outside Linux, Windows, a host whose `O_NONBLOCK` this
 //! file does not know) there is no pipe, and the script works under the one token it was given.
+//! Written as sparingly of std as build/toolchain.rs, for the same reason.
 
 use crate::toolchain::Jobserver;
 use std::fs::File;
@@ -31,9 +32,10 @@ impl Drop for Token<'_> {
 impl Pipe {
     /// The jobserver's pipe, where it can be read without waiting.
     pub fn open(jobserver: &Jobserver) -> Option<Pipe> {
-        Some(Pipe {
-            file: open(jobserver)?,
-        })
+        match open(jobserver) {
+            Some(file) => Some(Pipe { file }),
+            None => None,
+        }
     }
 
     /// A token if one is free now; none if not, or if the read was interrupted.
@@ -89,7 +91,7 @@ fn open(jobserver: &Jobserver) -> Option<File> {
         return None;
     }
     let (path, write_end) = match *jobserver {
-        Jobserver::Fifo(path) => (path.to_string(), None),
+        Jobserver::Fifo(path) => (join(path, "", ""), None),
         // Opened through /proc, an inherited pipe gets a new description; elsewhere the path
         // would share cargo's.
         Jobserver::Fds(read, write) if cfg!(any(target_os = "linux", target_os = "android")) => (
@@ -98,24 +100,29 @@ fn open(jobserver: &Jobserver) -> Option<File> {
         ),
         Jobserver::Fds(..) => return None,
     };
-    let pipe = fs::metadata(&path).ok()?;
-    if !pipe.file_type().is_fifo() {
-        return None;
-    }
+    let path: &str = &path;
+    let pipe = match fs::metadata(path) {
+        Ok(pipe) if pipe.file_type().is_fifo() => pipe,
+        _ => return None,
+    };
     // Both numbers must name one pipe: a descriptor left to something else would lose its
     // data to the script, and gain bytes it never had.
     if let Some(write_end) = write_end {
-        let other = fs::metadata(write_end).ok()?;
-        if other.ino() != pipe.ino() || other.dev() != pipe.dev() {
-            return None;
+        let write_end: &str = &write_end;
+        match fs::metadata(write_end) {
+            Ok(other) if other.ino() == pipe.ino() && other.dev() == pipe.dev() => {}
+            _ => return None,
         }
     }
-    OpenOptions::new()
+    match OpenOptions::new()
         .read(true)
         .write(true)
         .custom_flags(O_NONBLOCK)
-        .open(&path)
-        .ok()
+        .open(path)
+    {
+        Ok(file) => Some(file),
+        Err(_) => None,
+    }
 }
 
 #[cfg(not(unix))]

@@ -4,10 +4,14 @@
 //! the host, never the target. Pure: the environment comes in as a function and commands go out
 //! as text, so that the choice for every platform is checked on any machine.
 //!
-//! build.rs compiles this file on every cold build, so it stays free of generic code: no
-//! closures handed to std, no maps, no pattern searches, iterator adapters or `vec!`, only
-//! vectors of strings, walked by reference. Each generic piece of std that the script reaches is
-//! compiled into it, and with incremental builds into a code unit of its own.
+//! build.rs compiles this file on every cold build, before anything else of the plug-in can
+//! start, and at opt-level 0 each function costs rustc about the same whatever it does: every one
+//! of std that the script calls is compiled into it too, down to `str::len` and each generic's
+//! every instantiation (`starts_with`, `trim`, `for` over a vector, `?`, `to_string`, each
+//! `format!` shape). So this file reaches std through a handful of calls (a `String` built by
+//! `push_str`, a `Vec<String>` grown by `push`, `str` compared with `==` and sliced by a range)
+//! and does the rest on bytes, in loops that index slices: a reader's "simpler" std call is a
+//! dozen more functions to compile, measured by rustc's `-Z print-mono-items`.
 
 /// What cargo and the machine tell the build script.
 pub struct Build<'a> {
@@ -48,23 +52,37 @@ impl<'a> Env<'a> {
     }
 
     fn var(&mut self, name: &str) -> Option<String> {
-        self.read.push(name.to_string());
+        push(&mut self.read, name);
         (self.vars)(name)
     }
 
     /// A tool setting for the host: `NAME_<host>`, `NAME_<host_with_underscores>`, `HOST_NAME`,
     /// then `NAME`; the first one set wins, even when blank.
     fn host_var(&mut self, name: &str, host: &str) -> Option<String> {
+        // The host's parts joined by `_` in place of `-`.
+        let mut underscored = String::with_capacity(host.len());
+        let mut start = 0;
+        while start <= host.len() {
+            let end = part_end(host, b'-', start);
+            if start > 0 {
+                underscored.push_str("_");
+            }
+            underscored.push_str(&host[start..end]);
+            start = end + 1;
+        }
         let keys = [
             join(name, "_", host),
-            join(name, "_", &underscored(host)),
+            join(name, "_", &underscored),
             join("HOST", "_", name),
-            name.to_string(),
+            join(name, "", ""),
         ];
-        for key in &keys {
-            if let Some(value) = self.var(key) {
-                return Some(value);
+        let mut i = 0;
+        while i < keys.len() {
+            let value = self.var(&keys[i]);
+            if value.is_some() {
+                return value;
             }
+            i += 1;
         }
         None
     }
@@ -73,8 +91,11 @@ impl<'a> Env<'a> {
     /// that names a file is that program whole, as Windows' paths have spaces
     /// (`C:\Program Files\LLVM\bin\clang-cl.exe`).
     fn host_tool(&mut self, name: &str, host: &str) -> Option<Vec<String>> {
-        let value = self.host_var(name, host)?;
-        let value = value.trim();
+        let Some(value) = self.host_var(name, host) else {
+            return None;
+        };
+        let (start, end) = trimmed(&value);
+        let value = &value[start..end];
         let tool = if !value.is_empty() && (self.is_file)(value) {
             one(value)
         } else {
@@ -129,10 +150,9 @@ struct Host<'a> {
 
 impl<'a> Host<'a> {
     fn parse(triple: &'a str) -> Host<'a> {
-        let parts = parts(triple, b'-');
         let mut host = Host {
             triple,
-            arch: parts[0],
+            arch: &triple[0..part_end(triple, b'-', 0)],
             windows: false,
             msvc: false,
             apple: false,
@@ -140,8 +160,10 @@ impl<'a> Host<'a> {
             clang_system: false,
             elf: false,
         };
-        for part in &parts {
-            match *part {
+        let mut start = 0;
+        while start <= triple.len() {
+            let end = part_end(triple, b'-', start);
+            match &triple[start..end] {
                 "windows" => host.windows = true,
                 "msvc" => host.msvc = true,
                 "apple" => host.apple = true,
@@ -153,6 +175,7 @@ impl<'a> Host<'a> {
                 }
                 _ => {}
             }
+            start = end + 1;
         }
         host.clang_system |= host.apple;
         host
@@ -179,14 +202,17 @@ impl Toolchain {
             None => default_compiler(&host, clang_by_default, env),
         };
         let family = &family(&compiler, &host);
-        let user_flags = words(&env.host_var("CXXFLAGS", build.host).unwrap_or_default());
+        let user_flags = match env.host_var("CXXFLAGS", build.host) {
+            Some(flags) => words(&flags),
+            None => Vec::new(),
+        };
         let mut flags = match family {
             Family::Msvc => msvc_flags(build),
             _ => gnu_flags(build, &host, family),
         };
         if host.apple {
             let deployment_target = env.var("MACOSX_DEPLOYMENT_TARGET");
-            darwin_flags(&host, deployment_target.as_deref(), &user_flags, &mut flags);
+            darwin_flags(&host, &deployment_target, &user_flags, &mut flags);
         }
         let stdlib = stdlib(env, &host, family, &compiler, &user_flags);
         extend(&mut flags, &user_flags);
@@ -196,15 +222,15 @@ impl Toolchain {
         };
         // Archives without timestamps, owners or modes. Apple's ar knows no `D`: the
         // ZERO_AR_DATE that build.rs sets does that work there.
-        archiver.push(
+        push(
+            &mut archiver,
             if host.msvc {
                 "-nologo"
             } else if host.apple {
                 "crs"
             } else {
                 "crsD"
-            }
-            .to_string(),
+            },
         );
         Toolchain {
             compiler,
@@ -228,13 +254,13 @@ impl Toolchain {
         let mut command = Vec::new();
         extend(&mut command, &self.compiler);
         extend(&mut command, &self.flags);
-        command.push("-c".to_string());
-        command.push(source.to_string());
+        push(&mut command, "-c");
+        push(&mut command, source);
         if self.msvc {
             command.push(join("-Fo", "", object));
         } else {
-            command.push("-o".to_string());
-            command.push(object.to_string());
+            push(&mut command, "-o");
+            push(&mut command, object);
         }
         command
     }
@@ -243,7 +269,7 @@ impl Toolchain {
     pub fn link_libs(&self) -> Vec<String> {
         let mut libs = one(&join("static=", "", LIBRARY));
         if let Some(stdlib) = &self.stdlib {
-            libs.push(stdlib.clone());
+            push(&mut libs, stdlib);
         }
         libs
     }
@@ -255,7 +281,7 @@ impl Toolchain {
         if self.lib_exe {
             command.push(join("-out:", "", library));
         } else {
-            command.push(library.to_string());
+            push(&mut command, library);
         }
         extend(&mut command, objects);
         command
@@ -272,7 +298,7 @@ fn default_compiler(host: &Host, clang: bool, env: &mut Env) -> Vec<String> {
     let mut compiler = Vec::new();
     if let Some(wrapper) = env.var("RUSTC_WRAPPER") {
         let stem = program_name(&wrapper);
-        if stem == "sccache" || stem == "cachepot" {
+        if same(stem, "sccache") || same(stem, "cachepot") {
             compiler.push(wrapper);
         }
     }
@@ -283,7 +309,7 @@ fn default_compiler(host: &Host, clang: bool, env: &mut Env) -> Vec<String> {
     } else {
         "c++"
     };
-    compiler.push(name.to_string());
+    push(&mut compiler, name);
     compiler
 }
 
@@ -293,16 +319,28 @@ fn default_compiler(host: &Host, clang: bool, env: &mut Env) -> Vec<String> {
 /// taken for GCC (`g++-14` on macOS too).
 fn family(compiler: &[String], host: &Host) -> Family {
     let mut name = program_name(&compiler[0]);
-    if compiler.len() > 1 && is_wrapper(&name) {
-        name = program_name(&compiler[1]);
+    if compiler.len() > 1 {
+        let mut i = 0;
+        while i < WRAPPERS.len() {
+            if same(name, WRAPPERS[i]) {
+                name = program_name(&compiler[1]);
+                break;
+            }
+            i += 1;
+        }
     }
-    let name = name.as_str();
-    if name == "cl" || name.ends_with("clang-cl") {
-        Family::Msvc
-    } else if has_part_starting(name, "clang")
-        || (name == "c++" && host.clang_system)
-        || (name == "g++" && host.apple)
-    {
+    if same(name, "cl") || (name.len() >= 8 && found(name, name.len() - 8, "clang-cl", true)) {
+        return Family::Msvc;
+    }
+    // A `-`-separated part of the name that starts with `clang`.
+    let mut start = 0;
+    while start <= name.len() {
+        if found(name, start, "clang", true) {
+            return Family::Clang;
+        }
+        start = part_end(name, b'-', start) + 1;
+    }
+    if (same(name, "c++") && host.clang_system) || (same(name, "g++") && host.apple) {
         Family::Clang
     } else {
         Family::Gnu
@@ -311,16 +349,16 @@ fn family(compiler: &[String], host: &Host) -> Family {
 
 fn gnu_flags(build: &Build, host: &Host, family: &Family) -> Vec<String> {
     let mut flags = one("-std=c++17");
-    flags.push(gnu_opt_flag(build.opt_level, family));
+    push(&mut flags, gnu_opt_flag(build.opt_level, family));
     // Code on Windows is position independent anyway, and MinGW's GCC warns at the flag.
     if !host.windows {
-        flags.push("-fPIC".to_string());
+        push(&mut flags, "-fPIC");
     }
     if build.debug {
         // Line tables: enough for backtraces, far cheaper to produce than full debug info. The
         // prefix map keeps the build directory out of them, so that the plug-in's bytes do not
         // depend on where it was built.
-        flags.push("-g1".to_string());
+        push(&mut flags, "-g1");
         flags.push(join("-fdebug-prefix-map=", build.out_dir, "=."));
     }
     flags.push(join("-I", "", build.include_dir));
@@ -331,7 +369,7 @@ fn gnu_flags(build: &Build, host: &Host, family: &Family) -> Vec<String> {
 /// release builds, GCC gets -Og: it builds the core in 1.1 s against 0.8 s at -O0, for a derive
 /// more than twice as fast, which every check of the user's crate pays again. clang gets -O0, as
 /// its -Og costs five times as much to build (2.2 s against 0.4 s).
-fn gnu_opt_flag(opt_level: &str, family: &Family) -> String {
+fn gnu_opt_flag(opt_level: &str, family: &Family) -> &'static str {
     match opt_level {
         "1" => "-O1",
         "2" | "3" => "-O2",
@@ -340,24 +378,23 @@ fn gnu_opt_flag(opt_level: &str, family: &Family) -> String {
         _ if matches!(family, Family::Gnu) => "-Og",
         _ => "-O0",
     }
-    .to_string()
 }
 
 /// cl's flags: C++17 with standard exceptions, the C runtime that Rust links, no timestamps in
 /// the objects, and the optimisation cargo asks for (cl's default is none).
 fn msvc_flags(build: &Build) -> Vec<String> {
     let mut flags = one("-nologo");
-    flags.push("-std:c++17".to_string());
-    flags.push("-EHsc".to_string());
-    flags.push(if build.crt_static { "-MT" } else { "-MD" }.to_string());
-    flags.push("-Brepro".to_string());
+    push(&mut flags, "-std:c++17");
+    push(&mut flags, "-EHsc");
+    push(&mut flags, if build.crt_static { "-MT" } else { "-MD" });
+    push(&mut flags, "-Brepro");
     match build.opt_level {
-        "1" | "s" | "z" => flags.push("-O1".to_string()),
-        "2" | "3" => flags.push("-O2".to_string()),
+        "1" | "s" | "z" => push(&mut flags, "-O1"),
+        "2" | "3" => push(&mut flags, "-O2"),
         _ => {}
     }
     if build.debug {
-        flags.push("-Z7".to_string());
+        push(&mut flags, "-Z7");
     }
     flags.push(join("-I", "", build.include_dir));
     flags
@@ -365,23 +402,17 @@ fn msvc_flags(build: &Build) -> Vec<String> {
 
 /// The architecture and deployment target that rustc links the plug-in for, rustc's defaults
 /// where `MACOSX_DEPLOYMENT_TARGET` is unset; the user's own in CXXFLAGS stand.
-fn darwin_flags(host: &Host, target: Option<&str>, user: &[String], flags: &mut Vec<String>) {
+fn darwin_flags(host: &Host, target: &Option<String>, user: &[String], flags: &mut Vec<String>) {
     if !has_prefix(user, "-arch") {
-        flags.push("-arch".to_string());
-        let arch = if host.arch == "aarch64" {
-            "arm64"
-        } else {
-            host.arch
-        };
-        flags.push(arch.to_string());
+        push(flags, "-arch");
+        push(flags, if host.arch == "aarch64" { "arm64" } else { host.arch });
     }
     if !has_prefix(user, "-mmacosx-version-min") {
-        let default = if host.arch == "x86_64" {
-            "10.12"
-        } else {
-            "11.0"
+        let target: &str = match target {
+            Some(target) => target,
+            None if host.arch == "x86_64" => "10.12",
+            None => "11.0",
         };
-        let target = target.unwrap_or(default);
         flags.push(join("-mmacosx-version-min=", "", target));
     }
 }
@@ -396,28 +427,32 @@ fn link_args(build: &Build, host: &Host, env: &mut Env) -> Vec<String> {
     if build.debug || !host.elf || env.var("RUSTC_LINKER").is_some() {
         return args;
     }
-    let rustflags = env.var("CARGO_ENCODED_RUSTFLAGS").unwrap_or_default();
-    for flag in &parts(&rustflags, 0x1f) {
-        if sets_linking(flag) {
-            return args;
+    if let Some(rustflags) = env.var("CARGO_ENCODED_RUSTFLAGS") {
+        let mut start = 0;
+        while start < rustflags.len() {
+            let end = part_end(&rustflags, 0x1f, start);
+            if sets_linking(&rustflags[start..end]) {
+                return args;
+            }
+            start = end + 1;
         }
     }
-    args.push("-Wl,--strip-debug".to_string());
+    push(&mut args, "-Wl,--strip-debug");
     args
 }
 
 /// Whether a rustc flag, or the value after a `-C`, chooses the linker, debug info or stripping.
 fn sets_linking(flag: &str) -> bool {
-    let mut option = flag;
-    if let Some(rest) = flag.strip_prefix("--codegen=") {
-        option = rest;
-    } else if let Some(rest) = flag.strip_prefix("-C") {
-        option = rest;
+    let mut option = 0;
+    if found(flag, 0, "--codegen=", false) {
+        option = 10;
+    } else if found(flag, 0, "-C", false) {
+        option = 2;
     }
     flag == "-g"
-        || option.starts_with("linker")
-        || option.starts_with("debuginfo")
-        || option.starts_with("strip")
+        || found(flag, option, "linker", false)
+        || found(flag, option, "debuginfo", false)
+        || found(flag, option, "strip", false)
 }
 
 /// The C++ runtime to link: `CXXSTDLIB` where set (empty: none); none with Microsoft's tools,
@@ -431,14 +466,17 @@ fn stdlib(
     compiler: &[String],
     user_flags: &[String],
 ) -> Option<String> {
-    let name = match env.host_var("CXXSTDLIB", host.triple) {
-        Some(name) if name.is_empty() => return None,
-        Some(name) => name,
-        None if host.msvc || matches!(family, Family::Msvc) => return None,
-        None => default_stdlib(host, family, compiler, user_flags).to_string(),
-    };
     let kind = if host.windows { "static=" } else { "dylib=" };
-    Some(join(kind, "", &name))
+    match env.host_var("CXXSTDLIB", host.triple) {
+        Some(name) if name.is_empty() => None,
+        Some(name) => Some(join(kind, "", &name)),
+        None if host.msvc || matches!(family, Family::Msvc) => None,
+        None => Some(join(
+            kind,
+            "",
+            default_stdlib(host, family, compiler, user_flags),
+        )),
+    }
 }
 
 /// The runtime the compiler was told to use (`-stdlib=...`, the last one), or its default:
@@ -465,20 +503,25 @@ fn default_stdlib(
 
 /// The runtime that the last `-stdlib=...` among `flags` names, if there is one.
 fn chosen_stdlib(flags: &[String], chosen: &mut &'static str) {
-    for flag in flags {
-        match flag.as_str() {
+    let mut i = 0;
+    while i < flags.len() {
+        let flag: &str = &flags[i];
+        match flag {
             "-stdlib=libc++" => *chosen = "c++",
             "-stdlib=libstdc++" => *chosen = "stdc++",
             _ => {}
         }
+        i += 1;
     }
 }
 
 fn has_prefix(flags: &[String], prefix: &str) -> bool {
-    for flag in flags {
-        if flag.starts_with(prefix) {
+    let mut i = 0;
+    while i < flags.len() {
+        if found(&flags[i], 0, prefix, false) {
             return true;
         }
+        i += 1;
     }
     false
 }
@@ -495,40 +538,76 @@ pub enum Jobserver<'a> {
 /// The jobserver that the last of the flags naming one describes; none where that flag takes a
 /// form this script cannot use (a Windows semaphore, make's `-2` for a closed pipe).
 pub fn jobserver(makeflags: &str) -> Option<Jobserver<'_>> {
-    let mut auth = None;
-    for word in &parts(makeflags, b' ') {
-        if let Some(value) = word.strip_prefix("--jobserver-auth=") {
-            auth = Some(value);
-        } else if let Some(value) = word.strip_prefix("--jobserver-fds=") {
-            auth = Some(value);
+    const AUTH: &str = "--jobserver-auth=";
+    const FDS: &str = "--jobserver-fds=";
+    let mut auth = "";
+    let mut named = false;
+    let mut start = 0;
+    while start < makeflags.len() {
+        let end = part_end(makeflags, b' ', start);
+        let mut value = start;
+        if found(makeflags, start, AUTH, false) {
+            value += AUTH.len();
+        } else if found(makeflags, start, FDS, false) {
+            value += FDS.len();
         }
+        if value > start {
+            auth = &makeflags[value..end];
+            named = true;
+        }
+        start = end + 1;
     }
-    let auth = auth?;
-    if let Some(path) = auth.strip_prefix("fifo:") {
-        return if path.is_empty() {
+    if !named {
+        None
+    } else if found(auth, 0, "fifo:", false) {
+        if auth.len() == 5 {
             None
         } else {
-            Some(Jobserver::Fifo(path))
-        };
-    }
-    let fds = parts(auth, b',');
-    if fds.len() == 2 && is_number(fds[0]) && is_number(fds[1]) {
-        Some(Jobserver::Fds(fds[0], fds[1]))
+            Some(Jobserver::Fifo(&auth[5..auth.len()]))
+        }
     } else {
-        None
+        let comma = part_end(auth, b',', 0);
+        if comma == auth.len() || !is_number(&auth[0..comma]) {
+            return None;
+        }
+        let write = &auth[comma + 1..auth.len()];
+        if is_number(write) {
+            Some(Jobserver::Fds(&auth[0..comma], write))
+        } else {
+            None
+        }
     }
 }
 
 fn is_number(text: &str) -> bool {
-    if text.is_empty() {
-        return false;
-    }
-    for byte in text.bytes() {
-        if !byte.is_ascii_digit() {
+    let bytes = text.as_bytes();
+    let mut i = 0;
+    while i < bytes.len() {
+        if bytes[i] < b'0' || bytes[i] > b'9' {
             return false;
         }
+        i += 1;
     }
-    true
+    !bytes.is_empty()
+}
+
+/// Whether a byte is ASCII whitespace, as `u8::is_ascii_whitespace` has it.
+fn blank(byte: u8) -> bool {
+    matches!(byte, b' ' | b'\t' | b'\n' | b'\x0c' | b'\r')
+}
+
+/// Where `text` starts and ends without the ASCII whitespace around it.
+fn trimmed(text: &str) -> (usize, usize) {
+    let bytes = text.as_bytes();
+    let mut start = 0;
+    let mut end = bytes.len();
+    while start < end && blank(bytes[start]) {
+        start += 1;
+    }
+    while end > start && blank(bytes[end - 1]) {
+        end -= 1;
+    }
+    (start, end)
 }
 
 /// The words of `text` between runs of ASCII whitespace.
@@ -536,85 +615,87 @@ fn words(text: &str) -> Vec<String> {
     let bytes = text.as_bytes();
     let mut words = Vec::new();
     let mut start = 0;
-    for end in 0..bytes.len() + 1 {
-        if end == bytes.len() || bytes[end].is_ascii_whitespace() {
+    let mut end = 0;
+    while end <= bytes.len() {
+        if end == bytes.len() || blank(bytes[end]) {
             if start < end {
-                words.push(text[start..end].to_string());
+                push(&mut words, &text[start..end]);
             }
             start = end + 1;
         }
+        end += 1;
     }
     words
 }
 
-/// The parts of `text` between `separator`s, an ASCII character; at least one, maybe empty.
-pub fn parts(text: &str, separator: u8) -> Vec<&str> {
+/// Where the part of `text` that starts at byte `start` ends: at the next `separator`, an ASCII
+/// character, or at the end.
+pub fn part_end(text: &str, separator: u8, start: usize) -> usize {
     let bytes = text.as_bytes();
-    let mut parts = Vec::new();
-    let mut start = 0;
-    for end in 0..bytes.len() + 1 {
-        if end == bytes.len() || bytes[end] == separator {
-            parts.push(&text[start..end]);
-            start = end + 1;
-        }
+    let mut end = start;
+    while end < bytes.len() && bytes[end] != separator {
+        end += 1;
     }
-    parts
+    end
 }
 
-/// Whether a `-`-separated part of `name` starts with `prefix`.
-fn has_part_starting(name: &str, prefix: &str) -> bool {
-    for part in &parts(name, b'-') {
-        if part.starts_with(prefix) {
-            return true;
-        }
+/// Whether `word` is found in `text` at byte `at`; with `fold`, whatever the case of `text`'s
+/// ASCII letters (`word` is in lower case then).
+pub fn found(text: &str, at: usize, word: &str, fold: bool) -> bool {
+    let text = text.as_bytes();
+    let word = word.as_bytes();
+    if at > text.len() || text.len() - at < word.len() {
+        return false;
     }
-    false
+    let mut i = 0;
+    while i < word.len() {
+        let mut byte = text[at + i];
+        if fold && byte >= b'A' && byte <= b'Z' {
+            byte += b'a' - b'A';
+        }
+        if byte != word[i] {
+            return false;
+        }
+        i += 1;
+    }
+    true
 }
 
-fn is_wrapper(name: &str) -> bool {
-    for wrapper in &WRAPPERS {
-        if name == *wrapper {
-            return true;
-        }
-    }
-    false
+/// Whether `name` is `word`, whatever the case of its ASCII letters: Windows, where `CL.EXE`
+/// runs `cl.exe`, matches names so.
+fn same(name: &str, word: &str) -> bool {
+    name.len() == word.len() && found(name, 0, word, true)
 }
 
-/// A program's name without its directory and `.exe`, in lower case: Windows, where `CL.EXE`
-/// runs `cl.exe`, matches names whatever their case.
-fn program_name(program: &str) -> String {
+/// A program's name without its directory and `.exe` (in any case).
+fn program_name(program: &str) -> &str {
     let bytes = program.as_bytes();
     let mut start = bytes.len();
     while start > 0 && bytes[start - 1] != b'/' && bytes[start - 1] != b'\\' {
         start -= 1;
     }
-    let mut name = program[start..].to_ascii_lowercase();
-    if name.ends_with(".exe") {
-        name.truncate(name.len() - 4);
+    let mut end = bytes.len();
+    if end - start >= 4 && found(program, end - 4, ".exe", true) {
+        end -= 4;
     }
-    name
+    &program[start..end]
 }
 
-fn underscored(host: &str) -> String {
-    let parts = parts(host, b'-');
-    let mut text = String::with_capacity(host.len());
-    text.push_str(parts[0]);
-    for part in &parts[1..] {
-        text.push_str("_");
-        text.push_str(part);
-    }
-    text
+fn push(words: &mut Vec<String>, word: &str) {
+    words.push(join(word, "", ""));
 }
 
 fn one(word: &str) -> Vec<String> {
     let mut words = Vec::new();
-    words.push(word.to_string());
+    push(&mut words, word);
     words
 }
 
 fn extend(words: &mut Vec<String>, more: &[String]) {
-    for word in more {
-        words.push(word.clone());
+    let mut i = 0;
+    while i < more.len() {
+        push(words, &more[i]);
+        i += 1;
     }
 }
 
