@@ -388,19 +388,16 @@ chain_run() {
 }
 
 # cxx_alone: wall seconds of the core's two unity files compiled side by side, with the commands
-# the build script runs here by default (clang++ -O0 where it is on PATH, c++ -Og otherwise), on
-# the units and sources of the last faultwise build.
+# the build script runs here by default (clang++ -O0 where it is on PATH, c++ -Og otherwise).
 cxx_alone() {
-  local dir=$1 out src cxx=(c++ -Og) t
-  out=$(echo "$dir"/target/debug/build/faultwise-derive-*/out)
-  src=$registry/faultwise-derive-0.1.0/src
+  local crate=$registry/faultwise-derive-0.1.0 cxx=(c++ -Og) t unit
   if command -v clang++ >/dev/null; then cxx=(clang++ -O0); fi
   mkdir -p "$work/cxx-alone"
   t=$({ time {
-    "${cxx[0]}" -std=c++17 "${cxx[1]}" -fPIC -I"$src" -c "$out/faultwise_core_1.cpp" \
-      -o "$work/cxx-alone/1.o" &
-    "${cxx[0]}" -std=c++17 "${cxx[1]}" -fPIC -I"$src" -c "$out/faultwise_core_2.cpp" \
-      -o "$work/cxx-alone/2.o"
+    for unit in 1 2; do
+      "${cxx[0]}" -std=c++17 "${cxx[1]}" -fPIC -I"$crate/src" -c \
+        "$crate/build/faultwise_core_$unit.cpp" -o "$work/cxx-alone/$unit.o" &
+    done
     wait
   }; } 2>&1)
   printf '%.2f' "${t%% *}"
@@ -413,7 +410,7 @@ measure_chain() {
   echo "measuring: the cold chain of 50 types, -j 2" >&2
   for ((r = 0; r < repeat; r++)); do
     fws+=("$(chain_run "$(crate_dir lib faultwise 50)" faultwise-derive)")
-    cxxs+=("$(cxx_alone "$(crate_dir lib faultwise 50)")")
+    cxxs+=("$(cxx_alone)")
     fls+=("$(chain_run "$(crate_dir lib floor 50)" faultwise-floor)")
   done
   # col N LINE...: the median of field N of the lines.

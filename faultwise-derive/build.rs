@@ -2,20 +2,23 @@
 //! build/toolchain.rs chooses the compiler, its flags and what to link.
 //!
 //! The plug-in's own build is part of every cold build of a user's crate, so it is made to be
-//! quick: the sources go into two unity files, so that the headers each half shares are parsed
-//! and its templates instantiated once. The first is compiled at once, under the job token
-//! cargo gives the script; the second beside it when a second token can be had from cargo's
-//! jobserver without waiting, and after it otherwise. The split is fixed, so that the plug-in's
-//! bytes never depend on the job count or on which token came when. The sources of a unit share
-//! one translation unit, so their file-local names must not collide.
+//! quick: the sources are compiled as two unity files (build/faultwise_core_*.cpp, which say how
+//! they split them), so that the headers each half shares are parsed and its templates
+//! instantiated once. The first is compiled at once, under the job token cargo gives the
+//! script; the second beside it when a second token can be had from cargo's jobserver without
+//! waiting, and after it otherwise. The split is fixed, so that the plug-in's bytes never
+//! depend on the job count or on which token came when.
 //!
 //! This script is compiled before anything else of the plug-in can start, so its compile is on
 //! the critical path of every cold build: no crate dependencies, and as little of std as will
-//! do, as build/toolchain.rs explains. Hence output gathered in one string and written once
-//! rather than `println!` per line (each `format!` shape and argument type is code to compile),
-//! a `Command` and a `Child` never dropped (their drop is a map's), errors matched rather than
-//! passed on with `?`, and paths and names kept as `&str`, so that each generic std call is
-//! compiled for one type.
+//! do, as build/toolchain.rs explains. Hence unity files kept in the source tree rather than
+//! written by walking it (the walk, sort and comparison were a fifth of this file's compile),
+//! output gathered in one string and written once rather than `println!` per line (each
+//! `format!` shape and argument type is code to compile), a `Command` and a `Child` never
+//! dropped (their drop is a map's), errors matched rather than passed on with `?`, paths and
+//! names kept as `&str`, so that each generic std call is compiled for one type, and `main`'s
+//! texts leaked or never dropped: the script runs once and ends, and a function with values to
+//! drop has cleanup code for each call it makes, should that call unwind.
 
 #[path = "build/toolchain.rs"]
 mod toolchain;
@@ -32,30 +35,33 @@ use std::path::Path;
 use std::process::{self, Child, Command, Stdio};
 use std::thread;
 use std::time::Duration;
-use toolchain::{found, join, part_end, Build, Env, Toolchain};
+use toolchain::{join, part_end, Build, Env, Toolchain};
 
 fn main() {
     // What cargo is told, written at the end.
-    let mut out = String::from("cargo:rerun-if-changed=build.rs\n");
-    let out_dir = cargo_var("OUT_DIR");
-    let src = path_join(&cargo_var("CARGO_MANIFEST_DIR"), "src");
     // A directory is scanned whole, so new and removed sources count as changes too.
-    line(&mut out, "cargo:rerun-if-changed=", &src);
+    let mut out = ManuallyDrop::new(String::from(
+        "cargo:rerun-if-changed=build.rs\ncargo:rerun-if-changed=build\n\
+         cargo:rerun-if-changed=src\n",
+    ));
+    let out_dir = cargo_var("OUT_DIR");
+    let manifest_dir = cargo_var("CARGO_MANIFEST_DIR");
+    let src = leak(path_join(manifest_dir, "src"));
     let host = cargo_var("HOST");
     let opt_level = cargo_var("OPT_LEVEL");
     let mut build = Build {
-        host: &host,
-        opt_level: &opt_level,
+        host,
+        opt_level,
         debug: match var("DEBUG") {
             Some(debug) => debug == "true",
             None => false,
         },
         crt_static: crt_static(),
         clang_on_path: on_path("clang++"),
-        include_dir: &src,
-        out_dir: &out_dir,
+        include_dir: src,
+        out_dir,
     };
-    let mut user_env = Env::new(&var, &is_file);
+    let mut user_env = ManuallyDrop::new(Env::new(&var, &is_file));
     let mut toolchain = ManuallyDrop::new(Toolchain::select(&build, &mut user_env));
     let read: &[String] = &user_env.read;
     let mut i = 0;
@@ -64,21 +70,25 @@ fn main() {
         i += 1;
     }
 
-    // Apple's archiver writes no timestamps with it; other tools ignore it.
+    // Apple's archiver, which knows no `D` (see toolchain.rs), writes no timestamps with it.
+    #[cfg(target_vendor = "apple")]
     env::set_var("ZERO_AR_DATE", "1");
-    let units = write_units(&src, &out_dir);
-    let objects = [
-        path_join(&out_dir, "faultwise_core_1.o"),
-        path_join(&out_dir, "faultwise_core_2.o"),
+    let units = [
+        leak(path_join(manifest_dir, "build/faultwise_core_1.cpp")),
+        leak(path_join(manifest_dir, "build/faultwise_core_2.cpp")),
     ];
+    let objects = ManuallyDrop::new([
+        path_join(out_dir, "faultwise_core_1.o"),
+        path_join(out_dir, "faultwise_core_2.o"),
+    ]);
     let logs = [
-        path_join(&out_dir, "faultwise_core_1.log"),
-        path_join(&out_dir, "faultwise_core_2.log"),
+        leak(path_join(out_dir, "faultwise_core_1.log")),
+        leak(path_join(out_dir, "faultwise_core_2.log")),
     ];
-    let mut pipe = None;
+    let mut pipe = ManuallyDrop::new(None);
     if let Some(flags) = var("CARGO_MAKEFLAGS") {
-        if let Some(jobserver) = toolchain::jobserver(&flags) {
-            pipe = Pipe::open(&jobserver);
+        if let Some(jobserver) = toolchain::jobserver(leak(flags)) {
+            pipe = ManuallyDrop::new(Pipe::open(&jobserver));
         }
     }
     let mut failed = compile(&toolchain, &units, &objects, &logs, &pipe);
@@ -96,7 +106,7 @@ fn main() {
         }
     }
     if failed < 2 {
-        show_first_lines(&logs[failed]);
+        show_first_lines(logs[failed]);
         let mut compiler = String::new();
         let words: &[String] = &toolchain.compiler;
         let mut i = 0;
@@ -116,11 +126,12 @@ fn main() {
     }
 
     // From scratch: an archiver adds to an existing archive.
-    let library = path_join(&out_dir, &toolchain.library);
-    let _ = fs::remove_file(library.as_str());
-    let log = path_join(&out_dir, "faultwise_core_ar.log");
-    if !finished(&mut start(&toolchain.archive(&objects, &library), &log)) {
-        show_first_lines(&log);
+    let library = leak(path_join(out_dir, &toolchain.library));
+    let _ = fs::remove_file(library);
+    let log = leak(path_join(out_dir, "faultwise_core_ar.log"));
+    let archive = ManuallyDrop::new(toolchain.archive(&*objects, library));
+    if !finished(&mut start(&archive, log)) {
+        show_first_lines(log);
         fail(&[
             "`",
             &toolchain.archiver[0],
@@ -128,8 +139,8 @@ fn main() {
         ]);
     }
 
-    line(&mut out, "cargo:rustc-link-search=native=", &out_dir);
-    let libs = toolchain.link_libs();
+    line(&mut out, "cargo:rustc-link-search=native=", out_dir);
+    let libs = ManuallyDrop::new(toolchain.link_libs());
     let mut i = 0;
     while i < libs.len() {
         line(&mut out, "cargo:rustc-link-lib=", &libs[i]);
@@ -149,6 +160,11 @@ fn line(out: &mut String, key: &str, value: &str) {
     out.push_str(key);
     out.push_str(value);
     out.push_str("\n");
+}
+
+/// `text`, never to be freed.
+fn leak(text: String) -> &'static str {
+    text.leak()
 }
 
 /// A variable of the environment, if it is set and text.
@@ -188,114 +204,6 @@ fn on_path(program: &str) -> bool {
     false
 }
 
-/// The sources of the first unit: the syntax layer, the base types, the wire format and the C
-/// entry, against the system's model and expansion in the second. Each half shares its headers
-/// and instantiations mostly within itself: measured with clang++ -O0, the two cost 9% more
-/// instructions than one unit (halves by name 12%), and the larger is 55% of the whole.
-const FIRST_UNIT: [&str; 4] = ["base/", "syntax/", "lib.cpp", "wire.cpp"];
-
-/// Writes the two unity files: every source of `src`, in a fixed order, included by its path
-/// under `src` (the compiler finds it through `-I`). An unchanged file is left alone, so that
-/// compiler caches keyed on it keep their entries.
-fn write_units(src: &str, out_dir: &str) -> [String; 2] {
-    let mut sources = Vec::new();
-    collect_sources(src, "", &mut sources);
-    sort(&mut sources);
-    let mut texts = [String::new(), String::new()];
-    let mut i = 0;
-    while i < sources.len() {
-        let source: &str = &sources[i];
-        let mut unit = 1;
-        let mut j = 0;
-        while j < FIRST_UNIT.len() {
-            if found(source, 0, FIRST_UNIT[j], false) {
-                unit = 0;
-            }
-            j += 1;
-        }
-        texts[unit].push_str("#include \"");
-        texts[unit].push_str(source);
-        texts[unit].push_str("\"\n");
-        i += 1;
-    }
-    [
-        write_unit(path_join(out_dir, "faultwise_core_1.cpp"), &texts[0]),
-        write_unit(path_join(out_dir, "faultwise_core_2.cpp"), &texts[1]),
-    ]
-}
-
-fn write_unit(path: String, text: &str) -> String {
-    let same = match fs::read(path.as_str()) {
-        Ok(old) => old == text.as_bytes(),
-        Err(_) => false,
-    };
-    if !same {
-        if let Err(e) = fs::write(path.as_str(), text) {
-            fail(&["cannot write ", &path, ": ", &e.to_string()]);
-        }
-    }
-    path
-}
-
-/// Every `.cpp` under `dir`, as a path relative to the source root with `/` between parts.
-fn collect_sources(dir: &str, prefix: &str, sources: &mut Vec<String>) {
-    let mut entries = match fs::read_dir(dir) {
-        Ok(entries) => entries,
-        Err(e) => fail(&["cannot read ", dir, ": ", &e.to_string()]),
-    };
-    while let Some(entry) = entries.next() {
-        let entry = match entry {
-            Ok(entry) => entry,
-            Err(e) => fail(&["cannot read ", dir, ": ", &e.to_string()]),
-        };
-        let Ok(name) = entry.file_name().into_string() else {
-            continue;
-        };
-        let relative = if prefix.is_empty() {
-            join(&name, "", "")
-        } else {
-            join(prefix, "/", &name)
-        };
-        let is_dir = match entry.file_type() {
-            Ok(kind) => kind.is_dir(),
-            Err(_) => false,
-        };
-        if is_dir {
-            collect_sources(&path_join(dir, &name), &relative, sources);
-        } else if name.len() > 4 && found(&name, name.len() - 4, ".cpp", false) {
-            sources.push(relative);
-        }
-    }
-}
-
-/// Insertion sort by bytes: a couple of dozen names, and none of std's generic sorting or
-/// comparison to compile.
-fn sort(names: &mut [String]) {
-    let mut i = 1;
-    while i < names.len() {
-        let mut j = i;
-        while j > 0 && after(&names[j - 1], &names[j]) {
-            names.swap(j - 1, j);
-            j -= 1;
-        }
-        i += 1;
-    }
-}
-
-/// Whether `a` sorts after `b`, byte by byte.
-fn after(a: &str, b: &str) -> bool {
-    let a = a.as_bytes();
-    let b = b.as_bytes();
-    let mut i = 0;
-    while i < a.len() && i < b.len() {
-        if a[i] != b[i] {
-            return a[i] > b[i];
-        }
-        i += 1;
-    }
-    a.len() > b.len()
-}
-
 /// How often the script looks for a free token while the first unit compiles.
 const POLL: Duration = Duration::from_millis(5);
 
@@ -304,13 +212,14 @@ const POLL: Duration = Duration::from_millis(5);
 /// none is before it ends. The unit that failed, 2 if none did.
 fn compile(
     toolchain: &Toolchain,
-    units: &[String; 2],
+    units: &[&str; 2],
     objects: &[String; 2],
-    logs: &[String; 2],
+    logs: &[&str; 2],
     pipe: &Option<Pipe>,
 ) -> usize {
-    let mut first = start(&toolchain.compile(&units[0], &objects[0]), &logs[0]);
-    let second_command = toolchain.compile(&units[1], &objects[1]);
+    let first_command = ManuallyDrop::new(toolchain.compile(units[0], &objects[0]));
+    let mut first = start(&first_command, logs[0]);
+    let second_command = ManuallyDrop::new(toolchain.compile(units[1], &objects[1]));
     let mut token = None;
     if let Some(pipe) = pipe {
         token = pipe.try_take();
@@ -321,7 +230,7 @@ fn compile(
     }
     let mut second = None;
     if token.is_some() {
-        match spawn(&second_command, &logs[1]) {
+        match spawn(&second_command, logs[1]) {
             Ok(child) => second = Some(child),
             Err(e) => {
                 drop(token);
@@ -335,7 +244,7 @@ fn compile(
     drop(token);
     let second_built = match second {
         Some(mut child) => finished(&mut child),
-        None => first_built && finished(&mut start(&second_command, &logs[1])),
+        None => first_built && finished(&mut start(&second_command, logs[1])),
     };
     if !first_built {
         0
@@ -412,35 +321,14 @@ pub fn finished(child: &mut Child) -> bool {
     }
 }
 
-/// The start of a failed command's output: its first errors say what went wrong, and the
-/// thousands of lines that may follow them only bury that.
+/// The start of a failed command's output, its first SHOWN lines (ended by `\n` or `\r\n`): its
+/// first errors say what went wrong, and the thousands of lines that may follow them only bury
+/// that.
 fn show_first_lines(log: &str) {
     let text = match fs::read(log) {
         Ok(text) => text,
         Err(_) => Vec::new(),
     };
-    let count = show_lines(&text);
-    if count > SHOWN {
-        // The count in decimal, from its last digit.
-        let mut digits = [0; 20];
-        let mut at = digits.len();
-        let mut rest = count - SHOWN;
-        while rest > 0 {
-            at -= 1;
-            digits[at] = b'0' + (rest % 10) as u8;
-            rest /= 10;
-        }
-        let mut stderr = io::stderr();
-        let _ = stderr.write_all(b"... and ");
-        let _ = stderr.write_all(&digits[at..digits.len()]);
-        let _ = stderr.write_all(b" more lines\n");
-    }
-}
-
-const SHOWN: usize = 40;
-
-/// Shows the first SHOWN lines of `text` (ended by `\n` or `\r\n`); how many lines it has.
-fn show_lines(text: &[u8]) -> usize {
     let mut stderr = io::stderr();
     let mut count = 0;
     let mut start = 0;
@@ -460,12 +348,27 @@ fn show_lines(text: &[u8]) -> usize {
         }
         start = end + 1;
     }
-    count
+    if count > SHOWN {
+        // The count in decimal, from its last digit.
+        let mut digits = [0; 20];
+        let mut at = digits.len();
+        let mut rest = count - SHOWN;
+        while rest > 0 {
+            at -= 1;
+            digits[at] = b'0' + (rest % 10) as u8;
+            rest /= 10;
+        }
+        let _ = stderr.write_all(b"... and ");
+        let _ = stderr.write_all(&digits[at..digits.len()]);
+        let _ = stderr.write_all(b" more lines\n");
+    }
 }
 
-fn cargo_var(name: &str) -> String {
+const SHOWN: usize = 40;
+
+fn cargo_var(name: &str) -> &'static str {
     match var(name) {
-        Some(value) => value,
+        Some(value) => leak(value),
         None => fail(&["cargo did not set ", name]),
     }
 }

@@ -405,7 +405,12 @@ fn msvc_flags(build: &Build) -> Vec<String> {
 fn darwin_flags(host: &Host, target: &Option<String>, user: &[String], flags: &mut Vec<String>) {
     if !has_prefix(user, "-arch") {
         push(flags, "-arch");
-        push(flags, if host.arch == "aarch64" { "arm64" } else { host.arch });
+        let arch = if host.arch == "aarch64" {
+            "arm64"
+        } else {
+            host.arch
+        };
+        push(flags, arch);
     }
     if !has_prefix(user, "-mmacosx-version-min") {
         let target: &str = match target {

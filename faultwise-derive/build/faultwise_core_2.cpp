@@ -1,0 +1,15 @@
+// The second of the core's two unity files: the system's model and expansion (see
+// faultwise_core_1.cpp for the split).
+#include "ast.cpp"
+#include "attr.cpp"
+#include "expand.cpp"
+#include "expand_enum.cpp"
+#include "expand_fallback.cpp"
+#include "expand_helpers.cpp"
+#include "expand_parts.cpp"
+#include "expand_struct.cpp"
+#include "fmt.cpp"
+#include "generics.cpp"
+#include "prop.cpp"
+#include "scan_expr.cpp"
+#include "valid.cpp"
