@@ -23,6 +23,7 @@ const STRING: u8 = 4;
 const INTEGER: u8 = 5;
 const REF: u8 = 6;
 const TEXT: u8 = 7;
+const REF_AT: u8 = 8;
 
 /// A buffer that breaks the record format is a fault of C++: it ends the derive. Failing here,
 /// not through `Option`s, keeps the unoptimised readers free of `?` plumbing.
@@ -313,6 +314,19 @@ impl Flattened {
                         malformed();
                     }
                     self.leaves[leaf].clone()
+                }
+                REF_AT => {
+                    // The leaf's own span keeps its resolution (a field's name from another
+                    // macro); the location is where the user wrote what stands for it.
+                    let at = reader.claim(8);
+                    let leaf = reader.word(at) as usize;
+                    let location = reader.word(at + 4) as usize;
+                    if leaf >= self.leaves.len() || location >= self.spans.len() {
+                        malformed();
+                    }
+                    let mut tree = self.leaves[leaf].clone();
+                    tree.set_span(tree.span().located_at(self.spans[location]));
+                    tree
                 }
                 _ => malformed(),
             };

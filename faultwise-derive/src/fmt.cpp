@@ -7,12 +7,14 @@
 // `{r#type}` becomes `{r_type}` bound to `r_type = r#type`, and `{ptr:p}` binds `ptr = *ptr`, the
 // pointer the field holds. The value is the binding's own token (binding_of), for a named field
 // its identifier as written, so that it resolves to the binding whichever macro the field's name
-// and the format string came from. A field that some placeholder shows without a spec is bound
-// through `(&var).as_display()`, wherever that placeholder stands, which lets types that display
-// only through a helper, such as paths, be named directly; its other placeholders format that
-// binding, which keeps the field's other formatting impls. Any other name is the format macro's
-// to capture, as in its own format strings; when the text comes out unchanged the literal stays
-// the user's token, so that the compiler points at a misspelt name inside it.
+// and the format string came from, located at the literal, so that a type error is reported
+// where the placeholder stands rather than at the field's declaration. A field that some
+// placeholder shows without a spec is bound through `(&var).as_display()`, wherever that
+// placeholder stands, which lets types that display only through a helper, such as paths, be named
+// directly; its other placeholders format that binding, which keeps the field's other formatting
+// impls. Any other name is the format macro's to capture, as in its own format strings; when the
+// text comes out unchanged the literal stays the user's token, so that the compiler points at a
+// misspelt name inside it.
 //
 // A name the user's own arguments already bind (`code = self.code()`) must not be bound twice,
 // so the explicit names are found first. That needs to know where each argument ends, which is
@@ -315,11 +317,14 @@ class Expansion {
     return fresh;
   }
 
-  // The local name a placeholder reads: a named field's own token (`var`, `r#type`), `_0` for
+  // The local name a placeholder reads: a named field's own token (`var`, `r#type`) located at
+  // the literal, `_0` for
   // `{0}` (and for `{00}`), else the name as written. `_0` is the derive's own token, as the
   // binding is: on the literal's span, which is where the placeholder stands.
   Token value_of(const NameRef& r) const {
-    if (r.names_field() && !r.positional) return binding_of(fields_[r.position].member);
+    if (r.names_field() && !r.positional) {
+      return syntax::located_at(binding_of(fields_[r.position].member), span_);
+    }
     Str written = value_.substr(r.begin, r.end - r.begin);
     Token ident;
     ident.kind = TokenKind::Ident;
@@ -443,15 +448,15 @@ Opt<FmtArguments> attempt(Cursor& c, FmtArguments (*strategy)(Cursor&)) {
   }
 }
 
-// Each `.name` that names a field becomes the field's binding; any other stays as written, for
-// the compiler to report where the user wrote it.
+// Each `.name` that names a field becomes the field's binding, located where the user wrote the
+// name; any other stays as written, for the compiler to report there.
 void bind_shorthand(Display& display, const Vec<Field>& fields) {
   for (std::uint32_t at : display.shorthand_names) {
     Token& name = display.args.tokens[at];
     for (const Field& field : fields) {
       const Member& m = field.member;
       if (m.named() && m.ident->raw == name.raw && m.ident->text == name.text) {
-        name = binding_of(m);
+        name = syntax::located_at(binding_of(m), name.span);
         break;
       }
     }
