@@ -203,16 +203,15 @@ class Expansion {
         ++rest_;
         continue;
       }
-      if (!is_ascii_digit(first) && !is_ascii_letter(first) && first != '_') continue;
-      Scanned scanned = is_ascii_digit(first) ? scan_index() : scan_ident();
-      if (scanned == Scanned::Malformed) return false;
-      if (scanned == Scanned::ArgumentIndex) continue;
-      NameRef& r = refs_.back();
-      if (r.names_field() && !collect_use(r)) return false;
-      bool plain = rest_ < value_.size() && value_[rest_] == '}';  // no spec
-      if (r.names_field() && plain) {
-        if (shown_plain_.empty()) shown_plain_.assign(field_count_, 0);
-        shown_plain_[r.position] = 1;
+      if (is_ascii_digit(first) || is_ascii_letter(first) || first == '_') {
+        Scanned scanned = is_ascii_digit(first) ? scan_index() : scan_ident();
+        if (scanned == Scanned::Malformed) return false;
+        if (scanned == Scanned::Name && !scan_name(refs_.back())) return false;
+      }
+      if (rest_ < value_.size() && value_[rest_] == ':') {
+        std::size_t close = closes_.at_or_after(rest_);
+        if (close == Str::NPOS) return false;
+        scan_counts(rest_ + 1, close);
       }
     }
   }
@@ -276,6 +275,62 @@ class Expansion {
     Opt<std::uint32_t> position = positions_.of_name(ident_text(*ident));
     record(begin).position = position ? *position : NameRef::NO_FIELD;
     return Scanned::Name;
+  }
+
+  // Records what a placeholder's name needs; false when no `}` closes the placeholder.
+  bool scan_name(NameRef& r) {
+    if (!r.names_field()) return true;
+    if (!collect_use(r)) return false;
+    bool plain = rest_ < value_.size() && value_[rest_] == '}';  // no spec
+    if (plain) {
+      if (shown_plain_.empty()) shown_plain_.assign(field_count_, 0);
+      shown_plain_[r.position] = 1;
+    }
+    return true;
+  }
+
+  // Records the counts in the spec [at, end) that name positional fields: `N$` as a width or a
+  // precision is the format macro's positional argument N, which names field N as `{N}` does.
+  // The spec is read as the format macro reads it as far as its counts: fill and alignment,
+  // sign, `#`, `0` (where no `$` makes it the count `0$`), width, then `.` and precision.
+  void scan_counts(std::size_t at, std::size_t end) {
+    auto is = [&](std::size_t i, char c) { return i < end && value_[i] == c; };
+    auto is_align = [&](std::size_t i) { return is(i, '<') || is(i, '^') || is(i, '>'); };
+    std::size_t after_fill = at + 1;  // a fill is one character, of any length in UTF-8
+    while (after_fill < end && (static_cast<unsigned char>(value_[after_fill]) & 0xC0) == 0x80) {
+      ++after_fill;
+    }
+    if (at < end && is_align(after_fill)) {
+      at = after_fill + 1;
+    } else if (is_align(at)) {
+      ++at;
+    }
+    if (is(at, '+') || is(at, '-')) ++at;
+    if (is(at, '#')) ++at;
+    if (is(at, '0') && !is(at + 1, '$')) ++at;
+    at = scan_count(at, end);
+    if (is(at, '.')) scan_count(at + 1, end);
+  }
+
+  // A count at `at`, an integer or a name, either with `$` for an argument; records an index
+  // that names a positional field. Returns where the count ends (`at` when there is none).
+  std::size_t scan_count(std::size_t at, std::size_t end) {
+    std::size_t word = at;
+    bool digits = true;
+    while (word < end && is_ident_char(value_[word])) digits &= is_ascii_digit(value_[word++]);
+    if (word == at) return at;
+    if (word == end || value_[word] != '$') return digits ? word : at;
+    Opt<std::uint32_t> index =
+        digits ? syntax::parse_u32(value_.substr(at, word - at)) : Opt<std::uint32_t>();
+    Opt<std::uint32_t> position = index ? positions_.of_index(*index) : Opt<std::uint32_t>();
+    if (position) {
+      NameRef& r = refs_.emplace_back();
+      r.begin = static_cast<std::uint32_t>(at);
+      r.end = static_cast<std::uint32_t>(word);
+      r.position = *position;
+      r.positional = true;
+    }
+    return word + 1;
   }
 
   // Records the trait the placeholder's spec asks of its field; false when no `}` closes the
