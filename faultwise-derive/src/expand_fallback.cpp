@@ -1,19 +1,21 @@
-// The output for an item that failed to build or validate: its compile errors, then stubs.
+// The output for an item that failed to parse, build or validate: its compile errors, then stubs.
 #include "expand.hpp"
 
 #include "expand_parts.hpp"
 #include "prop.hpp"
+#include "syntax/parse.hpp"
 #include "syntax/quote.hpp"
 
 namespace fw {
 
 using syntax::Template;
 
+namespace {
+
 // Stubs keep the rest of the user's crate free of follow-on errors about missing impls. The
 // Error stub needs `Self: Debug` (a supertrait), stated through a higher-ranked predicate so that
 // the impl still type-checks, and is merely unusable, when the item does not implement Debug.
-TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error,
-                     const Options& options) {
+void write_stubs(const syntax::DeriveInput& input, const Options& options, TokenStream& out) {
   static const ErrorTemplate ERROR_STUB(
       "#[allow(unused_qualifications)] #[automatically_derived] "
       "impl #impl_generics std::error::Error for #ident #ty_generics "
@@ -32,11 +34,48 @@ TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error,
       predicates.punct(',');
     }
   }
-  TokenStream out;
-  error.to_compile_error(out);
   ERROR_STUB.emit(options.core_error, out,
                   {&h.impl_generics, &h.ident, &h.ty_generics, &predicates});
   DISPLAY_STUB.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &h.where_clause});
+}
+
+}  // namespace
+
+TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error,
+                     const Options& options) {
+  TokenStream out;
+  error.to_compile_error(out);
+  write_stubs(input, options, out);
+  return out;
+}
+
+// rustc parses an item before it runs a derive on it, so it has reported why the item does not
+// parse, and a message of ours would repeat its own. Should our parser fail where rustc's did not,
+// a fault of ours, the item would build with stub impls: the `must_use` below then fails the
+// build at the token the parser stopped at. rustc runs that lint only on a crate without errors,
+// so it stays silent beside rustc's own parse error.
+TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
+                     const syntax::Error& error, const Options& options) {
+  static const Template GUARD(
+      "#[allow(dead_code)] const _: () = { #[must_use = #message] fn unparsed() {} "
+      "#[deny(unused_must_use)] fn check() { #call } };");
+  static const Template CALL("unparsed();");
+  const syntax::Message& first = error.messages()[0];
+  Text text("faultwise cannot parse this item, which the compiler accepts (");
+  text += first.text;
+  if (parsed == syntax::Parsed::Header) {
+    text += "): its Error and Display impls are stubs.";
+  } else {
+    text += "): it derives nothing.";
+  }
+  text += " This is a bug of faultwise; please report it.";
+  TokenStream message;
+  message.string_literal(keep(text));
+  TokenStream call;
+  CALL.emit(call, {}, first.start);
+  TokenStream out;
+  GUARD.emit(out, {&message, &call});
+  if (parsed == syntax::Parsed::Header) write_stubs(input, options, out);
   return out;
 }
 

@@ -56,16 +56,56 @@ TEST(LibEntry, EveryByteStringIsAnsweredWithoutThrowing) {
   }
 }
 
-TEST(LibEntry, NonItemGivesOnlyCompileErrors) {
-  for (const char* text : {"fn f() {}", "", "struct"}) {
-    syntax::TokenStream out = derive_error(test::lex(text));
+// rustc reports an item that does not parse before it runs the derive, so no message of ours
+// repeats its own: stub impls where the name and generics parsed, which spare the item's uses
+// follow-on errors, and the check that fails the build only should rustc have accepted the item,
+// at the token where the parse stopped.
+TEST(LibEntry, UnparsedItemsGetStubsAndNoMessage) {
+  struct Case {
+    const char* text;
+    const char* stopped_at;
+    const char* stubs;  // the Display stub's header, or null for none
+  };
+  const Case cases[] = {
+      {"struct Broken { a: u32, b u32 }", "u32 }", "impl ::core::fmt::Display for Broken {"},
+      {"pub enum E<T: Copy> where T: Default { A { a: T, b T }, B }", "T }",
+       "impl < T : Copy > ::core::fmt::Display for E < T > where T : Default {"},
+      {"struct S<T>(T u8) where T: Copy;", "u8)",
+       "impl < T > ::core::fmt::Display for S < T > where T : Copy {"},
+      {"struct S<T>(T u8) where T: ;", "u8)",
+       "impl < T > ::core::fmt::Display for S < T > where T : {"},
+      {"struct S<T>(T u8) where T Copy;", "u8)", nullptr},
+      {"struct S { a: Vec<u8 }", "}", "impl ::core::fmt::Display for S {"},
+      {"struct S<T: > where T: Copy + { a: T, b: &&& }", "}", "impl < T : > ::core::fmt::Display"},
+      {"struct S<T { a: T }", "{", nullptr},
+      {"fn f() {}", "fn", nullptr},
+      {"struct", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    test::Source src(c.text);
+    syntax::TokenStream out = derive_error(src.tokens);
     std::string printed = str(syntax::to_string(out));
-    EXPECT_EQ(printed.rfind("::core::compile_error ! {", 0), 0u) << text << ": " << printed;
-    EXPECT_EQ(printed.find("impl"), std::string::npos) << text << ": " << printed;
+    EXPECT_EQ(printed.find("compile_error"), std::string::npos) << c.text << ": " << printed;
+    EXPECT_NE(printed.find("must_use = \"faultwise cannot parse this item"), std::string::npos)
+        << c.text << ": " << printed;
+    if (c.stubs) {
+      EXPECT_NE(printed.find(c.stubs), std::string::npos) << c.text << ": " << printed;
+      EXPECT_NE(printed.find("std::error::Error for"), std::string::npos) << c.text;
+    } else {
+      EXPECT_EQ(printed.find("impl"), std::string::npos) << c.text << ": " << printed;
+    }
+    std::uint32_t call = 0;
+    while (call < out.size() && out[call].text != "unparsed") ++call;
+    while (++call < out.size() && out[call].text != "unparsed") {
+    }
+    ASSERT_LT(call, out.size()) << c.text;
+    std::string text = c.text;
+    EXPECT_EQ(src.at(out[call].span),
+              *c.stopped_at ? "1:" + std::to_string(text.find(c.stopped_at) + 1) : "0:0")
+        << c.text;
 
-    Call call(input_buffer(text));
-    EXPECT_EQ(call.out.status, 0u) << text;
-    EXPECT_GT(call.out.len, 0u) << text;
+    Call entry(input_buffer(c.text));
+    EXPECT_EQ(entry.out.status, 0u) << c.text;
   }
 }
 
