@@ -292,6 +292,10 @@ std::vector<std::string> replay(const Vec<std::uint8_t>& bytes) {
         r.text(text);
         replay_lexed(out, syntax::lex(fw::Str(text.data(), text.size()), nullptr));
         break;
+      case REF_AT:
+        r.u32(count) && r.u32(span);
+        entry = "ref " + std::to_string(count) + " @" + std::to_string(span);
+        break;
       default:
         r.u32(count);
         entry = "ref " + std::to_string(count);

@@ -9,6 +9,8 @@
 //! call site, as the created tokens on the call-site span do. With the input token's hygiene a
 //! `self` made on a field's span would not see the `self` parameter when the field comes from a
 //! `macro_rules!` argument, and a `::core` path would start at the crate root of a 2015 crate.
+//! A copy of an input token may come back at another input token's location: it keeps its own
+//! resolution, as a field's name does where the user named the field elsewhere.
 
 use proc_macro::{
     token_stream, Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree,
