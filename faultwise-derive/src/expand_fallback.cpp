@@ -15,10 +15,10 @@ namespace {
 // Stubs keep the rest of the user's crate free of follow-on errors about missing impls. The
 // Error stub needs `Self: Debug` (a supertrait), stated through a higher-ranked predicate so that
 // the impl still type-checks, and is merely unusable, when the item does not implement Debug.
-void write_stubs(const syntax::DeriveInput& input, const Options& options, TokenStream& out) {
-  static const ErrorTemplate ERROR_STUB(
+void write_stubs(const syntax::DeriveInput& input, TokenStream& out) {
+  static const Template ERROR_STUB(
       "#[allow(unused_qualifications)] #[automatically_derived] "
-      "impl #impl_generics std::error::Error for #ident #ty_generics "
+      "impl #impl_generics ::core::error::Error for #ident #ty_generics "
       "where #predicates for<'workaround> #ident #ty_generics : ::core::fmt::Debug, { }");
   static const Template DISPLAY_STUB(
       "#[allow(unused_qualifications)] #[automatically_derived] "
@@ -34,18 +34,16 @@ void write_stubs(const syntax::DeriveInput& input, const Options& options, Token
       predicates.punct(',');
     }
   }
-  ERROR_STUB.emit(options.core_error, out,
-                  {&h.impl_generics, &h.ident, &h.ty_generics, &predicates});
+  ERROR_STUB.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &predicates});
   DISPLAY_STUB.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &h.where_clause});
 }
 
 }  // namespace
 
-TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error,
-                     const Options& options) {
+TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error) {
   TokenStream out;
   error.to_compile_error(out);
-  write_stubs(input, options, out);
+  write_stubs(input, out);
   return out;
 }
 
@@ -55,7 +53,7 @@ TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error,
 // build at the token the parser stopped at. rustc runs that lint only on a crate without errors,
 // so it stays silent beside rustc's own parse error.
 TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
-                     const syntax::Error& error, const Options& options) {
+                     const syntax::Error& error) {
   static const Template GUARD(
       "#[allow(dead_code)] const _: () = { #[must_use = #message] fn unparsed() {} "
       "#[deny(unused_must_use)] fn check() { #call } };");
@@ -75,7 +73,7 @@ TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
   CALL.emit(call, {}, first.start);
   TokenStream out;
   GUARD.emit(out, {&message, &call});
-  if (parsed == syntax::Parsed::Header) write_stubs(input, options, out);
+  if (parsed == syntax::Parsed::Header) write_stubs(input, out);
   return out;
 }
 

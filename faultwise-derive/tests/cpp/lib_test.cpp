@@ -22,7 +22,7 @@ Bytes input_buffer(std::string_view text) {
 
 struct Call {
   FaultwiseOutput out;
-  explicit Call(const Bytes& input) : out(faultwise_derive_error(input.data(), input.size(), 0)) {}
+  explicit Call(const Bytes& input) : out(faultwise_derive_error(input.data(), input.size())) {}
   ~Call() { faultwise_free(out.data, out.len); }
   std::string text() const { return std::string(reinterpret_cast<char*>(out.data), out.len); }
 };
@@ -90,7 +90,7 @@ TEST(LibEntry, UnparsedItemsGetStubsAndNoMessage) {
         << c.text << ": " << printed;
     if (c.stubs) {
       EXPECT_NE(printed.find(c.stubs), std::string::npos) << c.text << ": " << printed;
-      EXPECT_NE(printed.find("std::error::Error for"), std::string::npos) << c.text;
+      EXPECT_NE(printed.find("::core::error::Error for"), std::string::npos) << c.text;
     } else {
       EXPECT_EQ(printed.find("impl"), std::string::npos) << c.text << ": " << printed;
     }
