@@ -50,17 +50,16 @@ TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error) {
 // rustc parses an item before it runs a derive on it, so it has reported why the item does not
 // parse, and a message of ours would repeat its own. Should our parser fail where rustc's did not,
 // a fault of ours, the item would build with stub impls: the `must_use` below then fails the
-// build at the token the parser stopped at. rustc runs that lint only on a crate without errors,
-// so it stays silent beside rustc's own parse error.
+// build, with the parser's message (rustc reports the lint at the derive, wherever its tokens
+// are). rustc runs that lint only on a crate without errors, so it stays silent beside rustc's
+// own parse error.
 TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
                      const syntax::Error& error) {
   static const Template GUARD(
       "#[allow(dead_code)] const _: () = { #[must_use = #message] fn unparsed() {} "
-      "#[deny(unused_must_use)] fn check() { #call } };");
-  static const Template CALL("unparsed();");
-  const syntax::Message& first = error.messages()[0];
+      "#[deny(unused_must_use)] fn check() { unparsed(); } };");
   Text text("faultwise cannot parse this item, which the compiler accepts (");
-  text += first.text;
+  text += error.messages()[0].text;
   if (parsed == syntax::Parsed::Header) {
     text += "): its Error and Display impls are stubs.";
   } else {
@@ -69,10 +68,8 @@ TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
   text += " This is a bug of faultwise; please report it.";
   TokenStream message;
   message.string_literal(keep(text));
-  TokenStream call;
-  CALL.emit(call, {}, first.start);
   TokenStream out;
-  GUARD.emit(out, {&message, &call});
+  GUARD.emit(out, {&message});
   if (parsed == syntax::Parsed::Header) write_stubs(input, out);
   return out;
 }

@@ -58,27 +58,28 @@ TEST(LibEntry, EveryByteStringIsAnsweredWithoutThrowing) {
 
 // rustc reports an item that does not parse before it runs the derive, so no message of ours
 // repeats its own: stub impls where the name and generics parsed, which spare the item's uses
-// follow-on errors, and the check that fails the build only should rustc have accepted the item,
-// at the token where the parse stopped.
+// follow-on errors, and the check that fails the build, with the parser's message, only should
+// rustc have accepted the item.
 TEST(LibEntry, UnparsedItemsGetStubsAndNoMessage) {
   struct Case {
     const char* text;
-    const char* stopped_at;
+    const char* parser_says;
     const char* stubs;  // the Display stub's header, or null for none
   };
   const Case cases[] = {
-      {"struct Broken { a: u32, b u32 }", "u32 }", "impl ::core::fmt::Display for Broken {"},
-      {"pub enum E<T: Copy> where T: Default { A { a: T, b T }, B }", "T }",
+      {"struct Broken { a: u32, b u32 }", "(expected `:`): its Error and Display impls are stubs.",
+       "impl ::core::fmt::Display for Broken {"},
+      {"pub enum E<T: Copy> where T: Default { A { a: T, b T }, B }", "(expected `:`)",
        "impl < T : Copy > ::core::fmt::Display for E < T > where T : Default {"},
-      {"struct S<T>(T u8) where T: Copy;", "u8)",
+      {"struct S<T>(T u8) where T: Copy;", "(expected `,`)",
        "impl < T > ::core::fmt::Display for S < T > where T : Copy {"},
-      {"struct S<T>(T u8) where T: ;", "u8)",
+      {"struct S<T>(T u8) where T: ;", "(expected `,`)",
        "impl < T > ::core::fmt::Display for S < T > where T : {"},
-      {"struct S<T>(T u8) where T Copy;", "u8)", nullptr},
-      {"struct S { a: Vec<u8 }", "}", "impl ::core::fmt::Display for S {"},
-      {"struct S<T: > where T: Copy + { a: T, b: &&& }", "}", "impl < T : > ::core::fmt::Display"},
-      {"struct S<T { a: T }", "{", nullptr},
-      {"fn f() {}", "fn", nullptr},
+      {"struct S<T>(T u8) where T Copy;", "(expected `,`): it derives nothing.", nullptr},
+      {"struct S { a: Vec<u8 }", "", "impl ::core::fmt::Display for S {"},
+      {"struct S<T: > where T: Copy + { a: T, b: &&& }", "", "impl < T : > ::core::fmt::Display"},
+      {"struct S<T { a: T }", "(expected `>`)", nullptr},
+      {"fn f() {}", "(expected one of: `struct`, `enum`, `union`)", nullptr},
       {"struct", "", nullptr},
   };
   for (const Case& c : cases) {
@@ -88,22 +89,13 @@ TEST(LibEntry, UnparsedItemsGetStubsAndNoMessage) {
     EXPECT_EQ(printed.find("compile_error"), std::string::npos) << c.text << ": " << printed;
     EXPECT_NE(printed.find("must_use = \"faultwise cannot parse this item"), std::string::npos)
         << c.text << ": " << printed;
+    EXPECT_NE(printed.find(c.parser_says), std::string::npos) << c.text << ": " << printed;
     if (c.stubs) {
       EXPECT_NE(printed.find(c.stubs), std::string::npos) << c.text << ": " << printed;
       EXPECT_NE(printed.find("::core::error::Error for"), std::string::npos) << c.text;
     } else {
       EXPECT_EQ(printed.find("impl"), std::string::npos) << c.text << ": " << printed;
     }
-    std::uint32_t call = 0;
-    while (call < out.size() && out[call].text != "unparsed") ++call;
-    while (++call < out.size() && out[call].text != "unparsed") {
-    }
-    ASSERT_LT(call, out.size()) << c.text;
-    std::string text = c.text;
-    EXPECT_EQ(src.at(out[call].span),
-              *c.stopped_at ? "1:" + std::to_string(text.find(c.stopped_at) + 1) : "0:0")
-        << c.text;
-
     Call entry(input_buffer(c.text));
     EXPECT_EQ(entry.out.status, 0u) << c.text;
   }
