@@ -52,12 +52,12 @@ TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error) {
 // a fault of ours, the item would build with stub impls: the `must_use` below then fails the
 // build, with the parser's message (rustc reports the lint at the derive, wherever its tokens
 // are). rustc runs that lint only on a crate without errors, so it stays silent beside rustc's
-// own parse error.
+// own parse error. `check` is used, rather than allowed to be dead, which a crate may forbid.
 TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
                      const syntax::Error& error) {
   static const Template GUARD(
-      "#[allow(dead_code)] const _: () = { #[must_use = #message] fn unparsed() {} "
-      "#[deny(unused_must_use)] fn check() { unparsed(); } };");
+      "const _: () = { #[must_use = #message] fn unparsed() {} "
+      "#[deny(unused_must_use)] fn check() { unparsed(); } let _ = check; };");
   Text text("faultwise cannot parse this item, which the compiler accepts (");
   text += error.messages()[0].text;
   if (parsed == syntax::Parsed::Header) {
