@@ -31,7 +31,8 @@
 //! `format!`, and placeholders may name the fields directly:
 //!
 //! - `{path}` shows the named field `path`, `{0}` the first field of a tuple struct or variant;
-//! - `{key:?}`, `{code:#x}`, `{name:>8}` and the other format specs apply to fields too;
+//! - `{key:?}`, `{code:#x}`, `{name:>8}` and the other format specs apply to fields too, and a
+//!   width or precision from a field is written `{name:>width$}` or `{0:.1$}`;
 //! - further arguments follow the string as in `format!`, and in them `.field` or `.0` at the
 //!   start of an expression means that field of the error value.
 //!
