@@ -15,11 +15,11 @@ using syntax::Template;
 TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error,
                      const Options& options) {
   static const ErrorTemplate ERROR_STUB(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics std::error::Error for #ident #ty_generics "
       "where #predicates for<'workaround> #ident #ty_generics : ::core::fmt::Debug, { }");
   static const Template DISPLAY_STUB(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
       "::core::unreachable!() } }");
