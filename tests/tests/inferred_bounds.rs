@@ -109,7 +109,9 @@ fn a_source_behind_rc_is_the_error_it_holds() {
         source: Some(Rc::new(Leaf)),
     };
     assert!(maybe.source().unwrap().is::<Leaf>());
-    assert!(SharedKind::<Leaf>::Maybe { source: None }.source().is_none());
+    assert!(SharedKind::<Leaf>::Maybe { source: None }
+        .source()
+        .is_none());
     let from = SharedKind::from(Rc::new(Leaf));
     assert!(from.source().unwrap().is::<Leaf>());
     let forward = SharedKind::Forward(Rc::new(Middle(Leaf)));

@@ -228,7 +228,10 @@ fn deprecated_types_draw_no_warnings() {
     assert!(from.source().unwrap().is::<OldKind>());
     let generic = UsesOld::Generic(OldGeneric(2, std::fmt::Error));
     assert_eq!(generic.to_string(), "old generic 2");
-    assert_eq!(Wrap::from(OldGeneric(3, std::fmt::Error)).to_string(), "wrap old generic 3");
+    assert_eq!(
+        Wrap::from(OldGeneric(3, std::fmt::Error)).to_string(),
+        "wrap old generic 3"
+    );
 }
 
 /// Names of the user's that shadow `core` and the prelude: generated code must not resolve to them.
