@@ -181,9 +181,9 @@ void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics
 
 namespace {
 
-// The type that a source of type `ty` needs to be an error: `Rc` is none itself, so the runtime
-// takes the error it holds, which is then what the bound is on (`Rc<E>: Error` holds for no
-// `E`).
+// The type that must be an error for a source of type `ty` to be one: `ty` itself, or the error
+// an `Rc` holds, which the runtime takes as the source since `Rc` is no error (`Rc<E>: Error`
+// holds for no `E`).
 const syntax::Type& error_of_source(const TokenStream& ts, const syntax::Type& ty) {
   const syntax::Type* held = sole_type_argument(ts, ty, "Rc");
   return held != nullptr ? *held : ty;

@@ -18,11 +18,11 @@
 // name aside), or `self::` and the name. A longer path ending in the name (`other::Expr<T>`,
 // `crate::Expr<T>`) may well be another type, whose missing bound would break the impl.
 //
-// `self::Expr<T>` is the item wherever an item can see itself so, in its own module. Inside a
-// function body it is the enclosing module's `Expr`, which a derive cannot tell apart: there the
-// rule takes it for the item all the same. Getting that rare case wrong costs an error at the
-// derive that the user mends with a where clause of their own (kept as written); the other rule
-// would leave every recursive item written with `self::` unusable, each use overflowing.
+// At module level `self::Expr<T>` is the item. Inside a function body it is the enclosing
+// module's `Expr`, and a derive cannot see which of the two places it is in: the rule takes it
+// for the item there too. Wrong in that rare case, it costs an error at the derive, which the
+// user mends with a where clause of their own (kept as written); the opposite rule would leave
+// every recursive item written with `self::` unusable, each of its uses overflowing.
 //
 // The bounds collected for one impl are keyed by the canonical text of their type, so the same
 // type written in two places (with different spans) gets one predicate. Predicates come out in
