@@ -216,6 +216,28 @@ mod deprecation {
     #[derive(Error, Debug)]
     #[error("wrap {0}")]
     pub(crate) struct Wrap<T>(#[from] pub(crate) OldGeneric<T>);
+
+    // Deprecated members, which the bodies bind and build.
+    #[derive(Error, Debug)]
+    pub(crate) enum Members {
+        #[deprecated]
+        #[error("gone {code}")]
+        Gone {
+            #[deprecated]
+            code: u8,
+        },
+        #[deprecated]
+        #[error("fmt")]
+        Fmt(#[from] std::fmt::Error),
+    }
+
+    #[derive(Error, Debug)]
+    #[error("field {old}")]
+    pub(crate) struct Field {
+        #[deprecated]
+        #[source]
+        pub(crate) old: std::fmt::Error,
+    }
 }
 
 #[test]
@@ -232,6 +254,15 @@ fn deprecated_types_draw_no_warnings() {
         Wrap::from(OldGeneric(3, std::fmt::Error)).to_string(),
         "wrap old generic 3"
     );
+    let members = [
+        deprecation::Members::Gone { code: 4 },
+        deprecation::Members::from(std::fmt::Error),
+    ];
+    assert_eq!(members.map(|m| m.to_string()), ["gone 4", "fmt"]);
+    let field = deprecation::Field {
+        old: std::fmt::Error,
+    };
+    assert!(field.source().is_some());
 }
 
 /// Names of the user's that shadow `core` and the prelude: generated code must not resolve to them.
