@@ -373,9 +373,8 @@ class Expansion {
   }
 
   // The local name a placeholder reads: a named field's own token (`var`, `r#type`) located at
-  // the literal, `_0` for
-  // `{0}` (and for `{00}`), else the name as written. `_0` is the derive's own token, as the
-  // binding is: on the literal's span, which is where the placeholder stands.
+  // the literal, `_0` for `{0}` (and for `{00}`), else the name as written. `_0` is the derive's
+  // own token, as the binding is: on the literal's span, which is where the placeholder stands.
   Token value_of(const NameRef& r) const {
     if (r.names_field() && !r.positional) {
       return syntax::located_at(binding_of(fields_[r.position].member), span_);

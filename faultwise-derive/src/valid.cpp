@@ -78,7 +78,7 @@ std::size_t fields_allowed_beside_from(const Field& from, const Field* backtrace
 }
 
 // The field that tells why a From impl cannot be derived: the first that it does not fill with
-// the source, the backtrace beside it or the caller's location (null in none).
+// the source, the backtrace beside it or the caller's location (null if none).
 const Field* unfilled_beside_from(const TokenStream& ts, const Vec<Field>& fields,
                                   const Field& from, const Field* backtrace_attr,
                                   const Field* location) {

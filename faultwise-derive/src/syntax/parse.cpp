@@ -303,7 +303,8 @@ Parsed parse_derive_input(TokenStream tokens, DeriveInput& d, Opt<Error>& error)
   } catch (Error& e) {
     error.emplace(fw::move(e));
   }
-  // The failed run may have left tasks on its stacks.
+  // Only the head stands; the failed run may have left tasks on its stacks, so the where clause
+  // after a tuple struct's fields is read with fresh ones.
   d.fields = Fields();
   d.variants = Vec<Variant>();
   Work again;
