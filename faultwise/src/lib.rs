@@ -31,7 +31,8 @@
 //! `format!`, and placeholders may name the fields directly:
 //!
 //! - `{path}` shows the named field `path`, `{0}` the first field of a tuple struct or variant;
-//! - `{key:?}`, `{code:#x}`, `{name:>8}` and the other format specs apply to fields too;
+//! - `{key:?}`, `{code:#x}`, `{name:>8}` and the other format specs apply to fields too, and a
+//!   width or precision from a field is written `{name:>width$}` or `{0:.1$}`;
 //! - further arguments follow the string as in `format!`, and in them `.field` or `.0` at the
 //!   start of an expression means that field of the error value.
 //!
@@ -323,19 +324,19 @@
 //!
 //! The crate is `no_std`; its default feature `std` adds the display of `Path` and `PathBuf`
 //! fields, and the feature `alloc`: sources behind `Box` and `Rc`. A `#![no_std]` crate turns
-//! `std` off and turns on `core-error`, under which the derive names the error traits
-//! `::core::error::Error` and `::core::error::Request` rather than `std::error::...`, and
-//! `alloc` if it boxes a source (the crate then needs an allocator):
+//! `std` off, and turns on `alloc` if it boxes a source (the crate then needs an allocator):
 //!
 //! ```toml
 //! [dependencies]
-//! faultwise = { version = "0.1", default-features = false, features = ["core-error", "alloc"] }
+//! faultwise = { path = "../faultwise/faultwise", default-features = false, features = ["alloc"] }
 //! ```
 //!
-//! These are std's traits under their core names, which need Rust 1.81, so a std crate in the
-//! same build, which cargo gives the same features, derives the same impls. Backtrace fields
-//! still need std: `std::backtrace::Backtrace` has no core counterpart, so a `#![no_std]` crate
-//! with one needs `extern crate std;` (and nightly, as above).
+//! Nothing else: the derive names the error traits `::core::error::Error` and
+//! `::core::error::Request` in every crate, std's traits under their core names, so std crates
+//! get the same impls and the same compiler messages as ever. The feature `core-error`, which
+//! once chose these names, is accepted and changes nothing. Backtrace fields still need std:
+//! `std::backtrace::Backtrace` has no core counterpart, so a `#![no_std]` crate with one needs
+//! `extern crate std;` (and nightly, as above).
 
 #![no_std]
 
@@ -549,10 +550,22 @@ pub mod __private {
 
     /// The ways a field is shown; exactly one fits any type, so the compiler infers `Via`. A
     /// type with a `Display` of its own is shown by it, whatever it derefs to.
-    #[diagnostic::on_unimplemented(
-        message = "`{Self}` doesn't implement `std::fmt::Display`",
-        label = "`{Self}` cannot be formatted with the default formatter",
-        note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
+    #[cfg_attr(
+        feature = "std",
+        diagnostic::on_unimplemented(
+            message = "`{Self}` doesn't implement `std::fmt::Display`",
+            label = "`{Self}` cannot be formatted with the default formatter",
+            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
+        )
+    )]
+    #[cfg_attr(
+        not(feature = "std"),
+        diagnostic::on_unimplemented(
+            message = "`{Self}` doesn't implement `std::fmt::Display`",
+            label = "`{Self}` cannot be formatted with the default formatter",
+            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead",
+            note = "with the `std` feature of faultwise, a `Path` or `PathBuf` shows as its `display()`"
+        )
     )]
     pub trait Displayed<'a, Via: sealed::Via> {
         type Target: Display;
