@@ -321,46 +321,50 @@ pub fn finished(child: &mut Child) -> bool {
     }
 }
 
-/// The start of a failed command's output, its first SHOWN lines (ended by `\n` or `\r\n`): its
-/// first errors say what went wrong, and the thousands of lines that may follow them only bury
-/// that.
+/// The start of a failed command's output, its first SHOWN lines: its first errors say what went
+/// wrong, and the thousands of lines that may follow them only bury that.
 fn show_first_lines(log: &str) {
     let text = match fs::read(log) {
         Ok(text) => text,
         Err(_) => Vec::new(),
     };
-    let mut stderr = io::stderr();
-    let mut count = 0;
-    let mut start = 0;
-    while start < text.len() {
-        let mut end = start;
-        while end < text.len() && text[end] != b'\n' {
-            end += 1;
-        }
-        count += 1;
-        if count <= SHOWN {
-            let mut line_end = end;
-            if line_end > start && text[line_end - 1] == b'\r' {
-                line_end -= 1;
+    let mut lines = 0;
+    let mut shown = 0;
+    let mut i = 0;
+    while i < text.len() {
+        if text[i] == b'\n' || i + 1 == text.len() {
+            lines += 1;
+            if lines == SHOWN {
+                shown = i + 1;
             }
-            let _ = stderr.write_all(&text[start..line_end]);
-            let _ = stderr.write_all(b"\n");
         }
-        start = end + 1;
+        i += 1;
     }
-    if count > SHOWN {
+    if lines <= SHOWN {
+        shown = text.len();
+    }
+    let mut stderr = io::stderr();
+    let _ = stderr.write_all(&text[0..shown]);
+    if shown > 0 && text[shown - 1] != b'\n' {
+        let _ = stderr.write_all(b"\n");
+    }
+    if lines > SHOWN {
+        let mut more = String::from("... and ");
         // The count in decimal, from its last digit.
         let mut digits = [0; 20];
         let mut at = digits.len();
-        let mut rest = count - SHOWN;
+        let mut rest = lines - SHOWN;
         while rest > 0 {
             at -= 1;
             digits[at] = b'0' + (rest % 10) as u8;
             rest /= 10;
         }
-        let _ = stderr.write_all(b"... and ");
-        let _ = stderr.write_all(&digits[at..digits.len()]);
-        let _ = stderr.write_all(b" more lines\n");
+        while at < digits.len() {
+            more.push(digits[at] as char);
+            at += 1;
+        }
+        more.push_str(" more lines\n");
+        let _ = stderr.write_all(more.as_bytes());
     }
 }
 
