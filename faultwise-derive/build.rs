@@ -12,7 +12,7 @@
 //! This script is compiled before anything else of the plug-in can start, so its compile is on
 //! the critical path of every cold build: no crate dependencies, and as little of std as will
 //! do, as build/toolchain.rs explains. Hence unity files kept in the source tree rather than
-//! written by walking it (the walk, sort and comparison were a fifth of this file's compile),
+//! written by walking it (the walk, sort and comparison were a tenth of this script's compile),
 //! output gathered in one string and written once rather than `println!` per line (each
 //! `format!` shape and argument type is code to compile), a `Command` and a `Child` never
 //! dropped (their drop is a map's), errors matched rather than passed on with `?`, paths and

@@ -5,13 +5,13 @@
 //! as text, so that the choice for every platform is checked on any machine.
 //!
 //! build.rs compiles this file on every cold build, before anything else of the plug-in can
-//! start, and at opt-level 0 each function costs rustc about the same whatever it does: every one
-//! of std that the script calls is compiled into it too, down to `str::len` and each generic's
-//! every instantiation (`starts_with`, `trim`, `for` over a vector, `?`, `to_string`, each
-//! `format!` shape). So this file reaches std through a handful of calls (a `String` built by
-//! `push_str`, a `Vec<String>` grown by `push`, `str` compared with `==` and sliced by a range)
-//! and does the rest on bytes, in loops that index slices: a reader's "simpler" std call is a
-//! dozen more functions to compile, measured by rustc's `-Z print-mono-items`.
+//! start. At opt-level 0 rustc compiles into the script every std function that it calls, down
+//! to `str::len`, once for each type a generic one is called with (`starts_with`, `trim`, `for`
+//! over a vector, `?`, `to_string`, each `format!` shape), at a cost per function whatever its
+//! size. So this file reaches std through a handful of calls (a `String` built by `push_str`, a
+//! `Vec<String>` grown by `push`, `str` compared with `==` and sliced by a range) and does the
+//! rest on bytes, in loops that index slices: a "simpler" std call here is a dozen more
+//! functions to compile (rustc's `-Z print-mono-items` lists them).
 
 /// What cargo and the machine tell the build script.
 pub struct Build<'a> {
