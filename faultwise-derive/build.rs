@@ -262,12 +262,14 @@ fn compile(
 /// ever dropped: a Command's drop is a fifth of this script's generic code (its environment
 /// map), and the script runs a few and ends.
 pub fn spawn(command: &[String], log: &str) -> io::Result<ManuallyDrop<Child>> {
+    // The files are not dropped either: a File's drop checks its descriptor and formats a
+    // message should the check fail, and either file is the command's once it starts.
     let stdout = match File::create(log) {
-        Ok(file) => file,
+        Ok(file) => ManuallyDrop::new(file),
         Err(e) => return Err(e),
     };
     let stderr = match stdout.try_clone() {
-        Ok(file) => file,
+        Ok(file) => ManuallyDrop::new(file),
         Err(e) => return Err(e),
     };
     let program: &str = &command[0];
@@ -280,8 +282,8 @@ pub fn spawn(command: &[String], log: &str) -> io::Result<ManuallyDrop<Child>> {
     }
     process
         .stdin(Stdio::null())
-        .stdout(Stdio::from(stdout))
-        .stderr(Stdio::from(stderr));
+        .stdout(Stdio::from(ManuallyDrop::into_inner(stdout)))
+        .stderr(Stdio::from(ManuallyDrop::into_inner(stderr)));
     match process.spawn() {
         Ok(child) => Ok(ManuallyDrop::new(child)),
         Err(e) => Err(e),

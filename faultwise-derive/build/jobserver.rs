@@ -121,7 +121,12 @@ fn open(jobserver: &Jobserver) -> Option<File> {
         .open(path)
     {
         Ok(file) => Some(file),
-        Err(_) => None,
+        // Moved out, so that the result is never dropped, nor a File with it (see build.rs's
+        // spawn).
+        Err(e) => {
+            drop(e);
+            None
+        }
     }
 }
 
