@@ -29,7 +29,7 @@ cpp_tests() {
 
 # Formatting is part of the code: clang-format for C++, rustfmt for Rust.
 if command -v clang-format >/dev/null; then
-  find faultwise-derive/{src,tests,tools,bench,fuzz} \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
+  find faultwise-derive/{src,build,tests,tools,bench,fuzz} \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
 else
   echo "clang-format not found: C++ formatting not checked"
