@@ -90,25 +90,24 @@ fn open(jobserver: &Jobserver) -> Option<File> {
     if O_NONBLOCK == 0 {
         return None;
     }
+    // The paths are leaked, as build.rs leaks its texts: this runs once.
     let (path, write_end) = match *jobserver {
-        Jobserver::Fifo(path) => (join(path, "", ""), None),
+        Jobserver::Fifo(path) => (path, ""),
         // Opened through /proc, an inherited pipe gets a new description; elsewhere the path
         // would share cargo's.
         Jobserver::Fds(read, write) if cfg!(any(target_os = "linux", target_os = "android")) => (
-            join("/proc/self/fd/", "", read),
-            Some(join("/proc/self/fd/", "", write)),
+            crate::leak(join("/proc/self/fd/", "", read)),
+            crate::leak(join("/proc/self/fd/", "", write)),
         ),
         Jobserver::Fds(..) => return None,
     };
-    let path: &str = &path;
     let pipe = match fs::metadata(path) {
         Ok(pipe) if pipe.file_type().is_fifo() => pipe,
         _ => return None,
     };
     // Both numbers must name one pipe: a descriptor left to something else would lose its
     // data to the script, and gain bytes it never had.
-    if let Some(write_end) = write_end {
-        let write_end: &str = &write_end;
+    if !write_end.is_empty() {
         match fs::metadata(write_end) {
             Ok(other) if other.ino() == pipe.ino() && other.dev() == pipe.dev() => {}
             _ => return None,
