@@ -338,6 +338,8 @@
 //! with one needs `extern crate std;` (and nightly, as above).
 
 #![no_std]
+// The request API that reports ask each error for its location and backtrace.
+#![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
 
 #[cfg(feature = "alloc")]
 extern crate alloc;
@@ -345,6 +347,11 @@ extern crate alloc;
 extern crate std;
 
 pub use faultwise_derive::Error;
+
+mod report;
+#[cfg(feature = "alloc")]
+pub use report::Report;
+pub use report::{Chain, ReportRef};
 
 /// Support for the code that `#[derive(Error)]` generates; not a public API. The generated code
 /// imports these traits as `use faultwise::__private::Trait as _;` (or from the path of
