@@ -237,13 +237,19 @@ impl Debug for ReportRef<'_> {
 /// An error, then each of its sources, in order.
 ///
 /// ```
-/// use faultwise::Chain;
-/// use std::io;
+/// use faultwise::{Chain, Error};
+/// use std::num::ParseIntError;
 ///
-/// let error = io::Error::other(std::fmt::Error);
+/// #[derive(Error, Debug)]
+/// #[error("invalid port")]
+/// struct PortError(#[from] ParseIntError);
+///
+/// let error = PortError::from("x".parse::<u16>().unwrap_err());
 /// let messages: Vec<String> = Chain::new(&error).map(|e| e.to_string()).collect();
-/// assert_eq!(messages.len(), 2);
-/// assert!(Chain::new(&error).any(|e| e.is::<std::fmt::Error>()));
+/// assert_eq!(messages, ["invalid port", "invalid digit found in string"]);
+/// // The first cause of a type:
+/// let cause = Chain::new(&error).find_map(|e| e.downcast_ref::<ParseIntError>());
+/// assert!(cause.is_some());
 /// ```
 #[derive(Clone, Debug)]
 pub struct Chain<'a> {
