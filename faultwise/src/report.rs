@@ -1,5 +1,8 @@
 //! Printing an error with its sources: `Report` owns the error, `ReportRef` borrows it, and
 //! `Chain` walks the sources that both print.
+//!
+//! The runtime is built in every user's build, and most never print a report: every function
+//! here is generic or `#[inline]`, so that it is compiled to code only in the crates that call it.
 
 #[cfg(feature = "alloc")]
 use alloc::boxed::Box;
@@ -107,11 +110,13 @@ impl Report {
 
     /// A report of a boxed error. `From` cannot take one: `Box<dyn Error>` may become an error
     /// itself in a later Rust, which the blanket conversion would then cover too.
+    #[inline]
     pub fn from_boxed(error: Box<dyn Error + Send + Sync + 'static>) -> Self {
         Report { error }
     }
 
     /// The error that the report was made of.
+    #[inline]
     pub fn error(&self) -> &(dyn Error + Send + Sync + 'static) {
         &*self.error
     }
@@ -136,11 +141,13 @@ impl Report {
     }
 
     /// The error, boxed: an error again, for a caller that needs one.
+    #[inline]
     pub fn into_boxed(self) -> Box<dyn Error + Send + Sync + 'static> {
         self.error
     }
 
     /// The error, then each of its sources.
+    #[inline]
     pub fn chain(&self) -> Chain<'_> {
         Chain::new(&*self.error)
     }
@@ -156,6 +163,7 @@ impl<E: Error + Send + Sync + 'static> From<E> for Report {
 
 #[cfg(feature = "alloc")]
 impl From<Report> for Box<dyn Error + Send + Sync + 'static> {
+    #[inline]
     fn from(report: Report) -> Self {
         report.error
     }
@@ -163,6 +171,7 @@ impl From<Report> for Box<dyn Error + Send + Sync + 'static> {
 
 #[cfg(feature = "alloc")]
 impl From<Report> for Box<dyn Error + 'static> {
+    #[inline]
     fn from(report: Report) -> Self {
         report.error
     }
@@ -170,6 +179,7 @@ impl From<Report> for Box<dyn Error + 'static> {
 
 #[cfg(feature = "alloc")]
 impl Display for Report {
+    #[inline]
     fn fmt(&self, f: &mut Formatter<'_>) -> fmt::Result {
         Display::fmt(&ReportRef::new(&*self.error), f)
     }
@@ -177,6 +187,7 @@ impl Display for Report {
 
 #[cfg(feature = "alloc")]
 impl Debug for Report {
+    #[inline]
     fn fmt(&self, f: &mut Formatter<'_>) -> fmt::Result {
         write_lines(&*self.error, f)
     }
@@ -195,24 +206,26 @@ impl Debug for Report {
 /// ```
 ///
 /// Needs no allocator.
-#[derive(Clone, Copy)]
 pub struct ReportRef<'a> {
     error: &'a (dyn Error + 'static),
 }
 
 impl<'a> ReportRef<'a> {
     /// A report of `error`.
+    #[inline]
     pub fn new(error: &'a (dyn Error + 'static)) -> Self {
         ReportRef { error }
     }
 
     /// The error, then each of its sources.
-    pub fn chain(self) -> Chain<'a> {
+    #[inline]
+    pub fn chain(&self) -> Chain<'a> {
         Chain::new(self.error)
     }
 }
 
 impl Display for ReportRef<'_> {
+    #[inline]
     fn fmt(&self, f: &mut Formatter<'_>) -> fmt::Result {
         if f.alternate() {
             return write_lines(self.error, f);
@@ -229,6 +242,7 @@ impl Display for ReportRef<'_> {
 }
 
 impl Debug for ReportRef<'_> {
+    #[inline]
     fn fmt(&self, f: &mut Formatter<'_>) -> fmt::Result {
         write_lines(self.error, f)
     }
@@ -251,13 +265,13 @@ impl Debug for ReportRef<'_> {
 /// let cause = Chain::new(&error).find_map(|e| e.downcast_ref::<ParseIntError>());
 /// assert!(cause.is_some());
 /// ```
-#[derive(Clone, Debug)]
 pub struct Chain<'a> {
     next: Option<&'a (dyn Error + 'static)>,
 }
 
 impl<'a> Chain<'a> {
     /// The chain that starts at `error`.
+    #[inline]
     pub fn new(error: &'a (dyn Error + 'static)) -> Self {
         Chain { next: Some(error) }
     }
@@ -266,6 +280,7 @@ impl<'a> Chain<'a> {
 impl<'a> Iterator for Chain<'a> {
     type Item = &'a (dyn Error + 'static);
 
+    #[inline]
     fn next(&mut self) -> Option<Self::Item> {
         let error = self.next?;
         self.next = error.source();
@@ -276,20 +291,32 @@ impl<'a> Iterator for Chain<'a> {
 impl FusedIterator for Chain<'_> {}
 
 /// The multi-line form: the message, then the causes under `Caused by:`, then the backtrace.
+#[inline]
 fn write_lines(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Result {
     write!(Indented::new(f, "", ""), "{error}")?;
     if let Some(location) = location(error) {
-        write!(f, "\n    at {location}")?;
+        f.write_str("\n    at ")?;
+        Display::fmt(location, f)?;
     }
-    let causes = || Chain::new(error).skip(1).filter(|&cause| shown(cause));
-    let count = causes().count();
+    let causes = || Chain {
+        next: error.source(),
+    };
+    let mut count = 0;
+    for cause in causes() {
+        count += usize::from(shown(cause));
+    }
     if count > 0 {
         f.write_str("\n\nCaused by:")?;
     }
     let indent = if count > 1 { "       " } else { "    " };
-    for (number, cause) in causes().enumerate() {
+    let mut number = 0;
+    for cause in causes() {
+        if !shown(cause) {
+            continue;
+        }
         if count > 1 {
             write!(f, "\n{number:>5}: ")?;
+            number += 1;
         } else {
             f.write_str("\n    ")?;
         }
@@ -298,9 +325,11 @@ fn write_lines(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Res
         let wrote = out.wrote;
         if let Some(location) = location(cause) {
             if wrote {
-                write!(f, "\n{indent}")?;
+                f.write_str("\n")?;
+                f.write_str(indent)?;
             }
-            write!(f, "at {location}")?;
+            f.write_str("at ")?;
+            Display::fmt(location, f)?;
         }
     }
     #[cfg(all(faultwise_provide, feature = "std"))]
@@ -309,10 +338,12 @@ fn write_lines(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Res
 }
 
 /// Whether a cause has a line of its own: a message, or a location to show.
+#[inline]
 fn shown(cause: &(dyn Error + 'static)) -> bool {
     // Fails at the first text; a line break alone is no text to `Indented`.
     struct Probe;
     impl Write for Probe {
+        #[inline]
         fn write_str(&mut self, s: &str) -> fmt::Result {
             if s.bytes().all(|b| b == b'\n') {
                 Ok(())
@@ -326,17 +357,20 @@ fn shown(cause: &(dyn Error + 'static)) -> bool {
 
 /// The location that `error` provides, such as where a derived error was converted.
 #[cfg(faultwise_provide)]
+#[inline]
 fn location<'a>(error: &'a (dyn Error + 'static)) -> Option<&'a core::panic::Location<'static>> {
     core::error::request_ref::<core::panic::Location<'static>>(error)
 }
 
 #[cfg(not(faultwise_provide))]
+#[inline]
 fn location(_: &(dyn Error + 'static)) -> Option<&'static core::panic::Location<'static>> {
     None
 }
 
 /// The captured backtrace that the deepest error of the chain provides, if any.
 #[cfg(all(faultwise_provide, feature = "std"))]
+#[inline]
 fn write_backtrace(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Result {
     use std::backtrace::{Backtrace, BacktraceStatus};
     let deepest = Chain::new(error)
@@ -368,6 +402,7 @@ struct Indented<'a, 'f> {
 }
 
 impl<'a, 'f> Indented<'a, 'f> {
+    #[inline]
     fn new(f: &'a mut Formatter<'f>, pending: &'static str, indent: &'static str) -> Self {
         Indented {
             f,
@@ -380,6 +415,7 @@ impl<'a, 'f> Indented<'a, 'f> {
 }
 
 impl Write for Indented<'_, '_> {
+    #[inline]
     fn write_str(&mut self, s: &str) -> fmt::Result {
         for (index, line) in s.split('\n').enumerate() {
             self.breaks += usize::from(index > 0);
