@@ -23,26 +23,23 @@ use std::error::Error;
 /// use faultwise::{Error, Report};
 ///
 /// #[derive(Error, Debug)]
-/// #[error("cannot load the settings")]
-/// struct LoadError(#[from] std::io::Error);
+/// #[error("invalid port {0:?}")]
+/// struct PortError(String, #[source] std::num::ParseIntError);
 ///
-/// fn load() -> Result<String, LoadError> {
-///     Ok(std::fs::read_to_string("/nonexistent/faultwise/settings.conf")?)
+/// fn port(text: &str) -> Result<u16, PortError> {
+///     text.parse().map_err(|e| PortError(text.into(), e))
 /// }
 ///
 /// fn run() -> Result<(), Report> {
-///     load()?;
+///     port("eighty")?;
 ///     Ok(())
 /// }
 ///
 /// let report = run().unwrap_err();
-/// assert_eq!(
-///     report.to_string(),
-///     "cannot load the settings: No such file or directory (os error 2)"
-/// );
+/// assert_eq!(report.to_string(), "invalid port \"eighty\": invalid digit found in string");
 /// assert_eq!(
 ///     format!("{report:?}"),
-///     "cannot load the settings\n\nCaused by:\n    No such file or directory (os error 2)"
+///     "invalid port \"eighty\"\n\nCaused by:\n    invalid digit found in string"
 /// );
 /// ```
 ///
@@ -50,10 +47,10 @@ use std::error::Error;
 /// multi-line form after `Error: `, and the program exits with a failure status:
 ///
 /// ```text
-/// Error: cannot load the settings
+/// Error: invalid port "eighty"
 ///
 /// Caused by:
-///     No such file or directory (os error 2)
+///     invalid digit found in string
 /// ```
 ///
 /// # Forms
