@@ -458,6 +458,25 @@ void bind_shorthand(Display& display, const Vec<Field>& fields) {
   }
 }
 
+// The end of the placeholder whose `{` is at `open` when it names one of the fields, else NPOS.
+std::size_t field_placeholder_end(Str text, std::size_t open, const PositionTable& positions) {
+  Str rest = text.substr(open + 1);
+  if (rest.empty()) return Str::NPOS;
+  if (is_ascii_digit(rest[0])) {
+    Opt<std::uint32_t> index = syntax::parse_u32(take_int(rest));
+    if (!index || !positions.of_index(*index)) return Str::NPOS;
+  } else if (is_ascii_letter(rest[0]) || rest[0] == '_') {
+    Opt<Token> ident = take_ident(rest);
+    if (!ident || !positions.of_name(ident_text(*ident))) return Str::NPOS;
+  } else {
+    return Str::NPOS;
+  }
+  std::size_t close = rest.find('}');
+  if (rest.empty() || (rest[0] != '}' && rest[0] != ':') || close == Str::NPOS) return Str::NPOS;
+  if (rest.substr(0, close).contains('{')) return Str::NPOS;
+  return text.size() - rest.size() + close + 1;
+}
+
 }  // namespace
 
 FmtArguments explicit_named_args(Cursor& c) {
@@ -558,6 +577,31 @@ void expand_shorthand(Display& display, const Vec<Field>& fields) {
   bool completed = expansion.scan(saw_brace);
   if (saw_brace) display.needs_write_macro = true;
   if (completed) expansion.complete(display);
+}
+
+Display doc_display(const DocMessage& doc, const DocParagraph& paragraph,
+                    const Vec<Field>& fields) {
+  PositionTable positions(fields);
+  Str text = paragraph.text;
+  Text format;
+  for (std::size_t at = 0; at < text.size();) {
+    char ch = text[at];
+    std::size_t end = ch == '{' ? field_placeholder_end(text, at, positions) : Str::NPOS;
+    if (end != Str::NPOS) {
+      format += text.substr(at, end - at);
+      at = end;
+      continue;
+    }
+    format += ch;
+    if (ch == '{' || ch == '}') format += ch;
+    ++at;
+  }
+  Display display;
+  display.original = doc.original;
+  TokenStream literal;
+  literal.string_literal(keep(format), paragraph.span);
+  display.fmt = literal[0];
+  return display;
 }
 
 }  // namespace fw
