@@ -471,9 +471,13 @@ std::size_t field_placeholder_end(Str text, std::size_t open, const PositionTabl
   } else {
     return Str::NPOS;
   }
-  std::size_t close = rest.find('}');
-  if (rest.empty() || (rest[0] != '}' && rest[0] != ':') || close == Str::NPOS) return Str::NPOS;
-  if (rest.substr(0, close).contains('{')) return Str::NPOS;
+  // The spec runs to the next brace, which must close it: stopping at any brace keeps a text of
+  // many unclosed placeholders linear.
+  std::size_t close = 0;
+  if (!rest.empty() && rest[0] == ':') {
+    while (close < rest.size() && rest[close] != '}' && rest[close] != '{') ++close;
+  }
+  if (close == rest.size() || rest[close] != '}') return Str::NPOS;
   return text.size() - rest.size() + close + 1;
 }
 
