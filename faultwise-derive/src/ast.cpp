@@ -36,13 +36,6 @@ void inherit(const Attrs& from_enum, Variant& variant) {
   }
 }
 
-// The first paragraph of the doc comment, for an item or variant under `#[error(doc)]`.
-Opt<DocParagraph> doc_of(const DeriveInput& input, const Attrs& attrs,
-                         const Vec<Attribute>& written) {
-  if (!attrs.doc) return {};
-  return doc_paragraph(input, written);
-}
-
 }  // namespace
 
 Field Field::from_syntax(const DeriveInput& input, std::uint32_t position,
@@ -77,7 +70,7 @@ Struct Struct::from_syntax(const DeriveInput& input) {
   Struct out;
   out.attrs = get(input, input.attrs);
   ParamsInScope scope(input.tokens, input.generics, input.tokens[input.ident]);
-  Opt<DocParagraph> doc = doc_of(input, out.attrs, input.attrs);
+  Opt<DocParagraph> doc = out.attrs.doc ? doc_paragraph(input, input.attrs) : Opt<DocParagraph>();
   Span span = default_member_span(out.attrs, doc ? doc->span : syntax::CALL_SITE);
   out.fields = Field::multiple_from_syntax(input, input.fields, scope, span);
   if (doc) out.attrs.display = doc_display(*out.attrs.doc, *doc, out.fields);
@@ -98,7 +91,7 @@ Variant Variant::from_syntax(const DeriveInput& input, const syntax::Variant& va
   out.attrs = get(input, variant.attrs);
   const Attrs& own = out.attrs;
   if (!own.doc && !own.display && !own.transparent && !own.fmt_fn) out.attrs.doc = enum_doc;
-  Opt<DocParagraph> doc = doc_of(input, out.attrs, variant.attrs);
+  Opt<DocParagraph> doc = out.attrs.doc ? doc_paragraph(input, variant.attrs) : Opt<DocParagraph>();
   Span span = default_member_span(out.attrs, doc ? doc->span : enum_span);
   out.ident = input.tokens[variant.ident];
   out.fields = Field::multiple_from_syntax(input, variant.fields, scope, span);

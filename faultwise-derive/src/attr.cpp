@@ -153,10 +153,10 @@ void refuse_two_messages(const DeriveInput& input, const Attrs& attrs, const Att
   int kinds = (attrs.display ? 1 : 0) + (attrs.transparent ? 1 : 0) + (attrs.doc ? 1 : 0) +
               (attrs.fmt_fn ? 1 : 0);
   if (kinds < 2 || (!attrs.doc && !attrs.fmt_fn)) return;
-  Text text("cannot have both ");
-  text += attrs.doc ? Str("#[error(doc)]") : Str("#[error(fmt = ...)]");
-  text += " and another #[error(...)] attribute";
-  throw Error::spanning(input.tokens, attr.range, keep(text));
+  throw Error::spanning(
+      input.tokens, attr.range,
+      attrs.doc ? Str("cannot have both #[error(doc)] and another #[error(...)] attribute")
+                : Str("cannot have both #[error(fmt = ...)] and another #[error(...)] attribute"));
 }
 
 void read_doc(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {

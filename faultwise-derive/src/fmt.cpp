@@ -459,26 +459,25 @@ void bind_shorthand(Display& display, const Vec<Field>& fields) {
 }
 
 // The end of the placeholder whose `{` is at `open` when it names one of the fields, else NPOS.
+// A raw name keeps its `r#`, as the table keys it.
 std::size_t field_placeholder_end(Str text, std::size_t open, const PositionTable& positions) {
   Str rest = text.substr(open + 1);
-  if (rest.empty()) return Str::NPOS;
-  if (is_ascii_digit(rest[0])) {
-    Opt<std::uint32_t> index = syntax::parse_u32(take_int(rest));
-    if (!index || !positions.of_index(*index)) return Str::NPOS;
-  } else if (is_ascii_letter(rest[0]) || rest[0] == '_') {
-    Opt<Token> ident = take_ident(rest);
-    if (!ident || !positions.of_name(ident_text(*ident))) return Str::NPOS;
-  } else {
-    return Str::NPOS;
-  }
+  std::size_t n = rest.starts_with("r#") ? 2 : 0;
+  while (n < rest.size() && is_ident_char(rest[n])) ++n;
+  Str name = rest.substr(0, n);
+  if (name.empty()) return Str::NPOS;
+  Opt<std::uint32_t> index = syntax::parse_u32(name);
+  bool names_field = is_ascii_digit(name[0]) ? index && positions.of_index(*index).has_value()
+                                             : positions.of_name(name).has_value();
+  if (!names_field) return Str::NPOS;
   // The spec runs to the next brace, which must close it: stopping at any brace keeps a text of
   // many unclosed placeholders linear.
-  std::size_t close = 0;
-  if (!rest.empty() && rest[0] == ':') {
+  std::size_t close = n;
+  if (close < rest.size() && rest[close] == ':') {
     while (close < rest.size() && rest[close] != '}' && rest[close] != '{') ++close;
   }
   if (close == rest.size() || rest[close] != '}') return Str::NPOS;
-  return text.size() - rest.size() + close + 1;
+  return open + 1 + close + 1;
 }
 
 }  // namespace
