@@ -10,7 +10,7 @@
 #include "base/arena.hpp"
 #include "base/move.hpp"
 #include "fmt.hpp"
-#include "generics.hpp"
+#include "scope.hpp"
 
 namespace fw {
 

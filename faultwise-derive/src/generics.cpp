@@ -1,22 +1,7 @@
-// Parameter scope and inferred bounds.
+// Inferred bounds.
 //
-// A field whose type mentions a type parameter may need a bound in the generated impl (a source
-// must be an Error, a displayed field must implement its formatting trait). Deciding "mentions"
-// is deliberately shallow: only a bare parameter path, or one nested in angle-bracketed type
-// arguments of path segments, counts. References, tuples, projections such as `T::Item` and
-// the like are left alone, because a bound on them is either implied or cannot be written as a
-// plain `T: Trait` predicate; the compiler then asks the user for the bound instead.
-//
-// A recursive item such as `enum Expr<T> { Value(T), Nested(Box<Expr<T>>) }` is the exception
-// to bounding every such field: `Box<Expr<T>>: Display` on `impl Display for Expr<T>` holds only
-// if that very impl applies, so the impl would require itself and no type could use it. The
-// impl provides its own trait for every type that names the item, so a field type that names it
-// gets no predicate on that trait (other traits, which the item implements elsewhere, keep
-// theirs). "Names" is read narrowly: `Self`, or a path of the item's name alone, which within
-// the item can mean nothing else (a type parameter of that name aside). A longer path ending in
-// the name (`other::Expr<T>`, even `self::Expr<T>`, which inside a function body is the module's)
-// may be another type, whose missing bound would break the impl for every user of the item,
-// while a bound kept on the item itself only leaves it as it was.
+// A field whose type mentions a type parameter (scope.hpp) may need a bound in the generated
+// impl: a source must be an Error, a displayed field must implement its formatting trait.
 //
 // The bounds collected for one impl are keyed by the canonical text of their type, so the same
 // type written in two places (with different spans) gets one predicate. Predicates come out in
@@ -27,71 +12,6 @@
 #include "expand.hpp"
 
 namespace fw {
-
-ParamsInScope::ParamsInScope(const syntax::TokenStream& ts, const syntax::Generics& generics,
-                             const Token& item)
-    : ts_(&ts), item_(item.text) {
-  for (const syntax::GenericParam& param : generics.params) {
-    if (param.kind == syntax::GenericParam::Kind::Type) param_names_.insert(ts[param.name].text);
-  }
-}
-
-bool ParamsInScope::intersects(const syntax::Type& ty) const {
-  bool found = false;
-  crawl(*this, ty, found);
-  return found;
-}
-
-bool ParamsInScope::names_item(const syntax::Type& ty) const {
-  return reaches(ty, &ParamsInScope::is_item);
-}
-
-// A path of one segment: no `::` prefix, no `<X as Tr>::`.
-static bool is_one_segment_path(const syntax::Type& ty) {
-  return !ty.has_qself && !ty.path.leading_colon && ty.path.segments.size() == 1;
-}
-
-// A parameter is written as one plain identifier, without arguments.
-bool ParamsInScope::is_param(const syntax::Type& path) const {
-  if (!is_one_segment_path(path)) return false;
-  const syntax::PathSegment& segment = path.path.segments[0];
-  return segment.args_kind == syntax::PathSegment::Args::None &&
-         param_names_.contains((*ts_)[segment.ident].text);
-}
-
-bool ParamsInScope::is_item(const syntax::Type& path) const {
-  if (!is_one_segment_path(path)) return false;
-  const Token& ident = (*ts_)[path.path.segments[0].ident];
-  if (ident.is_keyword("Self")) return true;
-  return ident.text == item_ && !param_names_.contains(ident.text);
-}
-
-bool ParamsInScope::reaches(const syntax::Type& ty, PathTest test) const {
-  // The nested types still to visit wait on a stack: types nest deeper than the compiler's stack
-  // would allow a recursion.
-  Vec<const syntax::Type*> pending;
-  const syntax::Type* t = &ty;
-  for (;;) {
-    if (t->kind == syntax::Type::Kind::Path && !t->invisible) {
-      if ((this->*test)(*t)) return true;
-      for (const syntax::PathSegment& segment : t->path.segments) {
-        if (segment.args_kind != syntax::PathSegment::Args::Angle) continue;
-        for (const syntax::GenericArgument& arg : segment.args) {
-          if (arg.kind == syntax::GenericArgument::Kind::Type && !arg.type.empty()) {
-            pending.push_back(&arg.type[0]);
-          }
-        }
-      }
-    }
-    if (pending.empty()) return false;
-    t = pending.back();
-    pending.pop_back();
-  }
-}
-
-void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found) {
-  if (scope.reaches(ty, &ParamsInScope::is_param)) found = true;
-}
 
 void InferredBounds::insert(TokenStream ty, TokenStream bound) {
   Text key = syntax::to_string(ty);
