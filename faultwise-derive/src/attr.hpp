@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/opt.hpp"
+#include "base/sorted_set.hpp"
 #include "base/vec.hpp"
-#include "sorted_set.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/tree.hpp"
 

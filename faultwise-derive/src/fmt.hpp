@@ -4,8 +4,8 @@
 
 #include "ast.hpp"
 #include "base/opt.hpp"
+#include "base/sorted_set.hpp"
 #include "base/vec.hpp"
-#include "sorted_set.hpp"
 
 namespace fw {
 

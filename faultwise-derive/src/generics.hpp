@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "attr.hpp"
+#include "base/sorted_set.hpp"
 #include "base/vec.hpp"
-#include "sorted_set.hpp"
 
 namespace fw {
 

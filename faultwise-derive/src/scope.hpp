@@ -2,8 +2,8 @@
 // the model of every field.
 #pragma once
 
+#include "base/sorted_set.hpp"
 #include "base/text.hpp"
-#include "sorted_set.hpp"
 #include "syntax/tree.hpp"
 
 namespace fw {

@@ -3,8 +3,8 @@
 // then transparency, then the attributes across a field list, then each field.
 #include "valid.hpp"
 
+#include "base/sorted_set.hpp"
 #include "prop.hpp"
-#include "sorted_set.hpp"
 
 namespace fw {
 
