@@ -160,11 +160,11 @@ void refuse_two_messages(const DeriveInput& input, const Attrs& attrs, const Att
 }
 
 void read_doc(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {
-  Span keyword = input.tokens[c.bump()].span;
+  c.bump();
   if (attrs.doc) {
     throw Error::spanning(input.tokens, attr.range, "duplicate #[error(doc)] attribute");
   }
-  attrs.doc = DocMessage{&attr, keyword};
+  attrs.doc = DocMessage{&attr};
 }
 
 void read_fmt_function(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {

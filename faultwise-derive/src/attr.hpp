@@ -54,7 +54,6 @@ struct Transparent {
 // One `#[error(doc)]`: the message is the first paragraph of the doc comment.
 struct DocMessage {
   const Attribute* original = nullptr;
-  Span span = syntax::CALL_SITE;  // the `doc` keyword
 };
 
 // One `#[error(fmt = path)]`: Display calls the function at `path` with references to the fields,
