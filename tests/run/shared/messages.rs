@@ -84,6 +84,10 @@ fn list(items: &Vec<String>, sep: &&'static str, f: &mut fmt::Formatter<'_>) -> 
 mod helpers {
     use std::fmt;
 
+    pub fn byte(value: &u8, f: &mut fmt::Formatter) -> fmt::Result {
+        write!(f, "byte {}", value)
+    }
+
     pub fn unit(f: &mut fmt::Formatter) -> fmt::Result {
         f.write_str("unit by a function")
     }
@@ -125,6 +129,22 @@ pub struct Debugged<T: fmt::Debug> {
 #[derive(Error, Debug)]
 #[error(doc)]
 pub struct Wrapped<A, B>(pub A, pub B);
+
+// A declarative macro hands the text and the path on as fragments.
+macro_rules! declared {
+    ($doc:literal, $name:ident, $show:path, $shown:ident) => {
+        #[doc = $doc]
+        #[derive(Error, Debug)]
+        #[error(doc)]
+        pub struct $name(pub u8);
+
+        #[derive(Error, Debug)]
+        #[error(fmt = $show)]
+        pub struct $shown(pub u8);
+    };
+}
+
+declared!("declared {0}", Declared, helpers::byte, Shown);
 
 pub fn check() {
     let e = OpenError {
@@ -174,4 +194,6 @@ pub fn check() {
     assert_eq!(debugged.to_string(), "value 'v'");
     assert!(debugged.source().is_some());
     assert_eq!(Wrapped(1, "b").to_string(), "wrapped 1 and \"b\"");
+    assert_eq!(Declared(3).to_string(), "declared 3");
+    assert_eq!(Shown(4).to_string(), "byte 4");
 }
