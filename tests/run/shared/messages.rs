@@ -69,6 +69,10 @@ pub enum Mixed {
     Doc(u8),
     #[error("from the format string")]
     Format,
+    #[error(fmt = helpers::unit)]
+    Unit,
+    #[error(fmt = helpers::byte)]
+    Tuple(u8),
 }
 
 fn list(items: &Vec<String>, sep: &&'static str, f: &mut fmt::Formatter<'_>) -> fmt::Result {
@@ -179,6 +183,8 @@ pub fn check() {
 
     assert_eq!(Mixed::Doc(4).to_string(), "from the doc comment: 4");
     assert_eq!(Mixed::Format.to_string(), "from the format string");
+    assert_eq!(Mixed::Unit.to_string(), "unit by a function");
+    assert_eq!(Mixed::Tuple(9).to_string(), "byte 9");
 
     let listed = Listed {
         items: vec!["a".into(), "b".into(), "c".into()],
