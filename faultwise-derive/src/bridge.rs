@@ -9,6 +9,8 @@
 //! call site, as the created tokens on the call-site span do. With the input token's hygiene a
 //! `self` made on a field's span would not see the `self` parameter when the field comes from a
 //! `macro_rules!` argument, and a `::core` path would start at the crate root of a 2015 crate.
+//! A copy of an input token may come back at another input token's location: it keeps its own
+//! resolution, as a field's name does where the user named the field elsewhere.
 
 use proc_macro::{
     token_stream, Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree,
@@ -23,6 +25,7 @@ const STRING: u8 = 4;
 const INTEGER: u8 = 5;
 const REF: u8 = 6;
 const TEXT: u8 = 7;
+const REF_AT: u8 = 8;
 
 /// A buffer that breaks the record format is a fault of C++: it ends the derive. Failing here,
 /// not through `Option`s, keeps the unoptimised readers free of `?` plumbing.
@@ -239,7 +242,7 @@ fn rebuild(flat: &Flattened, buf: &[u8]) -> TokenStream {
                 level(&mut stack, &mut top).stream(stream);
             }
             tag => {
-                let tree = leaf_record(tag, &mut reader, &mut created, &flat.leaves);
+                let tree = leaf_record(tag, &mut reader, &mut created, flat);
                 level(&mut stack, &mut top).tree(tree);
             }
         }
@@ -260,9 +263,9 @@ fn open_group(reader: &mut Reader, created: &mut CreatedSpans, spans: &[Span]) -
         3 => Delimiter::None,
         _ => malformed(),
     };
-    // Only the whole span can be set on a new group; the compiler derives the delimiters'
-    // spans from it. A copy of an input group keeps its delimiters' own spans, which a group
-    // that C++ creates never has.
+    // Only the whole span can be set on a new group; the compiler derives the delimiters' spans
+    // from it. A copy of an input group keeps its delimiters' own spans, which a group that C++
+    // creates never has.
     let whole = reader.word(at + 1);
     let span = if reader.word(at + 5) == whole {
         created.span(whole)
@@ -279,13 +282,13 @@ fn open_group(reader: &mut Reader, created: &mut CreatedSpans, spans: &[Span]) -
     }
 }
 
-/// The leaf of a record whose tag has been read: a created token, or a reference to an input
-/// leaf, which goes back as the compiler's own token.
+/// The leaf of a record whose tag has been read: a created token, or a copy of an input leaf,
+/// which goes back as the compiler's own token.
 fn leaf_record(
     tag: u8,
     reader: &mut Reader,
     created: &mut CreatedSpans,
-    leaves: &[TokenTree],
+    flat: &Flattened,
 ) -> TokenTree {
     match tag {
         IDENT => {
@@ -330,10 +333,23 @@ fn leaf_record(
         REF => {
             let at = reader.claim(4);
             let leaf = reader.word(at) as usize;
-            if leaf >= leaves.len() {
+            if leaf >= flat.leaves.len() {
                 malformed();
             }
-            leaves[leaf].clone()
+            flat.leaves[leaf].clone()
+        }
+        REF_AT => {
+            // The leaf's own span keeps its resolution (a field's name from another
+            // macro); the location is where the user wrote what stands for it.
+            let at = reader.claim(8);
+            let leaf = reader.word(at) as usize;
+            let location = reader.word(at + 4) as usize;
+            if leaf >= flat.leaves.len() || location >= flat.spans.len() {
+                malformed();
+            }
+            let mut tree = flat.leaves[leaf].clone();
+            tree.set_span(tree.span().located_at(flat.spans[location]));
+            tree
         }
         _ => malformed(),
     }
