@@ -184,6 +184,99 @@
 //! assert_eq!(other.to_string(), "disk full");
 //! ```
 //!
+//! # Messages from doc comments: `#[error(doc)]`
+//!
+//! A message that the doc comment already says need not be written twice. With `#[error(doc)]`
+//! on a struct or a variant, its doc comment is its message; on the enum, every variant without
+//! an `#[error(...)]` of its own takes its message from its own doc comment. The message is the
+//! first paragraph: its lines up to the first blank one, each trimmed, joined with one space.
+//! `///` lines, `/** */` blocks and `#[doc = "..."]` attributes all count; the paragraphs after
+//! the first stay documentation.
+//!
+//! The paragraph is a format string in which the placeholders that name fields (`{path}`, `{0}`,
+//! `{code:#x}`, `{name:?}`) format them, as in `#[error("...")]`, with the same bounds for
+//! generic fields. Every other brace is text: `` `{}` ``, `{other}` or `{{` show as written,
+//! as rustdoc shows them.
+//!
+//! ```
+//! # use faultwise::Error;
+//! /// cannot parse {line:?} at column {column}
+//! ///
+//! /// The column counts characters from 1.
+//! #[derive(Error, Debug)]
+//! #[error(doc)]
+//! pub struct ParseError {
+//!     line: String,
+//!     column: usize,
+//! }
+//!
+//! #[derive(Error, Debug)]
+//! #[error(doc)]
+//! pub enum StoreError {
+//!     /// key {0} is not in the store
+//!     Missing(String),
+//!     /// the store expects a `{}`-delimited map,
+//!     /// found {found} bytes of something else
+//!     Malformed { found: usize },
+//!     // A variant's own attribute wins over the enum's `doc`.
+//!     #[error(transparent)]
+//!     Io(#[from] std::io::Error),
+//! }
+//!
+//! let e = ParseError { line: "a = ".into(), column: 5 };
+//! assert_eq!(e.to_string(), "cannot parse \"a = \" at column 5");
+//! assert_eq!(StoreError::Missing("k".into()).to_string(), "key k is not in the store");
+//! assert_eq!(
+//!     StoreError::Malformed { found: 3 }.to_string(),
+//!     "the store expects a `{}`-delimited map, found 3 bytes of something else"
+//! );
+//! ```
+//!
+//! A variant that needs a message and has neither a doc comment nor an `#[error(...)]` is an
+//! error at the variant. A doc attribute that a macro computes (`#[doc = include_str!(...)]`)
+//! cannot be read by the derive, so within the first paragraph it is an error too. Without
+//! `#[error(doc)]` doc comments are documentation only.
+//!
+//! # Messages from code: `#[error(fmt = path)]`
+//!
+//! Where a format string cannot say it (a loop, a condition), a struct or a variant names a
+//! function that writes its message: `Display` calls it with a reference to each field, in
+//! declaration order, and then the formatter. A struct `S(u16, String)` takes a
+//! `fn(&u16, &String, &mut fmt::Formatter) -> fmt::Result`; the other variants of an enum keep
+//! their own messages. The path may be any path to a function, `Self::describe` included.
+//!
+//! ```
+//! # use faultwise::Error;
+//! use std::fmt;
+//!
+//! #[derive(Error, Debug)]
+//! pub enum ValidationError {
+//!     #[error(fmt = Self::list)]
+//!     Invalid { fields: Vec<&'static str>, strict: bool },
+//!     #[error("empty input")]
+//!     Empty,
+//! }
+//!
+//! impl ValidationError {
+//!     fn list(fields: &Vec<&'static str>, strict: &bool, f: &mut fmt::Formatter) -> fmt::Result {
+//!         let noun = if fields.len() == 1 { "field" } else { "fields" };
+//!         write!(f, "{} invalid {noun}: {}", fields.len(), fields.join(", "))?;
+//!         if *strict {
+//!             f.write_str(" (strict mode)")?;
+//!         }
+//!         Ok(())
+//!     }
+//! }
+//!
+//! let e = ValidationError::Invalid { fields: vec!["id", "name"], strict: true };
+//! assert_eq!(e.to_string(), "2 invalid fields: id, name (strict mode)");
+//! assert_eq!(ValidationError::Empty.to_string(), "empty input");
+//! ```
+//!
+//! The derive infers no bounds for the function, whose own bounds say what it needs: a generic
+//! type states them on its parameters (`struct Wrapper<T: Debug>`), and rustc reports a function
+//! of another signature at the path.
+//!
 //! # Backtraces: `#[backtrace]`
 //!
 //! **Any backtrace field needs a nightly compiler and
@@ -300,6 +393,64 @@
 //! finds where each of them was converted. A location alone adds no `provide` method, so that such
 //! a type builds on stable Rust: read the field instead.
 //!
+//! # Printing an error with its causes: `Report`
+//!
+//! [`Report`] prints an error with the chain of sources behind it, the loop over
+//! `Error::source` that every program otherwise writes. `?` converts any error into a report, so
+//! `fn main() -> Result<(), Report>` prints the error that reaches it, with its causes, and exits
+//! with a failure status. [`ReportRef`] prints an error that the program keeps, and [`Chain`]
+//! walks the chain itself.
+//!
+//! ```
+//! use faultwise::{Error, Report, ReportRef};
+//! use std::num::ParseIntError;
+//!
+//! #[derive(Error, Debug)]
+//! #[error("cannot start the server")]
+//! pub struct StartError(#[from] PortError);
+//!
+//! #[derive(Error, Debug)]
+//! #[error("invalid port {text:?}")]
+//! pub struct PortError {
+//!     text: String,
+//!     source: ParseIntError,
+//! }
+//!
+//! fn start(port: &str) -> Result<u16, StartError> {
+//!     let text = port.into();
+//!     Ok(port.parse().map_err(|source| PortError { text, source })?)
+//! }
+//!
+//! fn main() -> Result<(), Report> {
+//!     let error = start("eighty").unwrap_err();
+//!     let report = ReportRef::new(&error);
+//!     assert_eq!(
+//!         report.to_string(),
+//!         "cannot start the server: invalid port \"eighty\": invalid digit found in string"
+//!     );
+//!     // `{:?}`, which `main` prints after `Error: `, and `{:#}`:
+//!     assert_eq!(
+//!         format!("{report:?}"),
+//!         "cannot start the server\n\nCaused by:\n    0: invalid port \"eighty\"\n    1: \
+//!          invalid digit found in string"
+//!     );
+//!
+//!     // Had this failed, `main` would have printed the report above.
+//!     let port = start("8080")?;
+//!     assert_eq!(port, 8080);
+//!     Ok(())
+//! }
+//! ```
+//!
+//! A report shows what the messages say. Where the compiler offers the unstable error-request
+//! API and this crate is built with `--cfg faultwise_provide` (`RUSTFLAGS`, with nightly or
+//! `RUSTC_BOOTSTRAP=1`), it also shows the location that each error provides, such as a
+//! `#[location]` field of a type with a backtrace, and the captured backtrace of the deepest
+//! error that provides one.
+//!
+//! `Report` is not an error itself: it converts from every error, and could not also convert
+//! from itself. [`Report::into_boxed`] gives the error back, where a caller needs one.
+//!
 //! # Another name for the crate: `#[faultwise(crate = path)]`
 //!
 //! The generated code imports its helpers from the crate named `faultwise`. Where your crate
@@ -339,6 +490,8 @@
 //! `extern crate std;` (and nightly, as above).
 
 #![no_std]
+// The request API that reports ask each error for its location and backtrace.
+#![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
 
 #[cfg(feature = "alloc")]
 extern crate alloc;
@@ -346,6 +499,11 @@ extern crate alloc;
 extern crate std;
 
 pub use faultwise_derive::Error;
+
+mod report;
+#[cfg(feature = "alloc")]
+pub use report::Report;
+pub use report::{Chain, ReportRef};
 
 /// Support for the code that `#[derive(Error)]` generates; not a public API. The generated code
 /// imports these traits as `use faultwise::__private::Trait as _;` (or from the path of
