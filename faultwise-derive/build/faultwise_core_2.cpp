@@ -12,4 +12,5 @@
 #include "generics.cpp"
 #include "prop.cpp"
 #include "scan_expr.cpp"
+#include "scope.cpp"
 #include "valid.cpp"
