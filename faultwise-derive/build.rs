@@ -38,8 +38,8 @@ use std::time::Duration;
 use toolchain::{join, part_end, Build, Env, Toolchain};
 
 fn main() {
-    // What cargo is told, written at the end.
-    // A directory is scanned whole, so new and removed sources count as changes too.
+    // What cargo is told, written at the end. A directory is scanned whole, so new and removed
+    // sources count as changes too.
     let mut out = ManuallyDrop::new(String::from(
         "cargo:rerun-if-changed=build.rs\ncargo:rerun-if-changed=build\n\
          cargo:rerun-if-changed=src\n",
@@ -261,7 +261,7 @@ fn compile(
 /// script is not reading while it waits on another. Neither the command nor its handle is
 /// ever dropped: a Command's drop is a fifth of this script's generic code (its environment
 /// map), and the script runs a few and ends.
-pub fn spawn(command: &[String], log: &str) -> io::Result<ManuallyDrop<Child>> {
+fn spawn(command: &[String], log: &str) -> io::Result<ManuallyDrop<Child>> {
     // The files are not dropped either: a File's drop checks its descriptor and formats a
     // message should the check fail, and either file is the command's once it starts.
     let stdout = match File::create(log) {
@@ -291,7 +291,7 @@ pub fn spawn(command: &[String], log: &str) -> io::Result<ManuallyDrop<Child>> {
 }
 
 /// The command started, or the script's end.
-pub fn start(command: &[String], log: &str) -> ManuallyDrop<Child> {
+fn start(command: &[String], log: &str) -> ManuallyDrop<Child> {
     match spawn(command, log) {
         Ok(child) => child,
         Err(e) => cannot_run(&command[0], &e),
@@ -309,13 +309,14 @@ fn cannot_run(program: &str, e: &io::Error) -> ! {
              and AR",
         ]),
         ErrorKind::PermissionDenied => fail(&["cannot run `", program, "`: permission denied"]),
-        _ => {
-            let mut code = String::new();
-            if let Some(number) = e.raw_os_error() {
+        _ => match e.raw_os_error() {
+            Some(number) => {
+                let mut code = String::new();
                 decimal(&mut code, number as usize);
+                fail(&["cannot run `", program, "`: os error ", &code])
             }
-            fail(&["cannot run `", program, "`: os error ", &code])
-        }
+            None => fail(&["cannot run `", program, "`"]),
+        },
     }
 }
 
@@ -325,7 +326,7 @@ fn running(child: &mut Child) -> bool {
 }
 
 /// Waits for the command to end; whether it succeeded.
-pub fn finished(child: &mut Child) -> bool {
+fn finished(child: &mut Child) -> bool {
     match child.wait() {
         Ok(status) => status.success(),
         Err(_) => false,
