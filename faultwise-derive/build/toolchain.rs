@@ -646,7 +646,7 @@ pub fn part_end(text: &str, separator: u8, start: usize) -> usize {
 
 /// Whether `word` is found in `text` at byte `at`; with `fold`, whatever the case of `text`'s
 /// ASCII letters (`word` is in lower case then).
-pub fn found(text: &str, at: usize, word: &str, fold: bool) -> bool {
+fn found(text: &str, at: usize, word: &str, fold: bool) -> bool {
     let text = text.as_bytes();
     let word = word.as_bytes();
     if at > text.len() || text.len() - at < word.len() {
