@@ -336,7 +336,7 @@ make_registry() {
     >"$floor/Cargo.toml"
   printf '[lib]\nproc-macro = true\n' >>"$floor/Cargo.toml"
   echo 'fn main() {}' >"$floor/build.rs"
-    cat >"$floor/src/lib.rs" <<'EOF'
+  cat >"$floor/src/lib.rs" <<'EOF'
 extern crate proc_macro;
 
 #[proc_macro_derive(Error)]
@@ -413,13 +413,13 @@ measure_chain() {
     cxxs+=("$(cxx_alone)")
     fls+=("$(chain_run "$(crate_dir lib floor 50)" faultwise-floor)")
   done
-  # col N LINE...: the median of field N of the lines.
+  # col N LINE...: the median of field N of the lines, in hundredths.
   col() {
     local line f
     for line in "${@:2}"; do
       read -ra f <<<"$line"
       echo "${f[$1]}"
-    done | median
+    done | median | awk '{ printf "%.2f", $1 }'
   }
   chain_fmt='%-24s %9s %9s  %s\n'
   # shellcheck disable=SC2059 # the format is the table's
