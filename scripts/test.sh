@@ -6,11 +6,15 @@
 # packaged and built from their packages. Then the same code on other compilers and systems: the
 # C++ unit tests built for 32-bit x86 and for Windows (MinGW-w64, run under Wine, with the
 # expander compared against the Linux one), and the workspace's tests on Debian's rustc of the
-# crates' rust-version. Each of those runs only where its packages are installed (.ci/run
-# installs them) and is otherwise skipped with a message, repeated at the end. C++ build
+# crates' rust-version. Each of those runs only where its packages are installed (the set-up
+# installs them when FAULTWISE_EXTRA_RUNS=1, as .ci/run asks) and is otherwise skipped with a
+# message, repeated at the end. C++ build
 # directories live under target/ so a clone stays clean.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+# What the tests need, installed where it is missing, or one message that says how.
+bash scripts/setup.sh
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 skipped=()
@@ -22,7 +26,7 @@ skip() {
 cpp_tests() {
   local dir="$1"
   shift
-  cmake -S faultwise-derive -B "$dir" -DCMAKE_BUILD_TYPE=Debug "$@"
+  cmake -S faultwise-derive -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DFAULTWISE_REQUIRE_GTEST=ON "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
@@ -42,6 +46,9 @@ done
 
 cpp_tests target/cpp-debug
 cpp_tests target/cpp-sanitize -DFAULTWISE_SANITIZE=ON
+# Where GoogleTest is missing, the core, the expander and the benchmark still build.
+cmake -S faultwise-derive -B target/cpp-no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+cmake --build target/cpp-no-gtest -j "$jobs"
 
 # GoogleTest from Debian's sources, built once per toolchain (the installed one is the host's)
 # and kept in target/ for later runs; sets gtest_dir to its CMake package.
