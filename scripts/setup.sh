@@ -70,12 +70,14 @@ fi
 # Each run installed on its own, so that one whose packages cannot be had does not keep the
 # others out. Debian's rustc of the crates' rust-version goes to /usr/bin beside rustup's
 # toolchains, which stay first on PATH; it is pinned, as bookworm's security updates offer a
-# newer one. GoogleTest's sources are built for the 32-bit and Windows runs.
+# newer one, and so are its library sources, from which the no_std library's build for a target
+# without std takes its core. GoogleTest's sources are built for the 32-bit and Windows runs.
 runs=()
 if [[ "${FAULTWISE_EXTRA_RUNS:-}" == 1 ]]; then
   rust_old=(rustc-web=1.85.0+dfsg3-1~deb12u3 libstd-rust-web-dev=1.85.0+dfsg3-1~deb12u3
     libstd-rust-web-1.85=1.85.0+dfsg3-1~deb12u3)
-  for run in "${rust_old[*]}" "googletest g++-multilib" "g++-mingw-w64-x86-64-posix wine64"; do
+  for run in "${rust_old[*]}" rust-web-src=1.85.0+dfsg3-1~deb12u3 "googletest g++-multilib" \
+    "g++-mingw-w64-x86-64-posix wine64"; do
     for pkg in $run; do
       has_package "$pkg" || { runs+=("$run"); break; }
     done

@@ -153,6 +153,37 @@ else
     cargo test --workspace -- --exact --skip ui
 fi
 
+# The no_std library built for a target that has no std at all, x86_64-unknown-none, on the same
+# Debian rustc: no rustup target can be fetched here, so its core and alloc are built from that
+# rustc's own library sources (rust-web-src), once, into a sysroot under target/. Nothing is
+# linked, so compiler_builtins, which only a final link needs, is an empty stand-in.
+library="$("$old_rustc" --print sysroot 2>/dev/null)/lib/rustlib/src/rust/library"
+no_std_target=x86_64-unknown-none
+if [[ ! -x "$old_rustc" ]] || [[ "$("$old_rustc" -V)" != "rustc $rust_version."* ]]; then
+  : # said above
+elif [[ ! -f "$library/core/src/lib.rs" ]]; then
+  skip "no_std library for $no_std_target: no library sources of Debian's rustc (rust-web-src)"
+else
+  sysroot="$PWD/target/no-std-sysroot"
+  libs="$sysroot/lib/rustlib/$no_std_target/lib"
+  if [[ ! -f "$libs/liballoc.rlib" ]]; then
+    mkdir -p "$libs"
+    # The host's libraries stay reachable: the plug-in, which the compiler loads, is the host's.
+    host="$("$old_rustc" -vV | sed -n 's/^host: //p')"
+    ln -sfn "$("$old_rustc" --print sysroot)/lib/rustlib/$host" "$sysroot/lib/rustlib/$host"
+    echo '#![feature(compiler_builtins)] #![compiler_builtins] #![no_std]' >"$sysroot/builtins.rs"
+    for crate in core:"$library/core/src/lib.rs" compiler_builtins:"$sysroot/builtins.rs" \
+      alloc:"$library/alloc/src/lib.rs"; do
+      RUSTC_BOOTSTRAP=1 "$old_rustc" --edition 2021 --crate-type lib --crate-name "${crate%%:*}" \
+        --target "$no_std_target" --sysroot "$sysroot" -C panic=abort -Zforce-unstable-if-unmarked \
+        -A internal_features --out-dir "$libs" "${crate#*:}"
+    done
+  fi
+  RUSTC="$old_rustc" RUSTFLAGS="--sysroot $sysroot" CARGO_TARGET_DIR=target/no-std-target \
+    cargo build --manifest-path tests/no_std/Cargo.toml --lib --target "$no_std_target" --offline
+  echo "no_std library: built for $no_std_target"
+fi
+
 if ((${#skipped[@]})); then
   printf 'SKIPPED: %s\n' "${skipped[@]}"
 fi
