@@ -5,9 +5,9 @@
 # packages and the command that installs them. What only checks need that the suite skips with a
 # message (the formatting check, the fuzz runs, the builds with ccache and libc++, the
 # benchmark's build) is installed where it can be, and otherwise named in a note. The packages of
-# the runs on other compilers and systems (Debian's rustc of the crates' rust-version, 32-bit x86,
-# Windows under Wine) are large: they are installed only with FAULTWISE_EXTRA_RUNS=1, as CI asks,
-# and their runs are otherwise skipped with a message.
+# the runs on other compilers and systems (Debian's rustc of the crates' rust-version and a target
+# without std on it, 32-bit x86, Windows under Wine) are large: they are installed only with
+# FAULTWISE_EXTRA_RUNS=1, as CI asks, and their runs are otherwise skipped with a message.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
