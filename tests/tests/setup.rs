@@ -1,6 +1,6 @@
 //! The test command's own set-up (`scripts/setup.sh`, which `scripts/test.sh` runs first) on a
-//! machine without CMake and GoogleTest, simulated: a PATH of this machine's programs without
-//! CMake's, and a CMake toolchain file that keeps `find_package(GTest)` from finding Debian's.
+//! machine without `cmake` and `GoogleTest`, simulated: a PATH of this machine's programs but
+//! `cmake`'s, and a toolchain file that keeps `find_package(GTest)` from finding Debian's.
 //! `id`, `sudo` and `apt-get` are stand-ins, so that nothing is installed for real: the
 //! stand-in apt-get records its calls and "installs" by lifting what hides the package.
 #![cfg(target_os = "linux")]
