@@ -24,6 +24,8 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e);
 
 // The destructuring pattern of a field list: `{}`, `{ a , b }`, or `( _0 , _1 )`.
 TokenStream fields_pat(const Vec<Field>& fields);
+// The type argument of a path type ending in `name<...>` with exactly one argument, or null.
+const syntax::Type* sole_type_argument(const TokenStream& ts, const syntax::Type& ty, Str name);
 // The type argument of a path type ending in `Option<...>` with exactly one argument, or null.
 const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty);
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);

@@ -14,11 +14,11 @@ using syntax::Template;
 // the impl still type-checks, and is merely unusable, when the item does not implement Debug.
 TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error) {
   static const Template ERROR_STUB(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::error::Error for #ident #ty_generics "
       "where #predicates for<'workaround> #ident #ty_generics : ::core::fmt::Debug, { }");
   static const Template DISPLAY_STUB(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
       "::core::unreachable!() } }");
