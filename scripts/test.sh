@@ -150,7 +150,7 @@ elif [[ "$(rustc -V)" == "$("$old_rustc" -V)" ]]; then
   exit 1
 else
   RUSTC="$old_rustc" RUSTDOC="${old_rustc%rustc}rustdoc" CARGO_TARGET_DIR=target/rust-old \
-    cargo test --workspace -- --exact --skip ui
+    cargo test --workspace -- --exact --skip ui --skip ui_no_std
 fi
 
 # The no_std library built for a target that has no std at all, x86_64-unknown-none, on the same

@@ -3,6 +3,7 @@
 
 #include "ast.hpp"
 #include "base/vec.hpp"
+#include "syntax/parse.hpp"
 
 namespace fw {
 
@@ -12,6 +13,10 @@ TokenStream derive(const syntax::DeriveInput& input);
 TokenStream try_expand(const syntax::DeriveInput& input);
 // The compile errors of `error`, then stub Error and Display impls for the item.
 TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error);
+// For an item whose parse stopped at `error`, which rustc has reported: stub Error and Display
+// impls when its head parsed, and a check that fails the build should rustc have accepted it.
+TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
+                     const syntax::Error& error);
 
 // The impls of a validated struct: Error; Display when it has a display attribute or is
 // transparent; From when a field is marked `#[from]`. Cannot fail.
