@@ -11,6 +11,9 @@ struct Options {
   // The error traits named through `::core::error` (feature `core-error`), which crates without
   // std reach too, rather than `std::error`.
   bool core_error = false;
+  // The compiler that expands accepts the unstable error-request API, so an item with a
+  // backtrace gets a `provide` method; without it the backtrace is an ordinary field.
+  bool provide = true;
 };
 
 // The output for a parsed item; never fails: problems become compile errors and stubs.

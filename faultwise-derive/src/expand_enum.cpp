@@ -173,7 +173,7 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& o
     }
     emit_source_method(error_body, paths, match_self(arms));
   }
-  if (has_backtrace(ts, e)) {
+  if (options.provide && has_backtrace(ts, e)) {
     TokenStream arms;
     for (const Variant& v : e.variants) {
       emit_provide_arm(arms, paths, ts, VariantPath{h.ident, single(v.ident)}, v);

@@ -125,7 +125,8 @@ TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Option
   TokenStream error_body;
   TokenStream source_body = struct_source_body(paths, ts, s, error_bounds);
   if (!source_body.empty()) emit_source_method(error_body, paths, source_body);
-  if (const Field* bt = backtrace_field(ts, s.fields)) {
+  const Field* bt = options.provide ? backtrace_field(ts, s.fields) : nullptr;
+  if (bt != nullptr) {
     emit_provide_method(error_body, paths, struct_provide_body(paths, ts, s, *bt));
   }
   insert_self_bounds(error_bounds, *s.generics);

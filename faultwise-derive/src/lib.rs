@@ -2,6 +2,11 @@
 //! the descriptor the compiler loads and the bridge that carries tokens to the core and back.
 //! Use it through the `faultwise` crate, which re-exports the derive.
 
+// Where the compiler accepts the error-request API (build/probe.rs found it), the derive's own
+// expansion may use it, so that a `provide` it writes needs no feature of the user's crate.
+#![cfg_attr(faultwise_provide, feature(allow_internal_unstable))]
+#![cfg_attr(faultwise_provide, allow(internal_features))]
+
 mod bridge;
 
 use proc_macro::TokenStream;
@@ -185,6 +190,10 @@ use proc_macro::TokenStream;
 ///
 /// Being nightly-only, this example is not run here; the `faultwise` crate docs run one on
 /// nightly.
+#[cfg_attr(
+    faultwise_provide,
+    allow_internal_unstable(error_generic_member_access)
+)]
 #[proc_macro_derive(Error, attributes(backtrace, error, faultwise, from, location, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     bridge::derive_error(input)
