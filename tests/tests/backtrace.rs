@@ -2,6 +2,13 @@
 //! they are ordinary fields that the program reads and the display shows. Whether a captured
 //! backtrace holds frames is up to `RUST_BACKTRACE`, read once per process, so the programs that
 //! show it are this test executable run again with the variable set and unset.
+// The checks that stand in for `provide` are generated code like any other.
+#![deny(
+    warnings,
+    unused_qualifications,
+    unused_lifetimes,
+    single_use_lifetimes
+)]
 
 use faultwise::Error;
 use std::backtrace::{Backtrace, BacktraceStatus};
@@ -60,6 +67,16 @@ struct Converted<E: std::error::Error + 'static> {
     trace: Option<Backtrace>,
 }
 
+// Behind a pointer, as `provide` can offer it too.
+#[derive(Error, Debug)]
+#[error("boxed")]
+struct Boxed {
+    #[from]
+    source: std::fmt::Error,
+    #[backtrace]
+    trace: Box<Backtrace>,
+}
+
 #[derive(Error, Debug)]
 #[error("failed here:\n{backtrace}")]
 struct Shown {
@@ -92,6 +109,10 @@ fn from_fills_every_backtrace_field() {
     let converted = Converted::from(std::fmt::Error);
     assert!(converted.trace.is_some());
     assert!(converted.source().unwrap().is::<std::fmt::Error>());
+    assert_ne!(
+        Boxed::from(std::fmt::Error).trace.status(),
+        BacktraceStatus::Unsupported
+    );
 }
 
 #[test]
