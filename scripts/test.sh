@@ -121,8 +121,8 @@ cargo test --workspace
 # compiler told to accept it.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
 RUSTC_BOOTSTRAP=1 RUSTDOCFLAGS="--cfg faultwise_provide" cargo test -p faultwise
-# The derive's one nightly-only doc example is marked ignore; this runs it.
-RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc -- --ignored
+# The derive's doc examples, its nightly-only one included: its build finds the API.
+RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.
 cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all -D clippy::pedantic
 # Both crates as they would be published, built from their .crate files: a source that build.rs
