@@ -38,10 +38,9 @@ struct FaultwiseOutput {
     status: u32,
 }
 
-/// The entry's `options` bits (`lib.hpp`), from this crate's features and from what its build
-/// script found of the compiler (`faultwise_provide`: it accepts the error-request API).
-const OPTIONS: u32 =
-    if cfg!(feature = "core-error") { 1 } else { 0 } | if cfg!(faultwise_provide) { 0 } else { 2 };
+/// The entry's `options` bits (`lib.hpp`), from what the build script found of the compiler
+/// (`faultwise_provide`: it accepts the error-request API).
+const OPTIONS: u32 = if cfg!(faultwise_provide) { 0 } else { 1 };
 
 extern "C" {
     fn faultwise_derive_error(input: *const u8, len: usize, options: u32) -> FaultwiseOutput;

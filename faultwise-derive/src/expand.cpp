@@ -20,7 +20,7 @@ TokenStream derive(const syntax::DeriveInput& input, const Options& options) {
   try {
     return try_expand(input, options);
   } catch (syntax::Error& error) {
-    return fallback(input, fw::move(error), options);
+    return fallback(input, fw::move(error));
   }
 }
 

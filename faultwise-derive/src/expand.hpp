@@ -6,13 +6,10 @@
 
 namespace fw {
 
-// What the plug-in was built for: the derive crate's features.
+// What the plug-in's build found of the compiler that loads it.
 struct Options {
-  // The error traits named through `::core::error` (feature `core-error`), which crates without
-  // std reach too, rather than `std::error`.
-  bool core_error = false;
-  // The compiler that expands accepts the unstable error-request API, so an item with a
-  // backtrace gets a `provide` method; without it the backtrace is an ordinary field.
+  // The compiler accepts the unstable error-request API, so an item with a backtrace gets a
+  // `provide` method; without it the backtrace is an ordinary field.
   bool provide = true;
 };
 
@@ -21,7 +18,7 @@ TokenStream derive(const syntax::DeriveInput& input, const Options& options);
 // The generated impls, or the first Error of model building or validation (thrown).
 TokenStream try_expand(const syntax::DeriveInput& input, const Options& options);
 // The compile errors of `error`, then stub Error and Display impls for the item.
-TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error, const Options& options);
+TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error);
 
 // The impls of a validated struct: Error; Display when it has a display attribute or is
 // transparent; From when a field is marked `#[from]`. Cannot fail.

@@ -17,16 +17,16 @@ struct VariantPath {
   TokenStream variant;
 };
 
-void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts,
-                     const VariantPath& path, const Variant& v, InferredBounds& bounds) {
+void emit_source_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
+                     const Variant& v, InferredBounds& bounds) {
   if (v.attrs.transparent) {
     static const Template ARM("#ident::#variant { #member: transparent } => #forward,");
-    static const ErrorTemplate FORWARD("std::error::Error::source((&transparent).as_dyn_error())");
+    static const Template FORWARD("::core::error::Error::source((&transparent).as_dyn_error())");
     const Field& inner = field_at(v.fields, 0);
-    insert_transparent_bound(bounds, paths, ts, inner);
+    insert_transparent_bound(bounds, ts, inner);
     TokenStream member = member_tokens(inner.member);
     TokenStream forward;
-    FORWARD.emit(paths.core_error, forward, {}, v.attrs.transparent->span);
+    FORWARD.emit(forward, {}, v.attrs.transparent->span);
     ARM.emit(out, {&path.ident, &path.variant, &member, &forward});
     return;
   }
@@ -40,7 +40,7 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
       "#ident::#variant { #member: source, .. } => "
       "::core::option::Option::Some(#dyn_error),");
   static const Template DYN_ERROR("(&#source #as_ref).as_dyn_error()");
-  insert_source_bound(bounds, paths, ts, *source);
+  insert_source_bound(bounds, ts, *source);
   TokenStream member = member_tokens(source->member);
   TokenStream binding = keyword("source");  // on the call site, as the pattern that binds it
   TokenStream as_ref = option_as_ref(ts, *source);
@@ -87,7 +87,7 @@ void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& t
   emit_self_provide(self_provide, backtrace, type_is_option(ts, *bt->ty), z);
   TokenStream source_provide;
   if (source != nullptr) {
-    emit_source_provide(source_provide, paths, keyword("source"), type_is_option(ts, *source->ty),
+    emit_source_provide(source_provide, keyword("source"), type_is_option(ts, *source->ty),
                         member_span(source->member));
   }
   if (source != nullptr && source->member == bt->member) {
@@ -188,7 +188,7 @@ void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStr
 TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& options) {
   static const Template VARIANT_PATH("#ident::#variant");
   const TokenStream& ts = input.tokens;
-  Paths paths = paths_of(e.attrs, options);
+  Paths paths = paths_of(e.attrs);
   ImplHeader h = split_for_impl(ts, e.ident, *e.generics);
   InferredBounds error_bounds;
   TokenStream error_body;
@@ -197,7 +197,7 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& o
   if (has_source(e)) {
     TokenStream arms;
     for (const Variant& v : e.variants) {
-      emit_source_arm(arms, paths, ts, VariantPath{h.ident, single(v.ident)}, v, error_bounds);
+      emit_source_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, error_bounds);
     }
     emit_source_method(error_body, paths, checks, match_self(arms));
   } else if (!checks.empty()) {
@@ -208,12 +208,12 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& o
     for (const Variant& v : e.variants) {
       emit_provide_arm(arms, paths, ts, VariantPath{h.ident, single(v.ident)}, v);
     }
-    emit_provide_method(error_body, paths, match_self(arms));
+    emit_provide_method(error_body, match_self(arms));
   }
   insert_self_bounds(error_bounds, *e.generics);
 
   TokenStream out;
-  emit_error_impl(out, paths, h, error_bounds.augment_where_clause(ts, *e.generics), error_body);
+  emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *e.generics), error_body);
   if (has_display(e)) emit_enum_display_impl(out, paths, ts, e, h);
   for (const Variant& v : e.variants) {
     TokenStream variant = single(v.ident);

@@ -43,43 +43,14 @@ TokenStream generic_list(const TokenStream& ts, const syntax::Generics& generics
 
 }  // namespace
 
-Paths paths_of(const Attrs& item, const Options& options) {
+Paths paths_of(const Attrs& item) {
   Paths paths;
   if (item.crate_path) {
     paths.runtime = item.crate_path->path;
   } else {
     paths.runtime.ident("faultwise");
   }
-  paths.core_error = options.core_error;
   return paths;
-}
-
-namespace {
-
-// Every `std::error::` of `text` as `::core::error::`: the text of a template, which lasts.
-Text with_core_error(Str text) {
-  Lasting lasting;
-  constexpr Str STD = "std::error::";
-  constexpr Str CORE = "::core::error::";
-  Text out;
-  std::size_t at = 0;
-  for (std::size_t found; (found = text.find(STD, at)) != Str::NPOS;) {
-    out += text.substr(at, found - at);
-    out += CORE;
-    at = found + STD.size();
-  }
-  out += text.substr(at);
-  return out;
-}
-
-}  // namespace
-
-ErrorTemplate::ErrorTemplate(Str text)
-    : core_text_(with_core_error(text)), std_(text), core_(core_text_.view()) {}
-
-void ErrorTemplate::emit(bool core_error, TokenStream& out,
-                         std::initializer_list<const TokenStream*> holes, Span span) const {
-  (core_error ? core_ : std_).emit(out, holes, span);
 }
 
 TokenStream single(const Token& token) {
@@ -201,16 +172,15 @@ void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics
 
 // A source that names the item is an Error through the impl being written; it must still be
 // `'static` to be returned as one.
-void insert_source_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
-                         const Field& source) {
-  static const ErrorTemplate BOUND("std::error::Error + 'static");
+void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Field& source) {
+  static const Template BOUND("::core::error::Error + 'static");
   static const Template STATIC("'static");
   if (!source.contains_generic) return;
   TokenStream bound;
   if (source.names_item) {
     STATIC.emit(bound);
   } else {
-    BOUND.emit(paths.core_error, bound);
+    BOUND.emit(bound);
   }
   bounds.insert(unoptional_type(ts, *source.ty), fw::move(bound));
 }
@@ -225,44 +195,42 @@ TokenStream option_as_ref(const TokenStream& ts, const Field& source) {
 }
 
 // A transparent item forwards to its field's own `source`, which needs no `'static`.
-void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
-                              const Field& inner) {
-  static const ErrorTemplate BOUND("std::error::Error");
+void insert_transparent_bound(InferredBounds& bounds, const TokenStream& ts, const Field& inner) {
+  static const Template BOUND("::core::error::Error");
   if (!inner.contains_generic || inner.names_item) return;
   TokenStream bound;
-  BOUND.emit(paths.core_error, bound);
+  BOUND.emit(bound);
   bounds.insert(type_tokens(ts, *inner.ty), fw::move(bound));
 }
 
-void emit_error_impl(TokenStream& out, const Paths& paths, const ImplHeader& h,
-                     const TokenStream& where_clause, const TokenStream& body) {
-  static const ErrorTemplate IMPL(
+void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& where_clause,
+                     const TokenStream& body) {
+  static const Template IMPL(
       "#[allow(unused_qualifications)] #[automatically_derived] "
-      "impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #body }");
-  IMPL.emit(paths.core_error, out,
-            {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
+      "impl #impl_generics ::core::error::Error for #ident #ty_generics #where_clause { #body }");
+  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
 }
 
 void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& checks,
                         const TokenStream& body) {
-  static const ErrorTemplate METHOD(
-      "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> { "
+  static const Template METHOD(
+      "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> { "
       "use #runtime::__private::AsDynError as _; #checks #body }");
-  static const ErrorTemplate NONE(
-      "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> { "
+  static const Template NONE(
+      "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> { "
       "#checks ::core::option::Option::None }");
   if (body.empty()) {
-    NONE.emit(paths.core_error, out, {&checks});
+    NONE.emit(out, {&checks});
   } else {
-    METHOD.emit(paths.core_error, out, {&paths.runtime, &checks, &body});
+    METHOD.emit(out, {&paths.runtime, &checks, &body});
   }
 }
 
-void emit_provide_method(TokenStream& out, const Paths& paths, const TokenStream& body) {
-  static const ErrorTemplate METHOD(
-      "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) "
+void emit_provide_method(TokenStream& out, const TokenStream& body) {
+  static const Template METHOD(
+      "fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) "
       "{ #body }");
-  METHOD.emit(paths.core_error, out, {&body});
+  METHOD.emit(out, {&body});
 }
 
 TokenStream match_self(const TokenStream& arms) {
@@ -276,17 +244,15 @@ TokenStream match_self(const TokenStream& arms) {
 // source member's). The source is seen as `&dyn Error` first, as `source` sees it, so that a
 // boxed one forwards too; the unstable `provide` is then named only here, in the crate that
 // enables it, and the runtime needs none of it.
-void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
-                         bool is_option, Span z) {
-  static const ErrorTemplate OPTION(
+void emit_source_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
+  static const Template OPTION(
       "if let ::core::option::Option::Some(source) = #place { "
-      "std::error::Error::provide((&source).as_dyn_error(), #request); }");
-  static const ErrorTemplate PLAIN(
-      "std::error::Error::provide((&#place).as_dyn_error(), #request);");
+      "::core::error::Error::provide((&source).as_dyn_error(), #request); }");
+  static const Template PLAIN("::core::error::Error::provide((&#place).as_dyn_error(), #request);");
   // `request` is the provide method's parameter and stays on the call site wherever it is
   // named, so that it resolves to that parameter inside tokens spanned elsewhere.
   TokenStream request = keyword("request");
-  (is_option ? OPTION : PLAIN).emit(paths.core_error, out, {&place, &request}, z);
+  (is_option ? OPTION : PLAIN).emit(out, {&place, &request}, z);
 }
 
 // Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on

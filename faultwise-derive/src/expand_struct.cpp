@@ -20,23 +20,21 @@ TokenStream self_member(const Member& m, bool by_ref, Span span = syntax::CALL_S
   return out;
 }
 
-TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const Struct& s,
-                               InferredBounds& bounds) {
+TokenStream struct_source_body(const TokenStream& ts, const Struct& s, InferredBounds& bounds) {
   TokenStream out;
   if (s.attrs.transparent) {
-    static const ErrorTemplate FORWARD(
-        "std::error::Error::source((&&self.#member).as_dyn_error())");
+    static const Template FORWARD("::core::error::Error::source((&&self.#member).as_dyn_error())");
     const Field& inner = field_at(s.fields, 0);
-    insert_transparent_bound(bounds, paths, ts, inner);
+    insert_transparent_bound(bounds, ts, inner);
     TokenStream member = member_tokens(inner.member);
-    FORWARD.emit(paths.core_error, out, {&member}, s.attrs.transparent->span);
+    FORWARD.emit(out, {&member}, s.attrs.transparent->span);
     return out;
   }
   const Field* source = source_field(s.fields);
   if (source == nullptr) return out;
   static const Template DYN_ERROR("(&#place #as_ref).as_dyn_error()");
   static const Template SOME("::core::option::Option::Some(#dyn_error)");
-  insert_source_bound(bounds, paths, ts, *source);
+  insert_source_bound(bounds, ts, *source);
   TokenStream as_ref = option_as_ref(ts, *source);
   Span z = source_span(ts, *source);
   // A reference to the field either way: `&self.m`, or `self.m.as_ref()?` of an Option.
@@ -68,7 +66,7 @@ TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const
   }
   Span z = member_span(source->member);
   TokenStream source_provide;
-  emit_source_provide(source_provide, paths, self_member(source->member, true, z),
+  emit_source_provide(source_provide, self_member(source->member, true, z),
                       type_is_option(ts, *source->ty), z);
   return provide_with_source(paths, location_provide, source_provide, self_provide);
 }
@@ -131,11 +129,11 @@ void emit_struct_display_impl(TokenStream& out, const Paths& paths, const TokenS
 
 TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Options& options) {
   const TokenStream& ts = input.tokens;
-  Paths paths = paths_of(s.attrs, options);
+  Paths paths = paths_of(s.attrs);
   ImplHeader h = split_for_impl(ts, s.ident, *s.generics);
   InferredBounds error_bounds;
   TokenStream error_body;
-  TokenStream source_body = struct_source_body(paths, ts, s, error_bounds);
+  TokenStream source_body = struct_source_body(ts, s, error_bounds);
   TokenStream checks;
   if (!options.provide) checks = struct_backtrace_check(ts, s);
   if (!source_body.empty() || !checks.empty()) {
@@ -143,12 +141,12 @@ TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Option
   }
   const Field* bt = options.provide ? backtrace_field(ts, s.fields) : nullptr;
   if (bt != nullptr) {
-    emit_provide_method(error_body, paths, struct_provide_body(paths, ts, s, *bt));
+    emit_provide_method(error_body, struct_provide_body(paths, ts, s, *bt));
   }
   insert_self_bounds(error_bounds, *s.generics);
 
   TokenStream out;
-  emit_error_impl(out, paths, h, error_bounds.augment_where_clause(ts, *s.generics), error_body);
+  emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *s.generics), error_body);
   emit_struct_display_impl(out, paths, ts, s, h);
   emit_from_impl_of(out, ts, h, s.fields, h.ident);
   return out;

@@ -56,7 +56,6 @@ FaultwiseOutput run(const std::uint8_t* input, std::size_t len, std::uint32_t op
   fw::Opt<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
   if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
   fw::Options chosen;
-  chosen.core_error = (options & FAULTWISE_CORE_ERROR) != 0;
   chosen.provide = (options & FAULTWISE_NO_PROVIDE) == 0;
   fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(fw::move(*decoded), chosen));
   return hand_over(out.data(), out.size(), STATUS_OK);

@@ -27,10 +27,9 @@ struct FaultwiseOutput {
   std::uint32_t status;
 };
 
-// Bits of the entry's `options`: the derive crate's features and what its build found.
-constexpr std::uint32_t FAULTWISE_CORE_ERROR = 1;  // core-error: see fw::Options
+// Bits of the entry's `options`: what the plug-in's build found of the compiler.
 // The compiler lacks the error-request API (a stable one): no `provide`, see fw::Options.
-constexpr std::uint32_t FAULTWISE_NO_PROVIDE = 2;
+constexpr std::uint32_t FAULTWISE_NO_PROVIDE = 1;
 
 // Never throws: every C++ failure becomes a status.
 FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len,

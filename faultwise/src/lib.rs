@@ -371,19 +371,19 @@
 //!
 //! The crate is `no_std`; its default feature `std` adds the display of `Path` and `PathBuf`
 //! fields, and the feature `alloc`: sources behind `Box` and `Rc`. A `#![no_std]` crate turns
-//! `std` off and turns on `core-error`, under which the derive names the error traits
-//! `::core::error::Error` and `::core::error::Request` rather than `std::error::...`, and
-//! `alloc` if it boxes a source (the crate then needs an allocator):
+//! `std` off, and turns on `alloc` if it boxes a source (the crate then needs an allocator):
 //!
 //! ```toml
 //! [dependencies]
-//! faultwise = { version = "0.1", default-features = false, features = ["core-error", "alloc"] }
+//! faultwise = { path = "../faultwise/faultwise", default-features = false, features = ["alloc"] }
 //! ```
 //!
-//! These are std's traits under their core names, which need Rust 1.81, so a std crate in the
-//! same build, which cargo gives the same features, derives the same impls. Backtrace fields
-//! still need std: `std::backtrace::Backtrace` has no core counterpart, so a `#![no_std]` crate
-//! with one needs `extern crate std;`.
+//! Nothing else: the derive names the error traits `::core::error::Error` and
+//! `::core::error::Request` in every crate, std's traits under their core names, so std crates
+//! get the same impls and the same compiler messages as ever. The feature `core-error`, which
+//! once chose these names, is accepted and changes nothing. Backtrace fields still need std:
+//! `std::backtrace::Backtrace` has no core counterpart, so a `#![no_std]` crate with one needs
+//! `extern crate std;`.
 
 #![no_std]
 
