@@ -82,16 +82,7 @@ fn main() {
         Err(_) => None,
     };
     // Started before the C++ compiles and waited for after them, so that it costs no time.
-    let mut provide_probe = match probe::command(&out_dir) {
-        Some(command) => match spawn(
-            &command,
-            &path_join(&out_dir, "faultwise_provide_probe.log"),
-        ) {
-            Ok(child) => Some(ManuallyDrop::new(child)),
-            Err(_) => None,
-        },
-        None => None,
-    };
+    let provide_probe = probe::start(&out_dir);
     let mut failed = compile(&toolchain, &units, &objects, &logs, pipe.as_ref());
     if failed.is_some() && toolchain.clang_by_default {
         // A clang++ can fail where the system's compiler works: it takes the headers of the
@@ -134,11 +125,7 @@ fn main() {
         ));
     }
 
-    if let Some(child) = &mut provide_probe {
-        if finished(child) {
-            println!("cargo:rustc-cfg=faultwise_provide");
-        }
-    }
+    probe::report(provide_probe);
     println!("cargo:rustc-link-search=native={out_dir}");
     for lib in &toolchain.link_libs() {
         println!("cargo:rustc-link-lib={lib}");

@@ -10,10 +10,12 @@
 //! instead of breaking crates that never asked for unstable behaviour. It is asked by compiling,
 //! not by the version text, which says nothing of `RUSTC_BOOTSTRAP` and of nightlies that differ.
 
-use super::path_join;
 use super::toolchain::parts;
+use super::{finished, path_join, spawn};
 use std::env;
 use std::fs;
+use std::mem::ManuallyDrop;
+use std::process::Child;
 
 /// The probe crate: every piece of the API that derived code names, in the shapes it uses.
 const SOURCE: &str = r#"#![feature(allow_internal_unstable, error_generic_member_access)]
@@ -24,7 +26,7 @@ extern crate proc_macro;
 struct Probe {
     backtrace: Option<std::backtrace::Backtrace>,
     location: &'static core::panic::Location<'static>,
-    source: Option<Box<dyn std::error::Error + Send + Sync>>,
+    source: Option<Box<dyn core::error::Error + Send + Sync>>,
 }
 
 impl core::fmt::Display for Probe {
@@ -33,8 +35,8 @@ impl core::fmt::Display for Probe {
     }
 }
 
-impl std::error::Error for Probe {
-    fn provide<'a>(&'a self, request: &mut std::error::Request<'a>) {
+impl core::error::Error for Probe {
+    fn provide<'a>(&'a self, request: &mut core::error::Request<'a>) {
         request.provide_ref::<core::panic::Location<'static>>(self.location);
         if let Some(source) = &self.source {
             core::error::Error::provide(&**source, request);
@@ -43,10 +45,6 @@ impl std::error::Error for Probe {
             request.provide_ref::<std::backtrace::Backtrace>(backtrace);
         }
     }
-}
-
-fn core_request<'a>(error: &'a dyn core::error::Error, request: &mut core::error::Request<'a>) {
-    error.provide(request);
 }
 
 #[allow_internal_unstable(error_generic_member_access)]
@@ -71,9 +69,9 @@ const ARGS: [&str; 9] = [
     "-o",
 ];
 
-/// The command that compiles the probe, written to `out_dir`; none when it cannot be written,
+/// Starts compiling the probe, written to `out_dir`; none when it cannot be written or started,
 /// which counts as a compiler without the API.
-pub fn command(out_dir: &str) -> Option<Vec<String>> {
+pub fn start(out_dir: &str) -> Option<ManuallyDrop<Child>> {
     // The compiler and its flags, the other inputs of the answer, rebuild everything anyway.
     println!("cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP");
     let source = path_join(out_dir, "faultwise_provide_probe.rs");
@@ -96,5 +94,17 @@ pub fn command(out_dir: &str) -> Option<Vec<String>> {
             command.push(flag.to_string());
         }
     }
-    Some(command)
+    match spawn(&command, &path_join(out_dir, "faultwise_provide_probe.log")) {
+        Ok(child) => Some(ManuallyDrop::new(child)),
+        Err(_) => None,
+    }
+}
+
+/// Waits for the probe; where it compiled, the bridge is built with `faultwise_provide`.
+pub fn report(probe: Option<ManuallyDrop<Child>>) {
+    if let Some(mut child) = probe {
+        if finished(&mut child) {
+            println!("cargo:rustc-cfg=faultwise_provide");
+        }
+    }
 }
