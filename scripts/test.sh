@@ -143,7 +143,7 @@ elif [[ "$(rustc -V)" == "$("$old_rustc" -V)" ]]; then
   exit 1
 else
   RUSTC="$old_rustc" RUSTDOC="${old_rustc%rustc}rustdoc" CARGO_TARGET_DIR=target/rust-old \
-    cargo test --workspace -- --exact --skip ui --skip ui_stable
+    cargo test --workspace -- --exact --skip ui --skip ui_stable --skip ui_no_std
 fi
 
 if ((${#skipped[@]})); then

@@ -9,6 +9,8 @@
 //! call site, as the created tokens on the call-site span do. With the input token's hygiene a
 //! `self` made on a field's span would not see the `self` parameter when the field comes from a
 //! `macro_rules!` argument, and a `::core` path would start at the crate root of a 2015 crate.
+//! A copy of an input token may come back at another input token's location: it keeps its own
+//! resolution, as a field's name does where the user named the field elsewhere.
 
 use proc_macro::{
     token_stream, Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree,
@@ -23,6 +25,7 @@ const STRING: u8 = 4;
 const INTEGER: u8 = 5;
 const REF: u8 = 6;
 const TEXT: u8 = 7;
+const REF_AT: u8 = 8;
 
 /// A buffer that breaks the record format is a fault of C++: it ends the derive. Failing here,
 /// not through `Option`s, keeps the unoptimised readers free of `?` plumbing.
@@ -314,6 +317,19 @@ impl Flattened {
                         malformed();
                     }
                     self.leaves[leaf].clone()
+                }
+                REF_AT => {
+                    // The leaf's own span keeps its resolution (a field's name from another
+                    // macro); the location is where the user wrote what stands for it.
+                    let at = reader.claim(8);
+                    let leaf = reader.word(at) as usize;
+                    let location = reader.word(at + 4) as usize;
+                    if leaf >= self.leaves.len() || location >= self.spans.len() {
+                        malformed();
+                    }
+                    let mut tree = self.leaves[leaf].clone();
+                    tree.set_span(tree.span().located_at(self.spans[location]));
+                    tree
                 }
                 _ => malformed(),
             };

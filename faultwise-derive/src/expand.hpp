@@ -3,6 +3,7 @@
 
 #include "ast.hpp"
 #include "base/vec.hpp"
+#include "syntax/parse.hpp"
 
 namespace fw {
 
@@ -19,6 +20,10 @@ TokenStream derive(const syntax::DeriveInput& input, const Options& options);
 TokenStream try_expand(const syntax::DeriveInput& input, const Options& options);
 // The compile errors of `error`, then stub Error and Display impls for the item.
 TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error);
+// For an item whose parse stopped at `error`, which rustc has reported: stub Error and Display
+// impls when its head parsed, and a check that fails the build should rustc have accepted it.
+TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
+                     const syntax::Error& error);
 
 // The impls of a validated struct: Error; Display when it has a display attribute or is
 // transparent; From when a field is marked `#[from]`. Cannot fail.
@@ -31,6 +36,8 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& o
 
 // The destructuring pattern of a field list: `{}`, `{ a , b }`, or `( _0 , _1 )`.
 TokenStream fields_pat(const Vec<Field>& fields);
+// The type argument of a path type ending in `name<...>` with exactly one argument, or null.
+const syntax::Type* sole_type_argument(const TokenStream& ts, const syntax::Type& ty, Str name);
 // The type argument of a path type ending in `Option<...>` with exactly one argument, or null.
 const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty);
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);

@@ -158,11 +158,11 @@ void emit_display_arm(TokenStream& out, const TokenStream& ts, const VariantPath
 void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStream& ts,
                             const Enum& e, const ImplHeader& h) {
   static const Template IMPL(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
       "#use_as_display "
-      "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] "
+      "#[allow(unused_variables, clippy::used_underscore_binding)] "
       "match #void_deref self { #arms } } }");
   FormatterName name;
   for (const Variant& v : e.variants) name.avoid(v.fields);

@@ -14,6 +14,9 @@ namespace {
 
 // `< 'a , T , const N : usize >`: lifetimes first, as the compiler requires, then the other
 // parameters in declared order; either their declarations (defaults dropped) or their names.
+// The names close with the item's own `>`: the self type `Name<'a>` of an impl then spans the
+// user's tokens alone, and the compiler reports at it what it reports at `Name` for an item
+// without generics (a missing supertrait impl) rather than at the derive.
 TokenStream generic_list(const TokenStream& ts, const syntax::Generics& generics,
                          bool declarations) {
   TokenStream out;
@@ -37,7 +40,13 @@ TokenStream generic_list(const TokenStream& ts, const syntax::Generics& generics
   for (const syntax::GenericParam& param : generics.params) {
     if (param.kind != syntax::GenericParam::Kind::Lifetime) add(param);
   }
-  out.punct('>');
+  std::uint32_t close = generics.params.back().range.end;
+  if (close < ts.size() && ts[close].is_punct(',')) close = ts.next(close);
+  if (!declarations && close < ts.size() && ts[close].is_punct('>')) {
+    out.append(ts[close]);
+  } else {
+    out.punct('>');
+  }
   return out;
 }
 
@@ -170,6 +179,18 @@ void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics
   bounds.insert(keyword("Self"), Trait::Display);
 }
 
+namespace {
+
+// The type that must be an error for a source of type `ty` to be one: `ty` itself, or the error
+// an `Rc` holds, which the runtime takes as the source since `Rc` is no error (`Rc<E>: Error`
+// holds for no `E`).
+const syntax::Type& error_of_source(const TokenStream& ts, const syntax::Type& ty) {
+  const syntax::Type* held = sole_type_argument(ts, ty, "Rc");
+  return held != nullptr ? *held : ty;
+}
+
+}  // namespace
+
 // A source that names the item is an Error through the impl being written; it must still be
 // `'static` to be returned as one.
 void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Field& source) {
@@ -182,7 +203,9 @@ void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Fi
   } else {
     BOUND.emit(bound);
   }
-  bounds.insert(unoptional_type(ts, *source.ty), fw::move(bound));
+  const syntax::Type* ty = type_parameter_of_option(ts, *source.ty);
+  bounds.insert(type_tokens(ts, error_of_source(ts, ty != nullptr ? *ty : *source.ty)),
+                fw::move(bound));
 }
 
 // `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
@@ -200,13 +223,16 @@ void insert_transparent_bound(InferredBounds& bounds, const TokenStream& ts, con
   if (!inner.contains_generic || inner.names_item) return;
   TokenStream bound;
   BOUND.emit(bound);
-  bounds.insert(type_tokens(ts, *inner.ty), fw::move(bound));
+  bounds.insert(type_tokens(ts, error_of_source(ts, *inner.ty)), fw::move(bound));
 }
 
+// Every generated impl allows `deprecated`, as the compiler's own derives stay silent: its header
+// and bounds name the user's item and field types, and a use of a deprecated one there draws the
+// lint where no attribute of the user's reaches (the item's own `#[allow]` stops at the item).
 void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& where_clause,
                      const TokenStream& body) {
   static const Template IMPL(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::error::Error for #ident #ty_generics #where_clause { #body }");
   IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
 }
@@ -234,7 +260,7 @@ void emit_provide_method(TokenStream& out, const TokenStream& body) {
 }
 
 TokenStream match_self(const TokenStream& arms) {
-  static const Template MATCH("#[allow(deprecated)] match self { #arms }");
+  static const Template MATCH("match self { #arms }");
   TokenStream out;
   MATCH.emit(out, {&arms});
   return out;
@@ -314,9 +340,9 @@ void emit_from_impl(TokenStream& out, const ImplHeader& h, const TokenStream& fr
                     const TokenStream& track_caller, const TokenStream& constructor,
                     const TokenStream& init) {
   static const Template IMPL(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::convert::From<#from> for #ident #ty_generics #where_clause { "
-      "#[allow(deprecated)] #track_caller fn from(source: #from) -> Self { #constructor #init } "
+      "#track_caller fn from(source: #from) -> Self { #constructor #init } "
       "}");
   IMPL.emit(out, {&h.impl_generics, &from_ty, &h.ident, &h.ty_generics, &h.where_clause,
                   &track_caller, &constructor, &init});

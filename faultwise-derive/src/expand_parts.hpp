@@ -84,7 +84,7 @@ void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& w
 void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& checks,
                         const TokenStream& body);
 void emit_provide_method(TokenStream& out, const TokenStream& body);
-// `#[allow(deprecated)] match self { arms }`.
+// `match self { arms }`.
 TokenStream match_self(const TokenStream& arms);
 
 // Asks the source that `place` refers to (or to whose Option) to provide, on span `z` (the

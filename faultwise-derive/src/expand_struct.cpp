@@ -94,7 +94,7 @@ TokenStream struct_display_body(const Paths& paths, const Struct& s, const Token
   }
   if (!s.attrs.display) return out;
   static const Template BODY(
-      "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self; #display");
+      "#use_as_display #[allow(unused_variables)] let Self #pat = self; #display");
   const Display& d = *s.attrs.display;
   uses = d.trait_uses;
   TokenStream use = use_as_display(paths.runtime, d.needs_as_display);
@@ -114,7 +114,7 @@ void emit_struct_display_impl(TokenStream& out, const Paths& paths, const TokenS
   TokenStream body = struct_display_body(paths, s, formatter, uses);
   if (body.empty()) return;
   static const Template IMPL(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "#[allow(clippy::used_underscore_binding)] "
       "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body } "

@@ -7,12 +7,14 @@
 // `{r#type}` becomes `{r_type}` bound to `r_type = r#type`, and `{ptr:p}` binds `ptr = *ptr`, the
 // pointer the field holds. The value is the binding's own token (binding_of), for a named field
 // its identifier as written, so that it resolves to the binding whichever macro the field's name
-// and the format string came from. A field that some placeholder shows without a spec is bound
-// through `(&var).as_display()`, wherever that placeholder stands, which lets types that display
-// only through a helper, such as paths, be named directly; its other placeholders format that
-// binding, which keeps the field's other formatting impls. Any other name is the format macro's
-// to capture, as in its own format strings; when the text comes out unchanged the literal stays
-// the user's token, so that the compiler points at a misspelt name inside it.
+// and the format string came from, located at the literal, so that a type error is reported
+// where the placeholder stands rather than at the field's declaration. A field that some
+// placeholder shows without a spec is bound through `(&var).as_display()`, wherever that
+// placeholder stands, which lets types that display only through a helper, such as paths, be named
+// directly; its other placeholders format that binding, which keeps the field's other formatting
+// impls. Any other name is the format macro's to capture, as in its own format strings; when the
+// text comes out unchanged the literal stays the user's token, so that the compiler points at a
+// misspelt name inside it.
 //
 // A name the user's own arguments already bind (`code = self.code()`) must not be bound twice,
 // so the explicit names are found first. That needs to know where each argument ends, which is
@@ -201,16 +203,15 @@ class Expansion {
         ++rest_;
         continue;
       }
-      if (!is_ascii_digit(first) && !is_ascii_letter(first) && first != '_') continue;
-      Scanned scanned = is_ascii_digit(first) ? scan_index() : scan_ident();
-      if (scanned == Scanned::Malformed) return false;
-      if (scanned == Scanned::ArgumentIndex) continue;
-      NameRef& r = refs_.back();
-      if (r.names_field() && !collect_use(r)) return false;
-      bool plain = rest_ < value_.size() && value_[rest_] == '}';  // no spec
-      if (r.names_field() && plain) {
-        if (shown_plain_.empty()) shown_plain_.assign(field_count_, 0);
-        shown_plain_[r.position] = 1;
+      if (is_ascii_digit(first) || is_ascii_letter(first) || first == '_') {
+        Scanned scanned = is_ascii_digit(first) ? scan_index() : scan_ident();
+        if (scanned == Scanned::Malformed) return false;
+        if (scanned == Scanned::Name && !scan_name(refs_.back())) return false;
+      }
+      if (rest_ < value_.size() && value_[rest_] == ':') {
+        std::size_t close = closes_.at_or_after(rest_);
+        if (close == Str::NPOS) return false;
+        scan_counts(rest_ + 1, close);
       }
     }
   }
@@ -276,6 +277,62 @@ class Expansion {
     return Scanned::Name;
   }
 
+  // Records what a placeholder's name needs; false when no `}` closes the placeholder.
+  bool scan_name(NameRef& r) {
+    if (!r.names_field()) return true;
+    if (!collect_use(r)) return false;
+    bool plain = rest_ < value_.size() && value_[rest_] == '}';  // no spec
+    if (plain) {
+      if (shown_plain_.empty()) shown_plain_.assign(field_count_, 0);
+      shown_plain_[r.position] = 1;
+    }
+    return true;
+  }
+
+  // Records the counts in the spec [at, end) that name positional fields: `N$` as a width or a
+  // precision is the format macro's positional argument N, which names field N as `{N}` does.
+  // The spec is read as the format macro reads it as far as its counts: fill and alignment,
+  // sign, `#`, `0` (where no `$` makes it the count `0$`), width, then `.` and precision.
+  void scan_counts(std::size_t at, std::size_t end) {
+    auto is = [&](std::size_t i, char c) { return i < end && value_[i] == c; };
+    auto is_align = [&](std::size_t i) { return is(i, '<') || is(i, '^') || is(i, '>'); };
+    std::size_t after_fill = at + 1;  // a fill is one character, of any length in UTF-8
+    while (after_fill < end && (static_cast<unsigned char>(value_[after_fill]) & 0xC0) == 0x80) {
+      ++after_fill;
+    }
+    if (at < end && is_align(after_fill)) {
+      at = after_fill + 1;
+    } else if (is_align(at)) {
+      ++at;
+    }
+    if (is(at, '+') || is(at, '-')) ++at;
+    if (is(at, '#')) ++at;
+    if (is(at, '0') && !is(at + 1, '$')) ++at;
+    at = scan_count(at, end);
+    if (is(at, '.')) scan_count(at + 1, end);
+  }
+
+  // A count at `at`, an integer or a name, either with `$` for an argument; records an index
+  // that names a positional field. Returns where the count ends (`at` when there is none).
+  std::size_t scan_count(std::size_t at, std::size_t end) {
+    std::size_t word = at;
+    bool digits = true;
+    while (word < end && is_ident_char(value_[word])) digits &= is_ascii_digit(value_[word++]);
+    if (word == at) return at;
+    if (word == end || value_[word] != '$') return digits ? word : at;
+    Opt<std::uint32_t> index =
+        digits ? syntax::parse_u32(value_.substr(at, word - at)) : Opt<std::uint32_t>();
+    Opt<std::uint32_t> position = index ? positions_.of_index(*index) : Opt<std::uint32_t>();
+    if (position) {
+      NameRef& r = refs_.emplace_back();
+      r.begin = static_cast<std::uint32_t>(at);
+      r.end = static_cast<std::uint32_t>(word);
+      r.position = *position;
+      r.positional = true;
+    }
+    return word + 1;
+  }
+
   // Records the trait the placeholder's spec asks of its field; false when no `}` closes the
   // placeholder.
   bool collect_use(NameRef& r) {
@@ -315,11 +372,13 @@ class Expansion {
     return fresh;
   }
 
-  // The local name a placeholder reads: a named field's own token (`var`, `r#type`), `_0` for
-  // `{0}` (and for `{00}`), else the name as written. `_0` is the derive's own token, as the
-  // binding is: on the literal's span, which is where the placeholder stands.
+  // The local name a placeholder reads: a named field's own token (`var`, `r#type`) located at
+  // the literal, `_0` for `{0}` (and for `{00}`), else the name as written. `_0` is the derive's
+  // own token, as the binding is: on the literal's span, which is where the placeholder stands.
   Token value_of(const NameRef& r) const {
-    if (r.names_field() && !r.positional) return binding_of(fields_[r.position].member);
+    if (r.names_field() && !r.positional) {
+      return syntax::located_at(binding_of(fields_[r.position].member), span_);
+    }
     Str written = value_.substr(r.begin, r.end - r.begin);
     Token ident;
     ident.kind = TokenKind::Ident;
@@ -443,15 +502,15 @@ Opt<FmtArguments> attempt(Cursor& c, FmtArguments (*strategy)(Cursor&)) {
   }
 }
 
-// Each `.name` that names a field becomes the field's binding; any other stays as written, for
-// the compiler to report where the user wrote it.
+// Each `.name` that names a field becomes the field's binding, located where the user wrote the
+// name; any other stays as written, for the compiler to report there.
 void bind_shorthand(Display& display, const Vec<Field>& fields) {
   for (std::uint32_t at : display.shorthand_names) {
     Token& name = display.args.tokens[at];
     for (const Field& field : fields) {
       const Member& m = field.member;
       if (m.named() && m.ident->raw == name.raw && m.ident->text == name.text) {
-        name = binding_of(m);
+        name = syntax::located_at(binding_of(m), name.span);
         break;
       }
     }

@@ -77,6 +77,30 @@ std::size_t fields_allowed_beside_from(const Field& from, const Field* backtrace
   return (any_backtrace ? 2 : 1) + with_location;
 }
 
+// The field that tells why a From impl cannot be derived: the first that it does not fill with
+// the source, the backtrace beside it or the caller's location (null if none).
+const Field* unfilled_beside_from(const TokenStream& ts, const Vec<Field>& fields,
+                                  const Field& from, const Field* backtrace_attr,
+                                  const Field* location) {
+  bool backtrace_filled = false;
+  for (const Field& f : fields) {
+    if (&f == &from || &f == location) continue;
+    bool backtrace = backtrace_attr ? &f == backtrace_attr : is_backtrace(ts, f);
+    if (backtrace && !backtrace_filled) {
+      backtrace_filled = true;
+      continue;
+    }
+    return &f;
+  }
+  return nullptr;
+}
+
+// A field's name and type, without its attributes and visibility.
+syntax::TokenRange declaration(const Field& f) {
+  const syntax::Field& field = *f.original;
+  return {field.ident ? *field.ident : f.ty->range.begin, f.ty->range.end};
+}
+
 // A location is a field of its own: no other role, and the one type that `From` fills with the
 // caller's location.
 void check_location_field(const TokenStream& ts, const Field& f) {
@@ -122,7 +146,18 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
   }
   if (from &&
       fields.size() > fields_allowed_beside_from(*from, backtrace, any_backtrace, location)) {
-    throw spanning(ts, from->attrs.from->range,
+    const Field* extra = unfilled_beside_from(ts, fields, *from, backtrace, location);
+    if (!extra) {
+      throw spanning(ts, from->attrs.from->range,
+                     "deriving From requires no fields other than source and backtrace");
+    }
+    // A location without its attribute is an ordinary field, which From cannot fill.
+    if (!location && type_is_location(ts, *extra->ty)) {
+      throw spanning(ts, declaration(*extra),
+                     "deriving From requires no fields other than source and backtrace; with "
+                     "#[location], From fills this field with the location of its caller");
+    }
+    throw spanning(ts, declaration(*extra),
                    "deriving From requires no fields other than source and backtrace");
   }
   const Field* examined = source ? source : from;

@@ -31,7 +31,8 @@
 //! `format!`, and placeholders may name the fields directly:
 //!
 //! - `{path}` shows the named field `path`, `{0}` the first field of a tuple struct or variant;
-//! - `{key:?}`, `{code:#x}`, `{name:>8}` and the other format specs apply to fields too;
+//! - `{key:?}`, `{code:#x}`, `{name:>8}` and the other format specs apply to fields too, and a
+//!   width or precision from a field is written `{name:>width$}` or `{0:.1$}`;
 //! - further arguments follow the string as in `format!`, and in them `.field` or `.0` at the
 //!   start of an expression means that field of the error value.
 //!
@@ -597,10 +598,22 @@ pub mod __private {
 
     /// The ways a field is shown; exactly one fits any type, so the compiler infers `Via`. A
     /// type with a `Display` of its own is shown by it, whatever it derefs to.
-    #[diagnostic::on_unimplemented(
-        message = "`{Self}` doesn't implement `std::fmt::Display`",
-        label = "`{Self}` cannot be formatted with the default formatter",
-        note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
+    #[cfg_attr(
+        feature = "std",
+        diagnostic::on_unimplemented(
+            message = "`{Self}` doesn't implement `std::fmt::Display`",
+            label = "`{Self}` cannot be formatted with the default formatter",
+            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
+        )
+    )]
+    #[cfg_attr(
+        not(feature = "std"),
+        diagnostic::on_unimplemented(
+            message = "`{Self}` doesn't implement `std::fmt::Display`",
+            label = "`{Self}` cannot be formatted with the default formatter",
+            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead",
+            note = "with the `std` feature of faultwise, a `Path` or `PathBuf` shows as its `display()`"
+        )
     )]
     pub trait Displayed<'a, Via: sealed::Via> {
         type Target: Display;

@@ -28,7 +28,7 @@ std::string expanded(std::string_view text) {
   return canon(test::expand(text));
 }
 
-const std::string A = "#[allow(unused_qualifications)] #[automatically_derived] ";
+const std::string A = "#[allow(unused_qualifications, deprecated)] #[automatically_derived] ";
 const std::string SOURCE_FN =
     "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> "
     "{ use faultwise::__private::AsDynError as _; ";
@@ -39,7 +39,7 @@ const std::string STRUCT_FMT =
     "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { ";
 const std::string ENUM_FMT =
     "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
-    "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] ";
+    "#[allow(unused_variables, clippy::used_underscore_binding)] ";
 const std::string STUB_FMT =
     "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
     "::core::unreachable!() } }";
@@ -71,7 +71,7 @@ TEST(ExpandStruct, WholeOutputs) {
       {"unit struct with a plain message", R"(#[error("oops")] struct E;)",
        A + "impl ::core::error::Error for E { } " + A + "impl ::core::fmt::Display for E " +
            STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self {} = self; "
+           "#[allow(unused_variables)] let Self {} = self; "
            "__formatter.write_str(\"oops\") } }"},
       {"tuple struct with a from field", R"(#[error("read failed: {0}")]
           struct ReadError(#[from] std::io::Error);)",
@@ -79,10 +79,10 @@ TEST(ExpandStruct, WholeOutputs) {
            "::core::option::Option::Some((& &self.0).as_dyn_error()) } } " + A +
            "impl ::core::fmt::Display for ReadError " + STRUCT_FMT +
            "use faultwise::__private::AsDisplay as _; "
-           "#[allow(unused_variables, deprecated)] let Self(_0) = self; "
+           "#[allow(unused_variables)] let Self(_0) = self; "
            "::core::write!(__formatter, \"read failed: {_0}\", _0 = (&_0).as_display()) } } " +
            A +
-           "impl ::core::convert::From<std::io::Error> for ReadError { #[allow(deprecated)] "
+           "impl ::core::convert::From<std::io::Error> for ReadError { "
            "fn from(source: std::io::Error) -> Self { ReadError { 0: source, } } }"},
       {"no display attribute: only the Error impl, an Option source",
        "struct E { source: Option<io::Error> }",
@@ -101,10 +101,10 @@ TEST(ExpandStruct, WholeOutputs) {
            "::core::error::Error::provide((& &self.source).as_dyn_error(), request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } } " +
            A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self { source, backtrace } = self; "
+           "#[allow(unused_variables)] let Self { source, backtrace } = self; "
            "__formatter.write_str(\"x\") } } " +
            A +
-           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] "
+           "impl ::core::convert::From<io::Error> for E { "
            "fn from(source: io::Error) -> Self { E { source: source, backtrace: "
            "::core::convert::From::from(std::backtrace::Backtrace::capture()), } } }"},
       {"optional from and optional backtrace",
@@ -117,7 +117,7 @@ TEST(ExpandStruct, WholeOutputs) {
            "if let ::core::option::Option::Some(backtrace) = &self.trace { "
            "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } } " +
            A +
-           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] "
+           "impl ::core::convert::From<io::Error> for E { "
            "fn from(source: io::Error) -> Self { E { "
            "source: ::core::option::Option::Some(source), "
            "trace: ::core::option::Option::Some(std::backtrace::Backtrace::capture()), } } }"},
@@ -149,7 +149,7 @@ TEST(ExpandStruct, WholeOutputs) {
            "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for E<'a, T, N> "
            "where T: Default, " +
            STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self { source, msg } = self; "
+           "#[allow(unused_variables)] let Self { source, msg } = self; "
            "__formatter.write_str(\"x\") } }"},
   });
 }
@@ -176,7 +176,7 @@ TEST(ExpandStruct, InferredBounds) {
       // `{p:p}` formats the pointer the field holds, so the field's type is the Pointer.
       {"a generic field shown as a pointer", R"(#[error("{p:p}")] struct E<T> { p: T })",
        "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Pointer " + STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self { p } = self; "
+           "#[allow(unused_variables)] let Self { p } = self; "
            "::core::write!(__formatter, \"{p:p}\", p = *p) } }"},
       {"the From impl keeps the own where clause only",
        R"(#[error("x")] struct E<T> where T: Clone { #[from] source: Wrap<T> })",
@@ -198,6 +198,16 @@ TEST(ExpandStruct, InferredBounds) {
       {"a longer path ending in the item's name may be another type",
        R"(#[error("{0}")] struct Chain<T>(other::Chain<T>);)",
        "impl<T> ::core::fmt::Display for Chain<T> where other::Chain<T> : ::core::fmt::Display {"},
+      {"the item through its module", R"(#[error("{0}")] struct Chain<T>(Box<self::Chain<T>>);)",
+       "impl<T> ::core::fmt::Display for Chain<T> {"},
+      {"a source of Self needs only 'static",
+       R"(#[error("x")] struct Chain<T> { msg: T, #[source] next: Option<Box<Self>> })",
+       "impl<T> ::core::error::Error for Chain<T> where Box<Self>: 'static, Self:"},
+      // `Rc<E>: Error` holds for no `E`: the runtime takes the error an Rc holds.
+      {"a source behind Rc", R"(#[error("x")] struct E<T> { #[source] inner: Option<Rc<T>> })",
+       "impl<T> ::core::error::Error for E<T> where T: ::core::error::Error + 'static, Self:"},
+      {"transparent over Rc", "#[error(transparent)] struct W<T>(std::rc::Rc<T>);",
+       "impl<T> ::core::error::Error for W<T> where T: ::core::error::Error, Self:"},
   });
 }
 
@@ -214,7 +224,7 @@ TEST(ExpandEnum, WholeOutputs) {
             #[error("plain")] Plain,
           })",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
-           "#[allow(deprecated)] match self { "
+           "match self { "
            "E::Io { 0: source, .. } => ::core::option::Option::Some((&source).as_dyn_error()), "
            "E::Opt { source: source, .. } => "
            "::core::option::Option::Some((&source.as_ref()?).as_dyn_error()), "
@@ -228,7 +238,7 @@ TEST(ExpandEnum, WholeOutputs) {
            "E::Other(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
            "E::Plain {} => __formatter.write_str(\"plain\"), } } } " +
            A +
-           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] "
+           "impl ::core::convert::From<io::Error> for E { "
            "fn from(source: io::Error) -> Self { E::Io { 0: source, } } }"},
       {"enum-level display reaches every variant, generic where clauses",
        R"(#[error("x")] enum E<T> where T: Clone { A(#[from] Option<Wrap<T>>), B(T) })",
@@ -237,7 +247,7 @@ TEST(ExpandEnum, WholeOutputs) {
            "Wrap<T>: ::core::error::Error + 'static, "
            "Self: ::core::fmt::Debug + ::core::fmt::Display { " +
            SOURCE_FN +
-           "#[allow(deprecated)] match self { "
+           "match self { "
            "E::A { 0: source, .. } => "
            "::core::option::Option::Some((&source.as_ref()?).as_dyn_error()), "
            "E::B { .. } => ::core::option::Option::None, } } } " +
@@ -246,7 +256,7 @@ TEST(ExpandEnum, WholeOutputs) {
            "E::B(_0) => __formatter.write_str(\"x\"), } } } " +
            A +
            "impl<T> ::core::convert::From<Wrap<T>> for E<T> where T: Clone { "
-           "#[allow(deprecated)] fn from(source: Wrap<T>) -> Self { "
+           "fn from(source: Wrap<T>) -> Self { "
            "E::A { 0: ::core::option::Option::Some(source), } } }"},
   });
 }
@@ -262,7 +272,7 @@ TEST(ExpandEnum, ProvideArms) {
             #[error("e")] Nothing,
             #[error(transparent)] Transparent(#[backtrace] Inner),
           })",
-       PROVIDE_FN + "#[allow(deprecated)] match self { "
+       PROVIDE_FN + "match self { "
                     "E::Both { backtrace: backtrace, inner: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "::core::error::Error::provide((&source).as_dyn_error(), request); "
@@ -324,14 +334,14 @@ TEST(ExpandDisplay, FormatterParameterAvoidsFieldNames) {
        "impl ::core::fmt::Display for S { #[allow(clippy::used_underscore_binding)] "
        "fn fmt(&self, __formatter__: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
        "use faultwise::__private::AsDisplay as _; "
-       "#[allow(unused_variables, deprecated)] let Self { __formatter, __formatter_ } = self; "
+       "#[allow(unused_variables)] let Self { __formatter, __formatter_ } = self; "
        "::core::write!(__formatter__, \"{__formatter}\", "
        "__formatter = (&__formatter).as_display()) } }"},
       {"any variant of an enum",
        R"(enum E { #[error(transparent)] A(io::Error), #[error("b")] B { __formatter: u8 } })",
        "impl ::core::fmt::Display for E { "
        "fn fmt(&self, __formatter_: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
-       "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+       "#[allow(unused_variables, clippy::used_underscore_binding)] match self { "
        "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter_), "
        "E::B { __formatter } => __formatter_.write_str(\"b\"), } } }"},
       {"names that only begin like it are no obstacle",
@@ -349,10 +359,10 @@ TEST(ExpandLocation, FromAndProvide) {
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
            "::core::option::Option::Some((& &self.source).as_dyn_error()) } } " + A +
            "impl ::core::fmt::Display for E " + STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self { source, at } = self; "
+           "#[allow(unused_variables)] let Self { source, at } = self; "
            "__formatter.write_str(\"x\") } } " +
            A +
-           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] #[track_caller] "
+           "impl ::core::convert::From<io::Error> for E { #[track_caller] "
            "fn from(source: io::Error) -> Self { "
            "E { source: source, at: ::core::panic::Location::caller(), } } }"},
       {"from, backtrace and location, positional",
@@ -364,7 +374,7 @@ TEST(ExpandLocation, FromAndProvide) {
            "::core::error::Error::provide((& &self.0).as_dyn_error(), request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.1); } } " +
            A +
-           "impl ::core::convert::From<Inner> for P { #[allow(deprecated)] #[track_caller] "
+           "impl ::core::convert::From<Inner> for P { #[track_caller] "
            "fn from(source: Inner) -> Self { P { 0: source, "
            "1: ::core::convert::From::from(std::backtrace::Backtrace::capture()), "
            "2: ::core::panic::Location::caller(), } } }"},
@@ -389,7 +399,7 @@ TEST(ExpandLocation, FromAndProvide) {
             #[error("d")] Alone(#[location] &'static Location<'static>),
             #[error("e")] Nothing,
           })",
-       PROVIDE_FN + "#[allow(deprecated)] match self { "
+       PROVIDE_FN + "match self { "
                     "E::Both { backtrace: backtrace, inner: source, at: location, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
@@ -699,6 +709,7 @@ TEST(ExpandSpans, LocationOnItsAttribute) {
 
 // The stubs are the derive's own code: only the name, the generics and the predicates point back
 // at the user's item, so an error inside a stub is never blamed on tokens the user did not write.
+// The self type closes with the item's own `>`, so that it spans the user's `E<T: Clone>`.
 TEST(ExpandSpans, FallbackStubsOnTheCallSiteButForTheItemsOwnTokens) {
   //                  1   5   9   13  17  21  25  29  33  37
   const char* text = "#[error] struct E<T: Clone> where T: Copy { a: T }";
@@ -706,12 +717,12 @@ TEST(ExpandSpans, FallbackStubsOnTheCallSiteButForTheItemsOwnTokens) {
   EXPECT_EQ(
       e.spans(e.find("impl"), 46),
       "impl <@0:0 T@1:19 :@1:20 Clone@1:22 > : : core : : error : : Error for@0:0 E@1:17 <@0:0 "
-      "T@1:19 > where@0:0 T@1:35 :@1:36 Copy@1:38 , for < ' workaround >@0:0 E@1:17 <@0:0 "
-      "T@1:19 > : : : core : : fmt : : Debug , {@0:0");
+      "T@1:19 >@1:27 where@0:0 T@1:35 :@1:36 Copy@1:38 , for < ' workaround >@0:0 E@1:17 <@0:0 "
+      "T@1:19 >@1:27 : : : core : : fmt : : Debug , {@0:0");
   // The Display stub interpolates the item's where clause whole, its `where` included.
   EXPECT_EQ(e.spans(e.find("impl", 1), 25),
             "impl <@0:0 T@1:19 :@1:20 Clone@1:22 > : : core : : fmt : : Display for@0:0 E@1:17 "
-            "<@0:0 T@1:19 >@0:0 where@1:29 T@1:35 :@1:36 Copy@1:38 {@0:0");
+            "<@0:0 T@1:19 >@1:27 where@1:29 T@1:35 :@1:36 Copy@1:38 {@0:0");
 }
 
 // ---- helpers ----------------------------------------------------------------------------------

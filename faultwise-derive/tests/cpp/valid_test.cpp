@@ -77,12 +77,15 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
       {"struct S { #[from] #[source] a: A }", ""},
       {"struct S { #[from] source: E, backtrace: Backtrace }", ""},
       {"struct S { #[from] a: A, #[backtrace] b: B }", ""},
+      // At the field that From cannot fill.
       {"struct S { #[from] source: E, backtrace: Backtrace, c: C }",
-       "1:12-1:13: deriving From requires no fields other than source and backtrace"},
+       "1:53-1:56: deriving From requires no fields other than source and backtrace"},
       {"struct S { #[from] #[backtrace] source: Inner, backtrace: Backtrace }",
-       "1:12-1:13: deriving From requires no fields other than source and backtrace"},
+       "1:48-1:59: deriving From requires no fields other than source and backtrace"},
       {"struct S { #[from] a: A, b: B }",
-       "1:12-1:13: deriving From requires no fields other than source and backtrace"},
+       "1:26-1:29: deriving From requires no fields other than source and backtrace"},
+      {"struct S { #[from] a: A, b: B, c: C }",
+       "1:26-1:29: deriving From requires no fields other than source and backtrace"},
       // A location field: its own role only, of its one type, and one more field for From.
       {"#[location] struct S;",
        "1:1-1:2: not expected here; the #[location] attribute belongs on a specific field"},
@@ -98,7 +101,16 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
       {"struct S(#[from] A, Backtrace, #[location] &'static Location<'static>);", ""},
       {"struct S(#[from] #[backtrace] A, #[location] &'static Location<'static>);", ""},
       {"struct S(#[from] A, #[location] &'static Location<'static>, B);",
-       "1:10-1:11: deriving From requires no fields other than source and backtrace"},
+       "1:61-1:61: deriving From requires no fields other than source and backtrace"},
+      // A location that lacks its attribute is an ordinary field to From.
+      {"struct S(#[from] A, &'static Location<'static>);",
+       "1:21-1:46: deriving From requires no fields other than source and backtrace; with "
+       "#[location], From fills this field with the location of its caller"},
+      {"struct S { #[from] a: A, at: &'static core::panic::Location<'static> }",
+       "1:26-1:68: deriving From requires no fields other than source and backtrace; with "
+       "#[location], From fills this field with the location of its caller"},
+      {"struct S(#[from] A, #[location] &'static Location<'static>, &'static Location<'static>);",
+       "1:61-1:86: deriving From requires no fields other than source and backtrace"},
       // The field's own checks come in order of the fields, before those of the whole list.
       {"struct S(#[location] A, #[from] B, #[source] C);",
        "1:22-1:22: a #[location] field must be of type &'static core::panic::Location<'static>"},
@@ -128,7 +140,7 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
       {"#[error(transparent)] enum E { V(#[location] &'static Location<'static>) }",
        "1:34-1:35: transparent variant can't contain #[location]"},
       {"enum E { #[error(\"x\")] V(#[from] A, #[location] &'static Location<'static>, B) }",
-       "1:26-1:27: deriving From requires no fields other than source and backtrace"},
+       "1:77-1:77: deriving From requires no fields other than source and backtrace"},
       {"#[error(\"x\")] enum E { #[error(transparent)] V(A) }",
        "1:1-1:2: cannot have both #[error(transparent)] and a display attribute"},
       {"#[error(transparent)] enum E { V(A), W(B, C) }",

@@ -29,7 +29,7 @@ impl Artifacts {
             .expect("the test executable is in a directory")
             .to_path_buf();
         let provide = cfg!(feature = "nightly");
-        let rlib = rlibs_newest_first(&deps, "libfaultwise-")
+        let rlib = newest_first(&deps, "libfaultwise-", ".rlib")
             .into_iter()
             .find(|rlib| writes_provide(&deps, rlib) == provide)
             .unwrap_or_else(|| {
@@ -39,6 +39,47 @@ impl Artifacts {
                 )
             });
         Artifacts { deps, rlib }
+    }
+
+    /// The same plug-in with the runtime built anew into `out` without its default features,
+    /// as `#![no_std]` crates take it: cargo builds it here with them only. The runtime is
+    /// compiled in the workspace's edition. Only the compile-fail cases need it.
+    #[allow(dead_code)]
+    pub fn without_default_features(self, out: &Path) -> Self {
+        let prefix = format!("{}faultwise_derive-", env::consts::DLL_PREFIX);
+        let derive = newest_first(&self.deps, &prefix, env::consts::DLL_SUFFIX)
+            .into_iter()
+            .next()
+            .unwrap_or_else(|| panic!("no {prefix}* in {}", self.deps.display()));
+        let source = Path::new(env!("CARGO_MANIFEST_DIR")).join("../faultwise/src/lib.rs");
+        let output = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+            .args([
+                "--edition",
+                "2021",
+                "--crate-type",
+                "rlib",
+                "--crate-name",
+                "faultwise",
+            ])
+            .arg("-L")
+            .arg(format!("dependency={}", self.deps.display()))
+            .arg("--extern")
+            .arg(format!("faultwise_derive={}", derive.display()))
+            .arg("--out-dir")
+            .arg(out)
+            .arg(source)
+            .env_remove("RUSTC_BOOTSTRAP")
+            .output()
+            .expect("rustc runs");
+        assert!(
+            output.status.success(),
+            "the runtime without default features does not build:\n{}",
+            String::from_utf8_lossy(&output.stderr)
+        );
+        Artifacts {
+            deps: self.deps,
+            rlib: out.join("libfaultwise.rlib"),
+        }
     }
 
     /// rustc set up to compile `case`, which may `use faultwise` like any dependent crate.
@@ -72,21 +113,21 @@ pub fn cases(dir: &Path) -> Vec<PathBuf> {
     cases
 }
 
-/// The `prefix*.rlib` files of `deps`, the most recently built first: builds of other
+/// The `prefix*suffix` files of `deps`, the most recently built first: builds of other
 /// configurations may sit beside this one's.
-fn rlibs_newest_first(deps: &Path, prefix: &str) -> Vec<PathBuf> {
-    let mut rlibs: Vec<_> = fs::read_dir(deps)
+fn newest_first(deps: &Path, prefix: &str, suffix: &str) -> Vec<PathBuf> {
+    let mut found: Vec<_> = fs::read_dir(deps)
         .unwrap_or_else(|e| panic!("cannot read {}: {e}", deps.display()))
         .filter_map(Result::ok)
         .filter(|entry| {
             let name = entry.file_name();
             let name = name.to_string_lossy();
-            name.starts_with(prefix) && name.ends_with(".rlib")
+            name.starts_with(prefix) && name.ends_with(suffix)
         })
         .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
         .collect();
-    rlibs.sort_by(|a, b| b.cmp(a));
-    rlibs.into_iter().map(|(_, path)| path).collect()
+    found.sort_by(|a, b| b.cmp(a));
+    found.into_iter().map(|(_, path)| path).collect()
 }
 
 /// Whether the plug-in that `rlib` was built with writes `provide`, from its expansion of an item
