@@ -54,5 +54,9 @@ void render_trait(TokenStream& out, Trait t);
 // The `write!` invocation, or the `write_str` call, that formats a display attribute into the
 // formatter parameter named `formatter`.
 void render_display(TokenStream& out, const Display& d, const TokenStream& formatter);
+// The call of a `#[error(fmt = path)]` function: `path(a, b, formatter)`, with the bindings of
+// the fields, which a pattern on `self` binds as references, then the formatter.
+void render_fmt_call(TokenStream& out, const FmtFunction& f, const Vec<Field>& fields,
+                     const TokenStream& formatter);
 
 }  // namespace fw

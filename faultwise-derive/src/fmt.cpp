@@ -163,31 +163,23 @@ enum class Scanned : std::uint8_t {
   Malformed,      // text the rewriting stops at
 };
 
-// The rewriting of one format string, in two passes: `scan` records every placeholder's name and
-// the traits fields are used with; `complete` then chooses the argument names, which needs to
+// The rewriting of one format string takes two passes: the first records every placeholder's name
+// and the traits fields are used with; the second then chooses the argument names, which needs to
 // know every name the string uses, and writes the new value and arguments.
-//
-// A placeholder keeps the name it has when the user wrote it (`{var}`); the names we make up
-// (`_0` for `{0}`, `r_type` for `{r#type}`, and a second name for a field formatted both as a
-// pointer and otherwise) must be names that nothing else in the call uses, so they step aside
-// with a `_` suffix as often as needed. A name that is no field is left to the format macro's own
-// capture of variables in scope, except `self` and the `_0` of a positional field: those are
-// bindings of the generated method, which only our own tokens are sure to see.
-class Expansion {
+
+// What the first pass finds in one format string.
+struct Placeholders {
+  Vec<NameRef> refs;                           // in order
+  SortedSet<Pair<std::uint32_t, Trait>> uses;  // (field position, trait)
+  Vec<std::uint32_t> shown_plain;  // per field position, 1 when a placeholder shows it plainly
+};
+
+// The first pass: every placeholder that names something, and how it formats its field.
+class PlaceholderScan {
  public:
-  // `value` outlives the expansion and the display it writes: a token's text or kept text.
-  Expansion(const Display& display, Str value, const Vec<Field>& fields)
-      : span_(display.fmt.span),
-        value_(value),
-        fields_(fields),
-        positions_(fields),
-        closes_(value),
-        field_count_(static_cast<std::uint32_t>(fields.size())),
-        args_(display.args),
-        comma_(ends_with_comma(display.args)) {
-    Cursor c(display.args);
-    explicit_ = explicit_named_args(c).explicit_names;
-  }
+  // `value` outlives the scan: a token's text or kept text.
+  PlaceholderScan(Str value, const PositionTable& positions, std::uint32_t field_count)
+      : value_(value), positions_(positions), closes_(value), field_count_(field_count) {}
 
   // Records the names of the whole value; false when it stops without completion. Sets
   // `saw_brace` when a `{` is seen, whether or not it completes.
@@ -206,7 +198,7 @@ class Expansion {
       if (is_ascii_digit(first) || is_ascii_letter(first) || first == '_') {
         Scanned scanned = is_ascii_digit(first) ? scan_index() : scan_ident();
         if (scanned == Scanned::Malformed) return false;
-        if (scanned == Scanned::Name && !scan_name(refs_.back())) return false;
+        if (scanned == Scanned::Name && !scan_name(found_.refs.back())) return false;
       }
       if (rest_ < value_.size() && value_[rest_] == ':') {
         std::size_t close = closes_.at_or_after(rest_);
@@ -216,36 +208,11 @@ class Expansion {
     }
   }
 
-  // Names and binds every recorded placeholder and writes the result into `display`. The literal
-  // stays the user's own token when its text is unchanged, so the compiler can point inside it.
-  void complete(Display& display) {
-    Text text;
-    std::size_t copied = 0;
-    for (const NameRef& r : refs_) {
-      text += value_.substr(copied, r.begin - copied);
-      text += argument_of(r);
-      copied = r.end;
-    }
-    text += value_.substr(copied);
-    if (text.view() != value_) {
-      TokenStream literal;
-      literal.string_literal(keep(text), span_);
-      display.fmt = literal[0];
-    }
-    display.args = fw::move(args_);
-    display.needs_as_display = as_display_;
-    display.trait_uses = fw::move(uses_);
-  }
+  Placeholders& found() { return found_; }
 
  private:
-  enum class Bound : std::uint8_t {
-    Plain,      // `name = value`
-    AsDisplay,  // `name = ( & value ) . as_display ( )`
-    Pointer,    // `name = * value`: the pointer the field holds, not the field's address
-  };
-
   NameRef& record(std::size_t begin) {
-    NameRef& r = refs_.emplace_back();
+    NameRef& r = found_.refs.emplace_back();
     r.begin = static_cast<std::uint32_t>(begin);
     r.end = static_cast<std::uint32_t>(rest_);
     return r;
@@ -283,8 +250,8 @@ class Expansion {
     if (!collect_use(r)) return false;
     bool plain = rest_ < value_.size() && value_[rest_] == '}';  // no spec
     if (plain) {
-      if (shown_plain_.empty()) shown_plain_.assign(field_count_, 0);
-      shown_plain_[r.position] = 1;
+      if (found_.shown_plain.empty()) found_.shown_plain.assign(field_count_, 0);
+      found_.shown_plain[r.position] = 1;
     }
     return true;
   }
@@ -324,7 +291,7 @@ class Expansion {
         digits ? syntax::parse_u32(value_.substr(at, word - at)) : Opt<std::uint32_t>();
     Opt<std::uint32_t> position = index ? positions_.of_index(*index) : Opt<std::uint32_t>();
     if (position) {
-      NameRef& r = refs_.emplace_back();
+      NameRef& r = found_.refs.emplace_back();
       r.begin = static_cast<std::uint32_t>(at);
       r.end = static_cast<std::uint32_t>(word);
       r.position = *position;
@@ -339,15 +306,74 @@ class Expansion {
     std::size_t close = closes_.at_or_after(rest_);
     if (close == Str::NPOS) return false;
     Trait trait = trait_of_spec(value_.substr(rest_, close - rest_));
-    uses_.insert({r.position, trait});
+    found_.uses.insert({r.position, trait});
     r.pointer = trait == Trait::Pointer;
     return true;
   }
 
+  Str value_;
+  const PositionTable& positions_;
+  CloseBraceFinder closes_;
+  std::uint32_t field_count_;
+  std::size_t rest_ = 0;
+  Placeholders found_;
+};
+
+// The second pass. A placeholder keeps the name it has when the user wrote it (`{var}`); the
+// names we make up (`_0` for `{0}`, `r_type` for `{r#type}`, and a second name for a field
+// formatted both as a pointer and otherwise) must be names that nothing else in the call uses, so
+// they step aside with a `_` suffix as often as needed. A name that is no field is left to the
+// format macro's own capture of variables in scope, except `self` and the `_0` of a positional
+// field: those are bindings of the generated method, which only our own tokens are sure to see.
+class ArgumentBinding {
+ public:
+  // `value` outlives the binding and the display it writes: a token's text or kept text.
+  ArgumentBinding(const Display& display, Str value, const Vec<Field>& fields,
+                  const PositionTable& positions, Placeholders found)
+      : span_(display.fmt.span),
+        value_(value),
+        fields_(fields),
+        positions_(positions),
+        found_(fw::move(found)),
+        field_count_(static_cast<std::uint32_t>(fields.size())),
+        args_(display.args),
+        comma_(ends_with_comma(display.args)) {
+    Cursor c(display.args);
+    explicit_ = explicit_named_args(c).explicit_names;
+  }
+
+  // Names and binds every recorded placeholder and writes the result into `display`. The literal
+  // stays the user's own token when its text is unchanged, so the compiler can point inside it.
+  void complete(Display& display) {
+    Text text;
+    std::size_t copied = 0;
+    for (const NameRef& r : found_.refs) {
+      text += value_.substr(copied, r.begin - copied);
+      text += argument_of(r);
+      copied = r.end;
+    }
+    text += value_.substr(copied);
+    if (text.view() != value_) {
+      TokenStream literal;
+      literal.string_literal(keep(text), span_);
+      display.fmt = literal[0];
+    }
+    display.args = fw::move(args_);
+    display.needs_as_display = as_display_;
+    display.trait_uses = fw::move(found_.uses);
+  }
+
+ private:
+  enum class Bound : std::uint8_t {
+    Plain,      // `name = value`
+    AsDisplay,  // `name = ( & value ) . as_display ( )`
+    Pointer,    // `name = * value`: the pointer the field holds, not the field's address
+  };
+
   // Whether the field is also formatted with a trait other than Pointer.
   bool has_value_use(std::uint32_t position) const {
-    for (auto it = uses_.lower_bound({position, Trait::Debug});
-         it != uses_.end() && it->first == position; ++it) {
+    for (auto it = found_.uses.lower_bound({position, Trait::Debug});
+         it != found_.uses.end() && it->first == position; ++it) {
       if (it->second != Trait::Pointer) return true;
     }
     return false;
@@ -358,7 +384,7 @@ class Expansion {
   Str fresh_name(Str prefix, Str name) {
     if (used_.empty()) {
       for (Str name : explicit_) used_.insert(name);
-      for (const NameRef& r : refs_) {
+      for (const NameRef& r : found_.refs) {
         Str written = value_.substr(r.begin, r.end - r.begin);
         // Raw names are no names of the format macro; they are rewritten too.
         if (!r.positional && !written.starts_with("r#")) used_.insert(written);
@@ -417,7 +443,7 @@ class Expansion {
     names_.push_back(written_name && !separate ? value.text
                      : value.raw               ? fresh_name("r_", value.text)
                                                : fresh_name("", value.text));
-    bool shown_plain = !shown_plain_.empty() && shown_plain_[r.position];
+    bool shown_plain = !found_.shown_plain.empty() && found_.shown_plain[r.position];
     bind(names_.back(), value,
          r.pointer     ? Bound::Pointer
          : shown_plain ? Bound::AsDisplay
@@ -470,24 +496,20 @@ class Expansion {
   Span span_;
   Str value_;
   const Vec<Field>& fields_;
-  PositionTable positions_;
-  CloseBraceFinder closes_;
+  const PositionTable& positions_;
+  Placeholders found_;
   SortedSet<Str> explicit_;  // names the user's own arguments bind
   SortedSet<Str> used_;      // names the call uses, once a name is made up
-  Vec<NameRef> refs_;
-  Vec<Str> names_;  // argument names, in order of first use
+  Vec<Str> names_;           // argument names, in order of first use
   // Indices into names_: of fields at position * 2 + whether it is the separate pointer argument
   // (NONE until bound), and of other names by the name as written.
   static constexpr std::uint32_t NONE = UINT32_MAX;
   std::uint32_t field_count_;
   Vec<std::uint32_t> field_args_;
-  Vec<std::uint32_t> shown_plain_;  // per field position, 1 when a placeholder shows it plainly
   SortedSet<Pair<Str, std::uint32_t>> other_args_;
   TokenStream args_;
   bool comma_;
-  SortedSet<Pair<std::uint32_t, Trait>> uses_;
   bool as_display_ = false;
-  std::size_t rest_ = 0;
 };
 
 // Runs a strategy on a fork of the cursor; the cursor moves only when it succeeds.
@@ -515,6 +537,28 @@ void bind_shorthand(Display& display, const Vec<Field>& fields) {
       }
     }
   }
+}
+
+// The end of the placeholder whose `{` is at `open` when it names one of the fields, else NPOS.
+// A raw name keeps its `r#`, as the table keys it.
+std::size_t field_placeholder_end(Str text, std::size_t open, const PositionTable& positions) {
+  Str rest = text.substr(open + 1);
+  std::size_t n = rest.starts_with("r#") ? 2 : 0;
+  while (n < rest.size() && is_ident_char(rest[n])) ++n;
+  Str name = rest.substr(0, n);
+  if (name.empty()) return Str::NPOS;
+  Opt<std::uint32_t> index = syntax::parse_u32(name);
+  bool names_field = is_ascii_digit(name[0]) ? index && positions.of_index(*index).has_value()
+                                             : positions.of_name(name).has_value();
+  if (!names_field) return Str::NPOS;
+  // The spec runs to the next brace, which must close it: stopping at any brace keeps a text of
+  // many unclosed placeholders linear.
+  std::size_t close = n;
+  if (close < rest.size() && rest[close] == ':') {
+    while (close < rest.size() && rest[close] != '}' && rest[close] != '{') ++close;
+  }
+  if (close == rest.size() || rest[close] != '}') return Str::NPOS;
+  return open + 1 + close + 1;
 }
 
 }  // namespace
@@ -612,11 +656,39 @@ void expand_shorthand(Display& display, const Vec<Field>& fields) {
   // Only a suffixed literal has no value; the formatting macro rejects it as written.
   if (!value) return;
   if (value->contains('}')) display.needs_write_macro = true;
-  Expansion expansion(display, *value, fields);
+  PositionTable positions(fields);
+  PlaceholderScan scan(*value, positions, static_cast<std::uint32_t>(fields.size()));
   bool saw_brace = false;
-  bool completed = expansion.scan(saw_brace);
+  bool completed = scan.scan(saw_brace);
   if (saw_brace) display.needs_write_macro = true;
-  if (completed) expansion.complete(display);
+  if (!completed) return;
+  ArgumentBinding binding(display, *value, fields, positions, fw::move(scan.found()));
+  binding.complete(display);
+}
+
+Display doc_display(const DocMessage& doc, const DocParagraph& paragraph,
+                    const Vec<Field>& fields) {
+  PositionTable positions(fields);
+  Str text = paragraph.text;
+  Text format;
+  for (std::size_t at = 0; at < text.size();) {
+    char ch = text[at];
+    std::size_t end = ch == '{' ? field_placeholder_end(text, at, positions) : Str::NPOS;
+    if (end != Str::NPOS) {
+      format += text.substr(at, end - at);
+      at = end;
+      continue;
+    }
+    format += ch;
+    if (ch == '{' || ch == '}') format += ch;
+    ++at;
+  }
+  Display display;
+  display.original = doc.original;
+  TokenStream literal;
+  literal.string_literal(keep(format), paragraph.span);
+  display.fmt = literal[0];
+  return display;
 }
 
 }  // namespace fw

@@ -3,8 +3,8 @@
 // then transparency, then the attributes across a field list, then each field.
 #include "valid.hpp"
 
+#include "base/sorted_set.hpp"
 #include "prop.hpp"
-#include "sorted_set.hpp"
 
 namespace fw {
 
@@ -170,8 +170,13 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
 
 void validate(const TokenStream& ts, const Field& field) {
   check_no_crate_path(ts, field.attrs);
-  if (field.attrs.display) {
-    throw spanning(ts, field.attrs.display->original->range,
+  const Attrs& a = field.attrs;
+  const Attribute* message = a.display  ? a.display->original
+                             : a.doc    ? a.doc->original
+                             : a.fmt_fn ? a.fmt_fn->original
+                                        : nullptr;
+  if (message) {
+    throw spanning(ts, message->range,
                    "not expected here; the #[error(...)] attribute belongs on top of a struct "
                    "or an enum variant");
   }
@@ -179,6 +184,9 @@ void validate(const TokenStream& ts, const Field& field) {
 
 void validate(const TokenStream& ts, const Struct& s) {
   check_non_field_attrs(ts, s.attrs);
+  if (s.attrs.doc && !s.attrs.display) {
+    throw spanning(ts, s.attrs.doc->original->range, "missing doc comment for #[error(doc)]");
+  }
   if (const Opt<Transparent>& t = s.attrs.transparent) {
     // Before the field count: a location beside the inner field is the mistake to name.
     if (const Field* f = location_field(s.fields)) {
@@ -241,11 +249,18 @@ void check_distinct_from_types(const TokenStream& ts, const Enum& e) {
 
 void validate(const TokenStream& ts, const Enum& e) {
   check_non_field_attrs(ts, e.attrs);
+  if (e.attrs.fmt_fn) {
+    throw spanning(ts, e.attrs.fmt_fn->original->range,
+                   "not expected here; the #[error(fmt = ...)] attribute belongs on top of a "
+                   "struct or an enum variant");
+  }
   bool derives_display = has_display(e);
   for (const Variant& v : e.variants) {
     validate(ts, v);
-    if (derives_display && !v.attrs.display && !v.attrs.transparent) {
-      throw spanning(ts, v.original->range, "missing #[error(\"...\")] display attribute");
+    if (derives_display && !v.attrs.display && !v.attrs.transparent && !v.attrs.fmt_fn) {
+      throw spanning(ts, v.original->range,
+                     v.attrs.doc ? Str("missing doc comment or #[error(\"...\")] display attribute")
+                                 : Str("missing #[error(\"...\")] display attribute"));
     }
   }
   check_distinct_from_types(ts, e);

@@ -148,6 +148,19 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
       {"enum E { #[error(\"x\")] V, W(A) }",
        "1:27-1:28: missing #[error(\"...\")] display attribute"},
       {"enum E { V, W(A) }", ""},
+      {"#[error(doc)] struct S;", "1:1-1:2: missing doc comment for #[error(doc)]"},
+      {"#[error(doc)] enum E { /// v\n V, W }",
+       "2:5-2:5: missing doc comment or #[error(\"...\")] display attribute"},
+      {"#[error(doc)] enum E { /// v\n V, #[error(fmt = f)] W }", ""},
+      {"#[error(fmt = f)] enum E { V }",
+       "1:1-1:2: not expected here; the #[error(fmt = ...)] attribute belongs on top of a struct "
+       "or an enum variant"},
+      {"#[error(\"x\")] struct S { #[error(doc)] a: A }",
+       "1:26-1:27: not expected here; the #[error(...)] attribute belongs on top of a struct or "
+       "an enum variant"},
+      {"#[error(\"x\")] struct S(#[error(fmt = f)] A);",
+       "1:24-1:25: not expected here; the #[error(...)] attribute belongs on top of a struct or "
+       "an enum variant"},
       {"enum E { #[error(\"x\")] V, W(#[source] A, #[source] B) }",
        "1:42-1:43: duplicate #[source] attribute"},
       {"enum E { #[error(\"x\")] V(#[from] A), W(#[from] A) }",
