@@ -574,7 +574,7 @@ TEST(ExpandWithoutProvide, TheSourceMethodChecksTheOfferedBacktraces) {
             #[error("e")] Nothing,
           })",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
-           "#[allow(deprecated)] match self { "
+           "match self { "
            "E::Both { backtrace: backtrace, .. } => { " +
            CHECK +
            "backtrace; } "
@@ -584,7 +584,7 @@ TEST(ExpandWithoutProvide, TheSourceMethodChecksTheOfferedBacktraces) {
            CHECK +
            "backtrace; } } "
            "E::Nothing { .. } => { } } "
-           "#[allow(deprecated)] match self { "
+           "match self { "
            "E::Both { inner: source, .. } => "
            "::core::option::Option::Some((&source).as_dyn_error()), "
            "E::Same { inner: source, .. } => "
