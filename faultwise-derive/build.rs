@@ -26,6 +26,9 @@ mod toolchain;
 #[path = "build/jobserver.rs"]
 mod jobserver;
 
+#[path = "build/probe.rs"]
+mod probe;
+
 use jobserver::Pipe;
 use std::env;
 use std::fs::{self, File};
@@ -91,6 +94,8 @@ fn main() {
             pipe = ManuallyDrop::new(Pipe::open(&jobserver));
         }
     }
+    // Started before the C++ compiles and waited for after them, so that it costs no time.
+    let provide_probe = probe::start(out_dir, &mut out);
     let mut failed = compile(&toolchain, &units, &objects, &logs, &pipe);
     if failed < 2 && toolchain.clang_by_default {
         // A clang++ can fail where the system's compiler works: it takes the headers of the
@@ -139,6 +144,7 @@ fn main() {
         ]);
     }
 
+    probe::report(provide_probe, &mut out);
     line(&mut out, "cargo:rustc-link-search=native=", out_dir);
     let libs = ManuallyDrop::new(toolchain.link_libs());
     let mut i = 0;
