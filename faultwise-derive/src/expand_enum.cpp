@@ -21,12 +21,16 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
                      const VariantPath& path, const Variant& v, InferredBounds& bounds) {
   if (v.attrs.transparent) {
     static const Template ARM("#ident::#variant { #member: transparent } => #forward,");
-    static const ErrorTemplate FORWARD("std::error::Error::source((&transparent).as_dyn_error())");
+    static const ErrorTemplate FORWARD("std::error::Error::source(#dyn_error)");
     const Field& inner = field_at(v.fields, 0);
     insert_transparent_bound(bounds, paths, ts, inner);
     TokenStream member = member_tokens(inner.member);
+    Span z = v.attrs.transparent->span;
+    TokenStream binding;
+    binding.ident("transparent", z);
+    TokenStream dyn_error = source_view(paths, binding, z);
     TokenStream forward;
-    FORWARD.emit(paths.core_error, forward, {}, v.attrs.transparent->span);
+    FORWARD.emit(paths.core_error, forward, {&dyn_error}, z);
     ARM.emit(out, {&path.ident, &path.variant, &member, &forward});
     return;
   }
@@ -39,13 +43,11 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
   static const Template ARM(
       "#ident::#variant { #member: source, .. } => "
       "::core::option::Option::Some(#dyn_error),");
-  static const Template DYN_ERROR("(&#source #as_ref).as_dyn_error()");
   insert_source_bound(bounds, paths, ts, *source);
   TokenStream member = member_tokens(source->member);
   TokenStream binding = keyword("source");  // on the call site, as the pattern that binds it
-  TokenStream as_ref = option_as_ref(ts, *source);
-  TokenStream dyn_error;
-  DYN_ERROR.emit(dyn_error, {&binding, &as_ref}, source_span(ts, *source));
+  binding.append_all(option_as_ref(ts, *source));
+  TokenStream dyn_error = source_view(paths, binding, source_span(ts, *source));
   ARM.emit(out, {&path.ident, &path.variant, &member, &dyn_error});
 }
 

@@ -215,6 +215,15 @@ void insert_source_bound(InferredBounds& bounds, const Paths& paths, const Token
   bounds.insert(unoptional_type(ts, *source.ty), fw::move(bound));
 }
 
+// The runtime's `Source` behind four references: method lookup strips one at a time, trying
+// the ways to view the field in their order (see the runtime's `Source`).
+TokenStream source_view(const Paths& paths, const TokenStream& reference, Span z) {
+  static const Template VIEW("(&&&&#runtime::__private::Source(#reference)).as_dyn_error()");
+  TokenStream out;
+  VIEW.emit(out, {&paths.runtime, &reference}, z);
+  return out;
+}
+
 // `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
 // returns nothing when the field holds nothing; else nothing.
 TokenStream option_as_ref(const TokenStream& ts, const Field& source) {
@@ -272,13 +281,15 @@ void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream
                          bool is_option, Span z) {
   static const ErrorTemplate OPTION(
       "if let ::core::option::Option::Some(source) = #place { "
-      "std::error::Error::provide((&source).as_dyn_error(), #request); }");
-  static const ErrorTemplate PLAIN(
-      "std::error::Error::provide((&#place).as_dyn_error(), #request);");
+      "std::error::Error::provide(#dyn_error, #request); }");
+  static const ErrorTemplate PLAIN("std::error::Error::provide(#dyn_error, #request);");
   // `request` is the provide method's parameter and stays on the call site wherever it is
   // named, so that it resolves to that parameter inside tokens spanned elsewhere.
   TokenStream request = keyword("request");
-  (is_option ? OPTION : PLAIN).emit(paths.core_error, out, {&place, &request}, z);
+  TokenStream source;
+  if (is_option) source.ident("source", z);
+  TokenStream dyn_error = source_view(paths, is_option ? source : place, z);
+  (is_option ? OPTION : PLAIN).emit(paths.core_error, out, {&place, &dyn_error, &request}, z);
 }
 
 // Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on

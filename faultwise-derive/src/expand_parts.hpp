@@ -94,6 +94,10 @@ void insert_source_bound(InferredBounds& bounds, const Paths& paths, const Token
 void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
                               const Field& inner);
 
+// `reference` (an expression of type `&Field`) viewed as `&dyn Error`, on span `z`: the error
+// that the field gives, by the first way that fits it. Needs the runtime's `AsDynError` in scope.
+TokenStream source_view(const Paths& paths, const TokenStream& reference, Span z);
+
 // `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
 // returns nothing when the field holds nothing; else nothing.
 TokenStream option_as_ref(const TokenStream& ts, const Field& source);

@@ -24,25 +24,24 @@ TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const 
                                InferredBounds& bounds) {
   TokenStream out;
   if (s.attrs.transparent) {
-    static const ErrorTemplate FORWARD(
-        "std::error::Error::source((&&self.#member).as_dyn_error())");
+    static const ErrorTemplate FORWARD("std::error::Error::source(#dyn_error)");
     const Field& inner = field_at(s.fields, 0);
     insert_transparent_bound(bounds, paths, ts, inner);
-    TokenStream member = member_tokens(inner.member);
-    FORWARD.emit(paths.core_error, out, {&member}, s.attrs.transparent->span);
+    Span z = s.attrs.transparent->span;
+    TokenStream dyn_error = source_view(paths, self_member(inner.member, true, z), z);
+    FORWARD.emit(paths.core_error, out, {&dyn_error}, z);
     return out;
   }
   const Field* source = source_field(s.fields);
   if (source == nullptr) return out;
-  static const Template DYN_ERROR("(&#place #as_ref).as_dyn_error()");
   static const Template SOME("::core::option::Option::Some(#dyn_error)");
   insert_source_bound(bounds, paths, ts, *source);
   TokenStream as_ref = option_as_ref(ts, *source);
   Span z = source_span(ts, *source);
   // A reference to the field either way: `&self.m`, or `self.m.as_ref()?` of an Option.
   TokenStream place = self_member(source->member, as_ref.empty(), z);
-  TokenStream dyn_error;
-  DYN_ERROR.emit(dyn_error, {&place, &as_ref}, z);
+  place.append_all(as_ref);
+  TokenStream dyn_error = source_view(paths, place, z);
   SOME.emit(out, {&dyn_error});
   return out;
 }
