@@ -286,10 +286,15 @@ void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream
   // `request` is the provide method's parameter and stays on the call site wherever it is
   // named, so that it resolves to that parameter inside tokens spanned elsewhere.
   TokenStream request = keyword("request");
+  if (!is_option) {
+    TokenStream dyn_error = source_view(paths, place, z);
+    PLAIN.emit(paths.core_error, out, {&dyn_error, &request}, z);
+    return;
+  }
   TokenStream source;
-  if (is_option) source.ident("source", z);
-  TokenStream dyn_error = source_view(paths, is_option ? source : place, z);
-  (is_option ? OPTION : PLAIN).emit(paths.core_error, out, {&place, &dyn_error, &request}, z);
+  source.ident("source", z);
+  TokenStream dyn_error = source_view(paths, source, z);
+  OPTION.emit(paths.core_error, out, {&place, &dyn_error, &request}, z);
 }
 
 // Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on

@@ -492,8 +492,8 @@ pub mod __private {
     #[diagnostic::on_unimplemented(
         message = "`{Self}` is not an error type",
         label = "a source must implement `std::error::Error`",
-        note = "a type that derefs to an error, such as `Box<dyn std::error::Error + Send + Sync>` \
-                or `anyhow::Error`, is a source too"
+        note = "a boxed error trait object, such as `Box<dyn std::error::Error + Send + Sync>`, \
+                is a source too"
     )]
     pub trait ErrorSource<'a, Via: sealed::Via> {
         type Dyn: ?Sized;
