@@ -22,11 +22,11 @@ Span default_member_span(const Attrs& attrs, Span fallback) {
   return attrs.span().value_or(fallback);
 }
 
-// A variant without a display of its own takes a copy of the enum's, rewritten against its own
-// fields; one without any display may take the enum's `transparent`.
+// A variant without an attribute of its own takes a copy of the enum's display, rewritten
+// against its own fields, or the enum's `transparent`; a transparent variant keeps forwarding.
 void inherit(const Attrs& from_enum, Variant& variant) {
   Attrs& attrs = variant.attrs;
-  if (!attrs.display) attrs.display = from_enum.display;
+  if (!attrs.display && !attrs.transparent) attrs.display = from_enum.display;
   if (attrs.display) {
     expand_shorthand(*attrs.display, variant.fields);
   } else if (!attrs.transparent) {

@@ -76,8 +76,9 @@ TEST(ExpandStruct, WholeOutputs) {
       {"tuple struct with a from field", R"(#[error("read failed: {0}")]
           struct ReadError(#[from] std::io::Error);)",
        A + "impl std::error::Error for ReadError { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.0).as_dyn_error()) } } " + A +
-           "impl ::core::fmt::Display for ReadError " + STRUCT_FMT +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
+           ") } } " +
+           A + "impl ::core::fmt::Display for ReadError " + STRUCT_FMT +
            "use faultwise::__private::AsDisplay as _; "
            "#[allow(unused_variables, deprecated)] let Self(_0) = self; "
            "::core::write!(__formatter, \"read failed: {_0}\", _0 = (&_0).as_display()) } } " +
@@ -87,18 +88,23 @@ TEST(ExpandStruct, WholeOutputs) {
       {"no display attribute: only the Error impl, an Option source",
        "struct E { source: Option<io::Error> }",
        A + "impl std::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((&self.source.as_ref()?).as_dyn_error()) } }"},
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(self.source.as_ref()?))."
+           "as_dyn_error()) } }"},
       {"transparent", "#[error(transparent)] struct W(Box<dyn Error>);",
        A + "impl std::error::Error for W { " + SOURCE_FN +
-           "std::error::Error::source((&&self.0).as_dyn_error()) } } " + A +
-           "impl ::core::fmt::Display for W " + STRUCT_FMT +
+           "std::error::Error::source((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()) "
+           "} } " +
+           A + "impl ::core::fmt::Display for W " + STRUCT_FMT +
            "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"from with a distinct backtrace",
        R"(#[error("x")] struct E { #[from] source: io::Error, backtrace: Backtrace })",
        A + "impl std::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.source).as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error()) } " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "std::error::Error::provide((& &self.source).as_dyn_error(), request); "
+           "std::error::Error::provide((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error(), request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } } " +
            A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
            "#[allow(unused_variables, deprecated)] let Self { source, backtrace } = self; "
@@ -110,10 +116,13 @@ TEST(ExpandStruct, WholeOutputs) {
       {"optional from and optional backtrace",
        "struct E { #[from] source: Option<io::Error>, #[backtrace] trace: Option<Backtrace> }",
        A + "impl std::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((&self.source.as_ref()?).as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(self.source.as_ref()?))."
+           "as_dyn_error()) } " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
            "if let ::core::option::Option::Some(source) = &self.source { "
-           "std::error::Error::provide((&source).as_dyn_error(), request); } "
+           "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_error(), "
+           "request); } "
            "if let ::core::option::Option::Some(backtrace) = &self.trace { "
            "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } } " +
            A +
@@ -124,15 +133,21 @@ TEST(ExpandStruct, WholeOutputs) {
       {"source that is also the backtrace forwards only",
        "struct E { #[source] #[backtrace] inner: Inner }",
        A + "impl std::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.inner).as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
+           "error()) } " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "std::error::Error::provide((& &self.inner).as_dyn_error(), request); } }"},
+           "std::error::Error::provide((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
+           "error(), request); } }"},
       {"transparent with a backtrace forwards the request to its field",
        "#[error(transparent)] struct W(#[backtrace] Inner);",
        A + "impl std::error::Error for W { " + SOURCE_FN +
-           "std::error::Error::source((&&self.0).as_dyn_error()) } " + PROVIDE_FN +
+           "std::error::Error::source((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()) "
+           "} " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "std::error::Error::provide((& &self.0).as_dyn_error(), request); } } " +
+           "std::error::Error::provide((&&&&faultwise::__private::Source(&self.0)).as_dyn_error(), "
+           "request); } } " +
            A + "impl ::core::fmt::Display for W " + STRUCT_FMT +
            "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"backtrace without a source", "struct E { backtrace: Backtrace }",
@@ -145,7 +160,10 @@ TEST(ExpandStruct, WholeOutputs) {
            "impl<'a, T: Clone, const N: usize> std::error::Error for E<'a, T, N> "
            "where T: Default, Wrap<T, N>: std::error::Error + 'static, "
            "Self: ::core::fmt::Debug + ::core::fmt::Display { " +
-           SOURCE_FN + "::core::option::Option::Some((& &self.source).as_dyn_error()) } } " + A +
+           SOURCE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error()) } } " +
+           A +
            "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for E<'a, T, N> "
            "where T: Default, " +
            STRUCT_FMT +
@@ -215,11 +233,15 @@ TEST(ExpandEnum, WholeOutputs) {
           })",
        A + "impl std::error::Error for E { " + SOURCE_FN +
            "#[allow(deprecated)] match self { "
-           "E::Io { 0: source, .. } => ::core::option::Option::Some((&source).as_dyn_error()), "
+           "E::Io { 0: source, .. } => "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source)).as_dyn_error())"
+           ", "
            "E::Opt { source: source, .. } => "
-           "::core::option::Option::Some((&source.as_ref()?).as_dyn_error()), "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source.as_ref()?)).as_"
+           "dyn_error()), "
            "E::Other { 0: transparent } => "
-           "std::error::Error::source((&transparent).as_dyn_error()), "
+           "std::error::Error::source((&&&&faultwise::__private::Source(transparent)).as_dyn_error("
+           ")), "
            "E::Plain { .. } => ::core::option::Option::None, } } } " +
            A + "impl ::core::fmt::Display for E " + ENUM_FMT +
            "match self { "
@@ -239,7 +261,8 @@ TEST(ExpandEnum, WholeOutputs) {
            SOURCE_FN +
            "#[allow(deprecated)] match self { "
            "E::A { 0: source, .. } => "
-           "::core::option::Option::Some((&source.as_ref()?).as_dyn_error()), "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source.as_ref()?)).as_"
+           "dyn_error()), "
            "E::B { .. } => ::core::option::Option::None, } } } " +
            A + "impl<T> ::core::fmt::Display for E<T> where T: Clone " + ENUM_FMT +
            "match self { E::A(_0) => __formatter.write_str(\"x\"), "
@@ -265,26 +288,30 @@ TEST(ExpandEnum, ProvideArms) {
        PROVIDE_FN + "#[allow(deprecated)] match self { "
                     "E::Both { backtrace: backtrace, inner: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
-                    "std::error::Error::provide((&source).as_dyn_error(), request); "
+                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
+                    "error(), request); "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Attributed { trace: backtrace, .. } => { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Same { inner: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "if let ::core::option::Option::Some(source) = source { "
-                    "std::error::Error::provide((&source).as_dyn_error(), request); } } "
+                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
+                    "error(), request); } } "
                     "E::Optional { trace: backtrace, .. } => { "
                     "if let ::core::option::Option::Some(backtrace) = backtrace { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
                     "E::Nothing { .. } => { } "
                     "E::Transparent { 0: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
-                    "std::error::Error::provide((&source).as_dyn_error(), request); } } }"},
+                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
+                    "error(), request); } } }"},
       // Found by its type, the backtrace is still the source field: binding it under both names
       // would not compile, so it is bound once and the source is asked to provide.
       {"a source of a backtrace type", R"(enum E { #[error("a")] V { source: Backtrace } })",
        "E::V { source: source, .. } => { use faultwise::__private::AsDynError as _; "
-       "std::error::Error::provide((&source).as_dyn_error(), request); }"},
+       "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_error(), "
+       "request); }"},
   });
 }
 
@@ -347,8 +374,9 @@ TEST(ExpandLocation, FromAndProvide) {
       {"from and a location, no provide",
        R"(#[error("x")] struct E { #[from] source: io::Error, #[location] at: &'static Location<'static> })",
        A + "impl std::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.source).as_dyn_error()) } } " + A +
-           "impl ::core::fmt::Display for E " + STRUCT_FMT +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error()) } } " +
+           A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
            "#[allow(unused_variables, deprecated)] let Self { source, at } = self; "
            "__formatter.write_str(\"x\") } } " +
            A +
@@ -358,10 +386,13 @@ TEST(ExpandLocation, FromAndProvide) {
       {"from, backtrace and location, positional",
        "struct P(#[from] Inner, Backtrace, #[location] &'static Location<'static>);",
        A + "impl std::error::Error for P { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.0).as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
+           ") } " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
            "request.provide_ref::<::core::panic::Location<'static>>(self.2); "
-           "std::error::Error::provide((& &self.0).as_dyn_error(), request); "
+           "std::error::Error::provide((&&&&faultwise::__private::Source(&self.0)).as_dyn_error(), "
+           "request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.1); } } " +
            A +
            "impl ::core::convert::From<Inner> for P { #[allow(deprecated)] #[track_caller] "
@@ -375,7 +406,8 @@ TEST(ExpandLocation, FromAndProvide) {
        "#[location] at: &'static Location<'static> }",
        PROVIDE_FN + "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(self.at); "
-                    "std::error::Error::provide((& &self.inner).as_dyn_error(), request); }"},
+                    "std::error::Error::provide((&&&&faultwise::__private::Source(&self.inner)).as_"
+                    "dyn_error(), request); }"},
       {"a variant's From",
        R"(enum E { #[error("a")] A(#[from] io::Error, #[location] &'static Location<'static>) })",
        "fn from(source: io::Error) -> Self { E::A { 0: source, "
@@ -393,7 +425,8 @@ TEST(ExpandLocation, FromAndProvide) {
                     "E::Both { backtrace: backtrace, inner: source, at: location, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
-                    "std::error::Error::provide((&source).as_dyn_error(), request); "
+                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
+                    "error(), request); "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Own { trace: backtrace, at: location, .. } => { "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
@@ -401,7 +434,8 @@ TEST(ExpandLocation, FromAndProvide) {
                     "E::Same { inner: source, at: location, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
-                    "std::error::Error::provide((&source).as_dyn_error(), request); } "
+                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
+                    "error(), request); } "
                     "E::Alone { 0: location, .. } => { "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); } "
                     "E::Nothing { .. } => { } } }"},
@@ -476,7 +510,8 @@ const char* const ITEMS_NAMING_PATHS[] = {
     "#[error] struct F<T> where T: Clone { t: T }",
 };
 
-// The path of `#[faultwise(crate = ...)]` starts every import, and nothing else changes.
+// The path of `#[faultwise(crate = ...)]` starts every import and every path into the runtime,
+// and nothing else changes.
 TEST(ExpandPaths, CratePathStartsEveryImport) {
   for (std::string_view item : ITEMS_NAMING_PATHS) {
     std::string plain = expanded(item);
@@ -484,8 +519,9 @@ TEST(ExpandPaths, CratePathStartsEveryImport) {
     EXPECT_NE(plain.find("use faultwise::__private::"), std::string::npos) << item;
     for (const char* path : {"fw", "::facade::errors", "crate::errors"}) {
       std::string attr = std::string("#[faultwise(crate = ") + path + ")] ";
-      EXPECT_EQ(expanded(attr + std::string(item)),
-                canon(replaced(plain, "use faultwise::", std::string("use ") + path + "::")))
+      EXPECT_EQ(
+          expanded(attr + std::string(item)),
+          canon(replaced(plain, "faultwise::__private::", std::string(path) + "::__private::")))
           << item;
     }
   }
@@ -561,14 +597,16 @@ TEST(ExpandSpans, TransparentStructForwardsOnTheKeyword) {
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;  // after `AsDynError as _ ;`
   std::string t = at(text, "transparent");
-  EXPECT_EQ(e.spans(body, 20), "std : : error : : Error : : source ( ( & & self .@" + t +
+  EXPECT_EQ(e.spans(body, 31), "std : : error : : Error : : source ( ( & & & &@" + t +
+                                   " faultwise@0:0 : : __private : : Source ( & self .@" + t +
                                    " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
   // Through core, the path is on the keyword all the same.
   Options core;
   core.core_error = true;
   Expanded c(text, core);
   body = c.find("AsDynError") + 4;
-  EXPECT_EQ(c.spans(body, 22), ": : core : : error : : Error : : source ( ( & & self .@" + t +
+  EXPECT_EQ(c.spans(body, 33), ": : core : : error : : Error : : source ( ( & & & &@" + t +
+                                   " faultwise@0:0 : : __private : : Source ( & self .@" + t +
                                    " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
 }
 
@@ -576,9 +614,11 @@ TEST(ExpandSpans, OptionSourceOnMemberAndSourceSpans) {
   const char* text = "struct E { #[source] cause: Option<io::Error> }";
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;
-  EXPECT_EQ(e.spans(body, 25), ": : core : : option : : Option : : Some (@0:0 ( & self .@" +
-                                   at(text, "source") + " cause . as_ref ( ?@" + at(text, "cause") +
-                                   " . as_dyn_error (@" + at(text, "source"));
+  std::string source = at(text, "source");
+  EXPECT_EQ(e.spans(body, 36), ": : core : : option : : Option : : Some (@0:0 ( & & & &@" + source +
+                                   " faultwise@0:0 : : __private : : Source ( self .@" + source +
+                                   " cause . as_ref ( ?@" + at(text, "cause") +
+                                   " . as_dyn_error (@" + source);
 }
 
 TEST(ExpandSpans, EnumArms) {
@@ -589,23 +629,25 @@ TEST(ExpandSpans, EnumArms) {
   std::string cause = at(text, "cause");
   // The pattern stays on the call site, the forwarding expression sits on the keyword.
   std::uint32_t arm = e.find("transparent");
-  EXPECT_EQ(e.spans(arm - 1, 21),
-            ": transparent = >@0:0 std : : error : : Error : : source ( ( & transparent . "
-            "as_dyn_error (@" +
-                at(text, "transparent"));
+  std::string t = at(text, "transparent");
+  EXPECT_EQ(e.spans(arm - 1, 32),
+            ": transparent = >@0:0 std : : error : : Error : : source ( ( & & & &@" + t +
+                " faultwise@0:0 : : __private : : Source ( transparent . as_dyn_error (@" + t);
   // `. as_ref ( ) ?` on the member, the matched `source` on the call site, the rest on the
   // attribute's `from`.
   std::uint32_t some = e.find("Some");
-  EXPECT_EQ(e.spans(some + 2, 10), "( &@" + at(text, "from") + " source@0:0 . as_ref ( ?@" + cause +
-                                       " . as_dyn_error (@" + at(text, "from"));
+  std::string from = at(text, "from");
+  EXPECT_EQ(e.spans(some + 2, 21),
+            "( & & & &@" + from + " faultwise@0:0 : : __private : : Source (@" + from +
+                " source@0:0 . as_ref ( ?@" + cause + " . as_dyn_error (@" + from);
   // Forwarding `provide` to an optional source: everything on the member but the matched
   // `source` and `request`.
   std::uint32_t if_let = e.find("if");
-  EXPECT_EQ(e.spans(if_let, 39),
+  EXPECT_EQ(e.spans(if_let, 50),
             "if let : : core : : option : : Option : : Some ( source =@" + cause +
-                " source@0:0 { std : : error : : Error : : provide ( ( & source . as_dyn_error ( "
-                ",@" +
-                cause + " request@0:0 ;@" + cause);
+                " source@0:0 { std : : error : : Error : : provide ( ( & & & &@" + cause +
+                " faultwise@0:0 : : __private : : Source ( source . as_dyn_error ( ,@" + cause +
+                " request@0:0 ;@" + cause);
 }
 
 // A `#[backtrace]` field that is no backtrace is reported at the reference the provide call
