@@ -106,9 +106,10 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
       {"struct S<'a> { #[source] a: Foo<'a> }",
        "1:29-1:35: non-static lifetimes are not allowed in the source of an error, because "
        "std::error::Error requires the source is dyn Error + 'static"},
-      {"struct S<'a> { #[from] a: &'a Foo }",
-       "1:27-1:31: non-static lifetimes are not allowed in the source of an error, because "
+      {"struct S<'a> { #[from] a: &'a Foo<'a> }",
+       "1:27-1:37: non-static lifetimes are not allowed in the source of an error, because "
        "std::error::Error requires the source is dyn Error + 'static"},
+      {"struct S<'a> { #[from] a: &'a Foo }", ""},
       {"struct S<'a> { source: Foo<'a> }", ""},
       // Enums: the enum, then each variant in order, then the from-types.
       {"#[source] enum E {}",
@@ -157,13 +158,15 @@ TEST(ValidRules, NonStaticLifetimeInASourceType) {
       {"Foo<T, 'a>", "1"},
       {"Foo<Bar<'a>>", "1"},
       {"Foo<'_>", "1"},
-      {"&'a Foo", "1"},
-      {"&'_ Foo", "1"},
+      {"&'a Foo<'a>", "1"},
+      {"&mut Foo<'_>", "1"},
       {"Foo<'static>", "0"},
-      {"&'static Foo", "0"},
-      // Only the reference's own lifetime, the last segment's arguments, and nothing inside
-      // other kinds of type.
-      {"&Foo<'a>", "0"},
+      // The source is what a reference refers to, not the reference.
+      {"&'a Foo", "0"},
+      {"&'_ mut Foo", "0"},
+      {"Option<&'a Foo>", "0"},
+      // Only what references refer to, the last segment's arguments, and nothing inside other
+      // kinds of type.
       {"a::Foo<'a>::Bar", "0"},
       {"Foo<Item = Bar<'a>>", "0"},
       {"Box<dyn Error + 'a>", "0"},
