@@ -89,10 +89,13 @@
 //! # Sources: `#[source]`, `#[from]` and the `source` field
 //!
 //! `Error::source` returns the field marked `#[source]`; failing that, a field named `source`.
-//! The field's type must implement `std::error::Error`, or be a standard pointer that holds an
-//! error without being one: a boxed error trait object such as `Box<dyn Error + Send + Sync>`,
-//! an `Rc` of an error or of an error trait object, or a `&mut` of either. The source is then
-//! the error it holds.
+//! The field's type must implement `std::error::Error`, or deref to an error without being one:
+//! a boxed error trait object such as `Box<dyn Error + Send + Sync>`, an `Rc` or a `&mut` of an
+//! error, or an opaque error type such as `anyhow::Error`, `eyre::Report` or your own. The
+//! source is then the error it derefs to, as `Some(&*self.field)` would give; a type that is an
+//! error itself is its own source, whatever it derefs to. A reference, `&'a T` or
+//! `&'a (dyn Error + 'static)`, gives the error it refers to, so that the source downcasts to
+//! that error's own type.
 //!
 //! `#[from]` makes the field the source as well and generates `From<FieldType>`, so that `?`
 //! converts into your error. A `#[from]` field can have no other fields beside it, except a
@@ -322,14 +325,14 @@
 //! # `#![no_std]`
 //!
 //! The crate is `no_std`; its default feature `std` adds the display of `Path` and `PathBuf`
-//! fields, and the feature `alloc`: sources behind `Box` and `Rc`. A `#![no_std]` crate turns
-//! `std` off and turns on `core-error`, under which the derive names the error traits
-//! `::core::error::Error` and `::core::error::Request` rather than `std::error::...`, and
-//! `alloc` if it boxes a source (the crate then needs an allocator):
+//! fields. A `#![no_std]` crate turns `std` off and turns on `core-error`, under which the
+//! derive names the error traits `::core::error::Error` and `::core::error::Request` rather than
+//! `std::error::...`; sources behind `Box` and `Rc` need nothing more (the feature `alloc`,
+//! which they once needed, is kept and does nothing):
 //!
 //! ```toml
 //! [dependencies]
-//! faultwise = { version = "0.1", default-features = false, features = ["core-error", "alloc"] }
+//! faultwise = { version = "0.1", default-features = false, features = ["core-error"] }
 //! ```
 //!
 //! These are std's traits under their core names, which need Rust 1.81, so a std crate in the

@@ -3,7 +3,7 @@
 //! no other crate here does.
 //!
 //! - `no_std/`: a `#![no_std]` library with the runtime as its users take it (without `std`,
-//!   with `core-error`, and with `alloc` for its boxed source), and its tests from a std crate
+//!   with `core-error`, and without `alloc` for its boxed source), and its tests from a std crate
 //!   in the same build; beside it, the runtime as a `#![no_std]` crate without an allocator
 //!   takes it.
 //! - `crate_paths/`: a crate that has the runtime only as a renamed dependency and through a
