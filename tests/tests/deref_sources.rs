@@ -193,10 +193,12 @@ fn a_reference_gives_the_error_it_refers_to() {
     let e = Borrowed { cause: &middle };
     assert!(e.source().unwrap().is::<Middle>());
     assert_eq!(chain(e.source().unwrap()), ["middle", "leaf"]);
-    assert!(BorrowedVariants::from(&middle as &(dyn std::error::Error + 'static))
-        .source()
-        .unwrap()
-        .is::<Middle>());
+    assert!(
+        BorrowedVariants::from(&middle as &(dyn std::error::Error + 'static))
+            .source()
+            .unwrap()
+            .is::<Middle>()
+    );
     let sized = BorrowedVariants::Sized { source: &middle };
     assert!(std::ptr::eq(
         sized.source().unwrap().downcast_ref::<Middle>().unwrap(),
