@@ -40,15 +40,14 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
     ARM.emit(out, {&path.ident, &path.variant});
     return;
   }
-  static const Template ARM(
-      "#ident::#variant { #member: source, .. } => "
-      "::core::option::Option::Some(#dyn_error),");
+  static const Template ARM("#ident::#variant { #member: source, .. } => #some,");
   insert_source_bound(bounds, paths, ts, *source);
   TokenStream member = member_tokens(source->member);
   TokenStream binding = keyword("source");  // on the call site, as the pattern that binds it
   binding.append_all(option_as_ref(ts, *source));
   TokenStream dyn_error = source_view(paths, binding, source_span(ts, *source));
-  ARM.emit(out, {&path.ident, &path.variant, &member, &dyn_error});
+  TokenStream some = some_source(ts, *source, dyn_error);
+  ARM.emit(out, {&path.ident, &path.variant, &member, &some});
 }
 
 // A variant's location, bound as `location` and offered first; both nothing without one.

@@ -224,6 +224,19 @@ TokenStream source_view(const Paths& paths, const TokenStream& reference, Span z
   return out;
 }
 
+// The path on the type's first token and the parentheses on its last: an expression spans from
+// its first token to its last, so the value returned spans the type.
+TokenStream some_source(const TokenStream& ts, const Field& source, const TokenStream& dyn_error) {
+  static const Template SOME("::core::option::Option::Some");
+  TokenStream out;
+  SOME.emit(out, {}, ts[source.ty->range.begin].span);
+  std::uint32_t args =
+      out.open_group(syntax::Delimiter::Parenthesis, ts[ts.last_tree(source.ty->range)].span);
+  out.append_all(dyn_error);
+  out.close_group(args);
+  return out;
+}
+
 // `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
 // returns nothing when the field holds nothing; else nothing.
 TokenStream option_as_ref(const TokenStream& ts, const Field& source) {

@@ -98,6 +98,10 @@ void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const 
 // that the field gives, by the first way that fits it. Needs the runtime's `AsDynError` in scope.
 TokenStream source_view(const Paths& paths, const TokenStream& reference, Span z);
 
+// `::core::option::Option::Some(#dyn_error)` spanning the source field's type, where the
+// compiler then reports a source that is not `'static`, as `source` must return.
+TokenStream some_source(const TokenStream& ts, const Field& source, const TokenStream& dyn_error);
+
 // `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
 // returns nothing when the field holds nothing; else nothing.
 TokenStream option_as_ref(const TokenStream& ts, const Field& source);

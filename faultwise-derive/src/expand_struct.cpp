@@ -34,7 +34,6 @@ TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const 
   }
   const Field* source = source_field(s.fields);
   if (source == nullptr) return out;
-  static const Template SOME("::core::option::Option::Some(#dyn_error)");
   insert_source_bound(bounds, paths, ts, *source);
   TokenStream as_ref = option_as_ref(ts, *source);
   Span z = source_span(ts, *source);
@@ -42,7 +41,7 @@ TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const 
   TokenStream place = self_member(source->member, as_ref.empty(), z);
   place.append_all(as_ref);
   TokenStream dyn_error = source_view(paths, place, z);
-  SOME.emit(out, {&dyn_error});
+  out.append_all(some_source(ts, *source, dyn_error));
   return out;
 }
 

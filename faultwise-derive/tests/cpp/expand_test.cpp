@@ -610,12 +610,15 @@ TEST(ExpandSpans, TransparentStructForwardsOnTheKeyword) {
                                    " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
 }
 
+// `Some` spans the field's type, where a source that is not `'static` is reported: its path on
+// the type's first token, its parentheses on the last.
 TEST(ExpandSpans, OptionSourceOnMemberAndSourceSpans) {
   const char* text = "struct E { #[source] cause: Option<io::Error> }";
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;
   std::string source = at(text, "source");
-  EXPECT_EQ(e.spans(body, 36), ": : core : : option : : Option : : Some (@0:0 ( & & & &@" + source +
+  EXPECT_EQ(e.spans(body, 36), ": : core : : option : : Option : : Some@" + at(text, "Option") +
+                                   " (@" + at(text, ">") + " ( & & & &@" + source +
                                    " faultwise@0:0 : : __private : : Source ( self .@" + source +
                                    " cause . as_ref ( ?@" + at(text, "cause") +
                                    " . as_dyn_error (@" + source);
