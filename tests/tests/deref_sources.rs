@@ -28,8 +28,8 @@ impl Opaque {
     }
 
     #[allow(dead_code)]
-    fn as_dyn_error(&self) -> &str {
-        "inherent"
+    fn as_dyn_error(&self) -> &(dyn std::error::Error + Send + Sync) {
+        &*self.0
     }
 }
 
@@ -187,6 +187,8 @@ enum BorrowedVariants<'a> {
     Transparent(&'static (dyn std::error::Error + Send + Sync + UnwindSafe + RefUnwindSafe)),
 }
 
+static MIDDLE: Middle = Middle(Leaf);
+
 #[test]
 fn a_reference_gives_the_error_it_refers_to() {
     let middle = Middle(Leaf);
@@ -200,13 +202,10 @@ fn a_reference_gives_the_error_it_refers_to() {
             .is::<Middle>()
     );
     let sized = BorrowedVariants::Sized { source: &middle };
-    assert!(std::ptr::eq(
-        sized.source().unwrap().downcast_ref::<Middle>().unwrap(),
-        &middle
-    ));
+    let referent = sized.source().unwrap().downcast_ref::<Middle>();
+    assert!(std::ptr::eq(referent.unwrap(), std::ptr::from_ref(&middle)));
     let optional = BorrowedVariants::Optional(Some(&middle));
     assert!(optional.source().unwrap().is::<Middle>());
-    static MIDDLE: Middle = Middle(Leaf);
     let transparent = BorrowedVariants::Transparent(&MIDDLE);
     assert_eq!(transparent.to_string(), "middle");
     assert!(transparent.source().unwrap().is::<Leaf>());
