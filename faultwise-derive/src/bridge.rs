@@ -38,11 +38,8 @@ struct FaultwiseOutput {
     status: u32,
 }
 
-/// The entry's `options` bits (`lib.hpp`), from this crate's features.
-const OPTIONS: u32 = if cfg!(feature = "core-error") { 1 } else { 0 };
-
 extern "C" {
-    fn faultwise_derive_error(input: *const u8, len: usize, options: u32) -> FaultwiseOutput;
+    fn faultwise_derive_error(input: *const u8, len: usize) -> FaultwiseOutput;
     fn faultwise_free(data: *mut u8, len: usize);
 }
 
@@ -70,8 +67,7 @@ impl Drop for Output {
 pub fn derive_error(input: TokenStream) -> TokenStream {
     let flat = Flattened::new(input);
     // SAFETY: the pointer and length describe a live buffer that C++ only reads during the call.
-    let output =
-        Output(unsafe { faultwise_derive_error(flat.buf.as_ptr(), flat.buf.len(), OPTIONS) });
+    let output = Output(unsafe { faultwise_derive_error(flat.buf.as_ptr(), flat.buf.len()) });
     match output.0.status {
         0 => flat.rebuild(output.bytes()),
         1 => {

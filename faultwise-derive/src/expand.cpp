@@ -16,19 +16,19 @@
 
 namespace fw {
 
-TokenStream derive(const syntax::DeriveInput& input, const Options& options) {
+TokenStream derive(const syntax::DeriveInput& input) {
   try {
-    return try_expand(input, options);
+    return try_expand(input);
   } catch (syntax::Error& error) {
-    return fallback(input, fw::move(error), options);
+    return fallback(input, fw::move(error));
   }
 }
 
-TokenStream try_expand(const syntax::DeriveInput& input, const Options& options) {
+TokenStream try_expand(const syntax::DeriveInput& input) {
   Input model = Input::from_syntax(input);
   validate(input, model);
-  if (model.struct_) return impl_struct(input, fw::move(*model.struct_), options);
-  if (model.enum_) return impl_enum(input, fw::move(*model.enum_), options);
+  if (model.struct_) return impl_struct(input, fw::move(*model.struct_));
+  if (model.enum_) return impl_enum(input, fw::move(*model.enum_));
   throw InternalError{};
 }
 

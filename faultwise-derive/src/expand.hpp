@@ -6,31 +6,26 @@
 
 namespace fw {
 
-// What the plug-in was built for: the derive crate's features.
-struct Options {
-  // The error traits named through `::core::error` (feature `core-error`), which crates without
-  // std reach too, rather than `std::error`.
-  bool core_error = false;
-};
-
 // The output for a parsed item; never fails: problems become compile errors and stubs.
-TokenStream derive(const syntax::DeriveInput& input, const Options& options);
+TokenStream derive(const syntax::DeriveInput& input);
 // The generated impls, or the first Error of model building or validation (thrown).
-TokenStream try_expand(const syntax::DeriveInput& input, const Options& options);
+TokenStream try_expand(const syntax::DeriveInput& input);
 // The compile errors of `error`, then stub Error and Display impls for the item.
-TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error, const Options& options);
+TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error);
 
 // The impls of a validated struct: Error; Display when it has a display attribute or is
 // transparent; From when a field is marked `#[from]`. Cannot fail.
-TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Options& options);
+TokenStream impl_struct(const syntax::DeriveInput& input, Struct s);
 // The impls of a validated enum: Error, Display when the enum displays, one From per variant
 // with a `#[from]` field. Cannot fail.
-TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& options);
+TokenStream impl_enum(const syntax::DeriveInput& input, Enum e);
 
 // Pieces shared by the struct and enum generators. `ts` is the stream the model's types index.
 
 // The destructuring pattern of a field list: `{}`, `{ a , b }`, or `( _0 , _1 )`.
 TokenStream fields_pat(const Vec<Field>& fields);
+// The type argument of a path type ending in `name<...>` with exactly one argument, or null.
+const syntax::Type* sole_type_argument(const TokenStream& ts, const syntax::Type& ty, Str name);
 // The type argument of a path type ending in `Option<...>` with exactly one argument, or null.
 const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty);
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty);

@@ -21,16 +21,16 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
                      const VariantPath& path, const Variant& v, InferredBounds& bounds) {
   if (v.attrs.transparent) {
     static const Template ARM("#ident::#variant { #member: transparent } => #forward,");
-    static const ErrorTemplate FORWARD("std::error::Error::source(#dyn_error)");
+    static const Template FORWARD("::core::error::Error::source(#dyn_error)");
     const Field& inner = field_at(v.fields, 0);
-    insert_transparent_bound(bounds, paths, ts, inner);
+    insert_transparent_bound(bounds, ts, inner);
     TokenStream member = member_tokens(inner.member);
     Span z = v.attrs.transparent->span;
     TokenStream binding;
     binding.ident("transparent", z);
     TokenStream dyn_error = source_view(paths, binding, z);
     TokenStream forward;
-    FORWARD.emit(paths.core_error, forward, {&dyn_error}, z);
+    FORWARD.emit(forward, {&dyn_error}, z);
     ARM.emit(out, {&path.ident, &path.variant, &member, &forward});
     return;
   }
@@ -41,7 +41,7 @@ void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts
     return;
   }
   static const Template ARM("#ident::#variant { #member: source, .. } => #some,");
-  insert_source_bound(bounds, paths, ts, *source);
+  insert_source_bound(bounds, ts, *source);
   TokenStream member = member_tokens(source->member);
   TokenStream binding = keyword("source");  // on the call site, as the pattern that binds it
   binding.append_all(option_as_ref(ts, *source));
@@ -133,11 +133,11 @@ void emit_display_arm(TokenStream& out, const TokenStream& ts, const VariantPath
 void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStream& ts,
                             const Enum& e, const ImplHeader& h) {
   static const Template IMPL(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
       "#use_as_display "
-      "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] "
+      "#[allow(unused_variables, clippy::used_underscore_binding)] "
       "match #void_deref self { #arms } } }");
   FormatterName name;
   for (const Variant& v : e.variants) name.avoid(v.fields);
@@ -160,10 +160,10 @@ void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStr
 
 }  // namespace
 
-TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& options) {
+TokenStream impl_enum(const syntax::DeriveInput& input, Enum e) {
   static const Template VARIANT_PATH("#ident::#variant");
   const TokenStream& ts = input.tokens;
-  Paths paths = paths_of(e.attrs, options);
+  Paths paths = paths_of(e.attrs);
   ImplHeader h = split_for_impl(ts, e.ident, *e.generics);
   InferredBounds error_bounds;
   TokenStream error_body;
@@ -179,12 +179,12 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& o
     for (const Variant& v : e.variants) {
       emit_provide_arm(arms, paths, ts, VariantPath{h.ident, single(v.ident)}, v);
     }
-    emit_provide_method(error_body, paths, match_self(arms));
+    emit_provide_method(error_body, match_self(arms));
   }
   insert_self_bounds(error_bounds, *e.generics);
 
   TokenStream out;
-  emit_error_impl(out, paths, h, error_bounds.augment_where_clause(ts, *e.generics), error_body);
+  emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *e.generics), error_body);
   if (has_display(e)) emit_enum_display_impl(out, paths, ts, e, h);
   for (const Variant& v : e.variants) {
     TokenStream variant = single(v.ident);

@@ -12,14 +12,13 @@ using syntax::Template;
 // Stubs keep the rest of the user's crate free of follow-on errors about missing impls. The
 // Error stub needs `Self: Debug` (a supertrait), stated through a higher-ranked predicate so that
 // the impl still type-checks, and is merely unusable, when the item does not implement Debug.
-TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error,
-                     const Options& options) {
-  static const ErrorTemplate ERROR_STUB(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
-      "impl #impl_generics std::error::Error for #ident #ty_generics "
+TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error) {
+  static const Template ERROR_STUB(
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
+      "impl #impl_generics ::core::error::Error for #ident #ty_generics "
       "where #predicates for<'workaround> #ident #ty_generics : ::core::fmt::Debug, { }");
   static const Template DISPLAY_STUB(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
       "::core::unreachable!() } }");
@@ -34,8 +33,7 @@ TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error,
   }
   TokenStream out;
   error.to_compile_error(out);
-  ERROR_STUB.emit(options.core_error, out,
-                  {&h.impl_generics, &h.ident, &h.ty_generics, &predicates});
+  ERROR_STUB.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &predicates});
   DISPLAY_STUB.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &h.where_clause});
   return out;
 }

@@ -25,14 +25,18 @@ TokenStream fields_pat(const Vec<Field>& fields) {
   return out;
 }
 
-const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty) {
+const syntax::Type* sole_type_argument(const TokenStream& ts, const syntax::Type& ty, Str name) {
   if (ty.kind != syntax::Type::Kind::Path || ty.path.segments.empty()) return nullptr;
   const syntax::PathSegment& last = ty.path.segments.back();
-  if (!ts[last.ident].is_keyword("Option")) return nullptr;
+  if (!ts[last.ident].is_keyword(name)) return nullptr;
   if (last.args_kind != syntax::PathSegment::Args::Angle || last.args.size() != 1) return nullptr;
   const syntax::GenericArgument& arg = last.args.front();
   if (arg.kind != syntax::GenericArgument::Kind::Type) return nullptr;
   return arg.type.empty() ? nullptr : &arg.type[0];
+}
+
+const syntax::Type* type_parameter_of_option(const TokenStream& ts, const syntax::Type& ty) {
+  return sole_type_argument(ts, ty, "Option");
 }
 
 bool type_is_option(const TokenStream& ts, const syntax::Type& ty) {

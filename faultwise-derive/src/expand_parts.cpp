@@ -14,6 +14,9 @@ namespace {
 
 // `< 'a , T , const N : usize >`: lifetimes first, as the compiler requires, then the other
 // parameters in declared order; either their declarations (defaults dropped) or their names.
+// The names close with the item's own `>`: the self type `Name<'a>` of an impl then spans the
+// user's tokens alone, and the compiler reports at it what it reports at `Name` for an item
+// without generics (a missing supertrait impl) rather than at the derive.
 TokenStream generic_list(const TokenStream& ts, const syntax::Generics& generics,
                          bool declarations) {
   TokenStream out;
@@ -37,49 +40,26 @@ TokenStream generic_list(const TokenStream& ts, const syntax::Generics& generics
   for (const syntax::GenericParam& param : generics.params) {
     if (param.kind != syntax::GenericParam::Kind::Lifetime) add(param);
   }
-  out.punct('>');
+  std::uint32_t close = generics.params.back().range.end;
+  if (close < ts.size() && ts[close].is_punct(',')) close = ts.next(close);
+  if (!declarations && close < ts.size() && ts[close].is_punct('>')) {
+    out.append(ts[close]);
+  } else {
+    out.punct('>');
+  }
   return out;
 }
 
 }  // namespace
 
-Paths paths_of(const Attrs& item, const Options& options) {
+Paths paths_of(const Attrs& item) {
   Paths paths;
   if (item.crate_path) {
     paths.runtime = item.crate_path->path;
   } else {
     paths.runtime.ident("faultwise");
   }
-  paths.core_error = options.core_error;
   return paths;
-}
-
-namespace {
-
-// Every `std::error::` of `text` as `::core::error::`: the text of a template, which lasts.
-Text with_core_error(Str text) {
-  Lasting lasting;
-  constexpr Str STD = "std::error::";
-  constexpr Str CORE = "::core::error::";
-  Text out;
-  std::size_t at = 0;
-  for (std::size_t found; (found = text.find(STD, at)) != Str::NPOS;) {
-    out += text.substr(at, found - at);
-    out += CORE;
-    at = found + STD.size();
-  }
-  out += text.substr(at);
-  return out;
-}
-
-}  // namespace
-
-ErrorTemplate::ErrorTemplate(Str text)
-    : core_text_(with_core_error(text)), std_(text), core_(core_text_.view()) {}
-
-void ErrorTemplate::emit(bool core_error, TokenStream& out,
-                         std::initializer_list<const TokenStream*> holes, Span span) const {
-  (core_error ? core_ : std_).emit(out, holes, span);
 }
 
 TokenStream single(const Token& token) {
@@ -199,20 +179,33 @@ void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics
   bounds.insert(keyword("Self"), Trait::Display);
 }
 
+namespace {
+
+// The type that must be an error for a source of type `ty` to be one: `ty` itself, or the error
+// an `Rc` holds, which the runtime takes as the source since `Rc` is no error (`Rc<E>: Error`
+// holds for no `E`).
+const syntax::Type& error_of_source(const TokenStream& ts, const syntax::Type& ty) {
+  const syntax::Type* held = sole_type_argument(ts, ty, "Rc");
+  return held != nullptr ? *held : ty;
+}
+
+}  // namespace
+
 // A source that names the item is an Error through the impl being written; it must still be
 // `'static` to be returned as one.
-void insert_source_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
-                         const Field& source) {
-  static const ErrorTemplate BOUND("std::error::Error + 'static");
+void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Field& source) {
+  static const Template BOUND("::core::error::Error + 'static");
   static const Template STATIC("'static");
   if (!source.contains_generic) return;
   TokenStream bound;
   if (source.names_item) {
     STATIC.emit(bound);
   } else {
-    BOUND.emit(paths.core_error, bound);
+    BOUND.emit(bound);
   }
-  bounds.insert(unoptional_type(ts, *source.ty), fw::move(bound));
+  const syntax::Type* ty = type_parameter_of_option(ts, *source.ty);
+  bounds.insert(type_tokens(ts, error_of_source(ts, ty != nullptr ? *ty : *source.ty)),
+                fw::move(bound));
 }
 
 // The runtime's `Source` behind four references: method lookup strips one at a time, trying
@@ -247,40 +240,41 @@ TokenStream option_as_ref(const TokenStream& ts, const Field& source) {
 }
 
 // A transparent item forwards to its field's own `source`, which needs no `'static`.
-void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
-                              const Field& inner) {
-  static const ErrorTemplate BOUND("std::error::Error");
+void insert_transparent_bound(InferredBounds& bounds, const TokenStream& ts, const Field& inner) {
+  static const Template BOUND("::core::error::Error");
   if (!inner.contains_generic || inner.names_item) return;
   TokenStream bound;
-  BOUND.emit(paths.core_error, bound);
-  bounds.insert(type_tokens(ts, *inner.ty), fw::move(bound));
+  BOUND.emit(bound);
+  bounds.insert(type_tokens(ts, error_of_source(ts, *inner.ty)), fw::move(bound));
 }
 
-void emit_error_impl(TokenStream& out, const Paths& paths, const ImplHeader& h,
-                     const TokenStream& where_clause, const TokenStream& body) {
-  static const ErrorTemplate IMPL(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
-      "impl #impl_generics std::error::Error for #ident #ty_generics #where_clause { #body }");
-  IMPL.emit(paths.core_error, out,
-            {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
+// Every generated impl allows `deprecated`, as the compiler's own derives stay silent: its header
+// and bounds name the user's item and field types, and a use of a deprecated one there draws the
+// lint where no attribute of the user's reaches (the item's own `#[allow]` stops at the item).
+void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& where_clause,
+                     const TokenStream& body) {
+  static const Template IMPL(
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
+      "impl #impl_generics ::core::error::Error for #ident #ty_generics #where_clause { #body }");
+  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
 }
 
 void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& body) {
-  static const ErrorTemplate METHOD(
-      "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> { "
+  static const Template METHOD(
+      "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> { "
       "use #runtime::__private::AsDynError as _; #body }");
-  METHOD.emit(paths.core_error, out, {&paths.runtime, &body});
+  METHOD.emit(out, {&paths.runtime, &body});
 }
 
-void emit_provide_method(TokenStream& out, const Paths& paths, const TokenStream& body) {
-  static const ErrorTemplate METHOD(
-      "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) "
+void emit_provide_method(TokenStream& out, const TokenStream& body) {
+  static const Template METHOD(
+      "fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) "
       "{ #body }");
-  METHOD.emit(paths.core_error, out, {&body});
+  METHOD.emit(out, {&body});
 }
 
 TokenStream match_self(const TokenStream& arms) {
-  static const Template MATCH("#[allow(deprecated)] match self { #arms }");
+  static const Template MATCH("match self { #arms }");
   TokenStream out;
   MATCH.emit(out, {&arms});
   return out;
@@ -292,22 +286,22 @@ TokenStream match_self(const TokenStream& arms) {
 // enables it, and the runtime needs none of it.
 void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
                          bool is_option, Span z) {
-  static const ErrorTemplate OPTION(
+  static const Template OPTION(
       "if let ::core::option::Option::Some(source) = #place { "
-      "std::error::Error::provide(#dyn_error, #request); }");
-  static const ErrorTemplate PLAIN("std::error::Error::provide(#dyn_error, #request);");
+      "::core::error::Error::provide(#dyn_error, #request); }");
+  static const Template PLAIN("::core::error::Error::provide(#dyn_error, #request);");
   // `request` is the provide method's parameter and stays on the call site wherever it is
   // named, so that it resolves to that parameter inside tokens spanned elsewhere.
   TokenStream request = keyword("request");
   if (!is_option) {
     TokenStream dyn_error = source_view(paths, place, z);
-    PLAIN.emit(paths.core_error, out, {&dyn_error, &request}, z);
+    PLAIN.emit(out, {&dyn_error, &request}, z);
     return;
   }
   TokenStream source;
   source.ident("source", z);
   TokenStream dyn_error = source_view(paths, source, z);
-  OPTION.emit(paths.core_error, out, {&place, &dyn_error, &request}, z);
+  OPTION.emit(out, {&place, &dyn_error, &request}, z);
 }
 
 // Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
@@ -352,9 +346,9 @@ void emit_from_impl(TokenStream& out, const ImplHeader& h, const TokenStream& fr
                     const TokenStream& track_caller, const TokenStream& constructor,
                     const TokenStream& init) {
   static const Template IMPL(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::convert::From<#from> for #ident #ty_generics #where_clause { "
-      "#[allow(deprecated)] #track_caller fn from(source: #from) -> Self { #constructor #init } "
+      "#track_caller fn from(source: #from) -> Self { #constructor #init } "
       "}");
   IMPL.emit(out, {&h.impl_generics, &from_ty, &h.ident, &h.ty_generics, &h.where_clause,
                   &track_caller, &constructor, &init});

@@ -18,28 +18,10 @@ namespace fw {
 struct Paths {
   // The runtime crate: `faultwise`, or the path of the item's `#[faultwise(crate = path)]`.
   TokenStream runtime;
-  // The error traits through `::core::error`, not `std::error`.
-  bool core_error = false;
 };
 
 // The paths of the item whose own attributes are `item`.
-Paths paths_of(const Attrs& item, const Options& options);
-
-// A template that names the error traits (`std::error::Error`, `std::error::Request`). It is
-// written with `std::error::`, and where the paths ask for core it is emitted with
-// `::core::error::` in its place: the same traits, reachable from crates without std.
-class ErrorTemplate {
- public:
-  // `text` outlives the template: a string literal.
-  explicit ErrorTemplate(Str text);
-  void emit(bool core_error, TokenStream& out, std::initializer_list<const TokenStream*> holes = {},
-            Span span = syntax::CALL_SITE) const;
-
- private:
-  Text core_text_;  // the text with core's paths, which core_'s tokens view
-  syntax::Template std_;
-  syntax::Template core_;
-};
+Paths paths_of(const Attrs& item);
 
 // The (field position, trait) pairs that a Display impl formats.
 using DisplayUses = SortedSet<Pair<std::uint32_t, Trait>>;
@@ -82,17 +64,15 @@ class FormatterName {
 const Field& field_at(const Vec<Field>& fields, std::uint32_t i);
 
 // Bounds for fields whose types mention a type parameter: a displayed field must implement the
-// trait it is formatted with; a source `std::error::Error + 'static`; a transparent item's field
-// `std::error::Error`. A generic item's Error impl also needs `Self : Debug + Display`.
+// trait it is formatted with; a source `::core::error::Error + 'static`; a transparent item's
+// field `::core::error::Error`. A generic item's Error impl also needs `Self : Debug + Display`.
 void insert_display_bounds(InferredBounds& bounds, const TokenStream& ts, const Vec<Field>& fields,
                            const DisplayUses& uses);
 // The uses of a transparent item: its one field, displayed.
 DisplayUses transparent_display_uses();
 void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics);
-void insert_source_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
-                         const Field& source);
-void insert_transparent_bound(InferredBounds& bounds, const Paths& paths, const TokenStream& ts,
-                              const Field& inner);
+void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Field& source);
+void insert_transparent_bound(InferredBounds& bounds, const TokenStream& ts, const Field& inner);
 
 // `reference` (an expression of type `&Field`) viewed as `&dyn Error`, on span `z`: the error
 // that the field gives, by the first way that fits it. Needs the runtime's `AsDynError` in scope.
@@ -106,11 +86,11 @@ TokenStream some_source(const TokenStream& ts, const Field& source, const TokenS
 // returns nothing when the field holds nothing; else nothing.
 TokenStream option_as_ref(const TokenStream& ts, const Field& source);
 
-void emit_error_impl(TokenStream& out, const Paths& paths, const ImplHeader& h,
-                     const TokenStream& where_clause, const TokenStream& body);
+void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& where_clause,
+                     const TokenStream& body);
 void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& body);
-void emit_provide_method(TokenStream& out, const Paths& paths, const TokenStream& body);
-// `#[allow(deprecated)] match self { arms }`.
+void emit_provide_method(TokenStream& out, const TokenStream& body);
+// `match self { arms }`.
 TokenStream match_self(const TokenStream& arms);
 
 // Asks the source that `place` refers to (or to whose Option) to provide, on span `z` (the

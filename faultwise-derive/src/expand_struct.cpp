@@ -24,17 +24,17 @@ TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const 
                                InferredBounds& bounds) {
   TokenStream out;
   if (s.attrs.transparent) {
-    static const ErrorTemplate FORWARD("std::error::Error::source(#dyn_error)");
+    static const Template FORWARD("::core::error::Error::source(#dyn_error)");
     const Field& inner = field_at(s.fields, 0);
-    insert_transparent_bound(bounds, paths, ts, inner);
+    insert_transparent_bound(bounds, ts, inner);
     Span z = s.attrs.transparent->span;
     TokenStream dyn_error = source_view(paths, self_member(inner.member, true, z), z);
-    FORWARD.emit(paths.core_error, out, {&dyn_error}, z);
+    FORWARD.emit(out, {&dyn_error}, z);
     return out;
   }
   const Field* source = source_field(s.fields);
   if (source == nullptr) return out;
-  insert_source_bound(bounds, paths, ts, *source);
+  insert_source_bound(bounds, ts, *source);
   TokenStream as_ref = option_as_ref(ts, *source);
   Span z = source_span(ts, *source);
   // A reference to the field either way: `&self.m`, or `self.m.as_ref()?` of an Option.
@@ -82,7 +82,7 @@ TokenStream struct_display_body(const Paths& paths, const Struct& s, const Token
   }
   if (!s.attrs.display) return out;
   static const Template BODY(
-      "#use_as_display #[allow(unused_variables, deprecated)] let Self #pat = self; #display");
+      "#use_as_display #[allow(unused_variables)] let Self #pat = self; #display");
   const Display& d = *s.attrs.display;
   uses = d.trait_uses;
   TokenStream use = use_as_display(paths.runtime, d.needs_as_display);
@@ -102,7 +102,7 @@ void emit_struct_display_impl(TokenStream& out, const Paths& paths, const TokenS
   TokenStream body = struct_display_body(paths, s, formatter, uses);
   if (body.empty()) return;
   static const Template IMPL(
-      "#[allow(unused_qualifications)] #[automatically_derived] "
+      "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "#[allow(clippy::used_underscore_binding)] "
       "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body } "
@@ -115,21 +115,21 @@ void emit_struct_display_impl(TokenStream& out, const Paths& paths, const TokenS
 
 }  // namespace
 
-TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Options& options) {
+TokenStream impl_struct(const syntax::DeriveInput& input, Struct s) {
   const TokenStream& ts = input.tokens;
-  Paths paths = paths_of(s.attrs, options);
+  Paths paths = paths_of(s.attrs);
   ImplHeader h = split_for_impl(ts, s.ident, *s.generics);
   InferredBounds error_bounds;
   TokenStream error_body;
   TokenStream source_body = struct_source_body(paths, ts, s, error_bounds);
   if (!source_body.empty()) emit_source_method(error_body, paths, source_body);
   if (const Field* bt = backtrace_field(ts, s.fields)) {
-    emit_provide_method(error_body, paths, struct_provide_body(paths, ts, s, *bt));
+    emit_provide_method(error_body, struct_provide_body(paths, ts, s, *bt));
   }
   insert_self_bounds(error_bounds, *s.generics);
 
   TokenStream out;
-  emit_error_impl(out, paths, h, error_bounds.augment_where_clause(ts, *s.generics), error_body);
+  emit_error_impl(out, h, error_bounds.augment_where_clause(ts, *s.generics), error_body);
   emit_struct_display_impl(out, paths, ts, s, h);
   emit_from_impl_of(out, ts, h, s.fields, h.ident);
   return out;

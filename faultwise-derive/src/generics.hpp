@@ -14,12 +14,12 @@ class ParamsInScope {
  public:
   // The type parameters of `generics`, in the item named `item`.
   ParamsInScope(const syntax::TokenStream& ts, const syntax::Generics& generics, const Token& item);
-  // The type mentions a type parameter (as a bare path, or inside the angle-bracketed type
-  // arguments of any of its path segments).
+  // The type mentions a type parameter (as a bare path or `Self`, or inside the angle-bracketed
+  // type arguments of any of its path segments, macro type fragments read through).
   bool intersects(const syntax::Type& ty) const;
-  // The type names the item itself where `intersects` looks: as `Self`, or as a path of the
-  // item's name alone (`Expr<T>`, not `other::Expr<T>`), which no type parameter shadows. The
-  // impl being written provides its own trait for such a type.
+  // The type names the item itself where `intersects` looks: as `Self`, as a path of the item's
+  // name alone (`Expr<T>`, which no type parameter shadows), or as `self::Expr<T>`; not as
+  // `other::Expr<T>`. The impl being written provides its own trait for such a type.
   bool names_item(const syntax::Type& ty) const;
 
  private:

@@ -14,7 +14,7 @@
 
 namespace fw {
 
-syntax::TokenStream derive_error(syntax::TokenStream input, const Options& options) {
+syntax::TokenStream derive_error(syntax::TokenStream input) {
   Opt<syntax::DeriveInput> parsed;
   try {
     parsed.emplace(syntax::parse_derive_input(fw::move(input)));
@@ -24,7 +24,7 @@ syntax::TokenStream derive_error(syntax::TokenStream input, const Options& optio
     e.to_compile_error(out);
     return out;
   }
-  return derive(*parsed, options);
+  return derive(*parsed);
 }
 
 }  // namespace fw
@@ -50,23 +50,20 @@ FaultwiseOutput internal_error(fw::Str message) {
                    STATUS_INTERNAL_ERROR);
 }
 
-FaultwiseOutput run(const std::uint8_t* input, std::size_t len, std::uint32_t options) {
+FaultwiseOutput run(const std::uint8_t* input, std::size_t len) {
   // All the derive builds, until its output is on the wire. The input's texts stay in `input`.
   fw::Arena arena;
   fw::Opt<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
   if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
-  fw::Options chosen;
-  chosen.core_error = (options & FAULTWISE_CORE_ERROR) != 0;
-  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(fw::move(*decoded), chosen));
+  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(fw::move(*decoded)));
   return hand_over(out.data(), out.size(), STATUS_OK);
 }
 
 }  // namespace
 
-extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len,
-                                                  std::uint32_t options) {
+extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len) {
   try {
-    return run(input, len, options);
+    return run(input, len);
   } catch (const fw::InternalError& e) {
     return internal_error(
         fw::Str::of_c_string(e.message != nullptr ? e.message : "internal error"));

@@ -14,8 +14,9 @@ use proc_macro::TokenStream;
 ///
 /// Use it as `faultwise::Error`: the generated code imports helpers from the `faultwise` crate,
 /// so the deriving crate depends on it. Nothing of faultwise appears in the type's public API.
-/// With the `core-error` feature of `faultwise` the impls name `::core::error::Error`, for
-/// `#![no_std]` crates.
+/// The impls name `::core::error::Error`, std's trait under its core name, so `#![no_std]`
+/// crates derive too: they depend on `faultwise` with `default-features = false`, and with
+/// `features = ["alloc"]` for sources behind `Box` or `Rc`.
 ///
 /// # `#[error("...", args)]`: the `Display` text
 ///

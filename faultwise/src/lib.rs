@@ -325,20 +325,20 @@
 //! # `#![no_std]`
 //!
 //! The crate is `no_std`; its default feature `std` adds the display of `Path` and `PathBuf`
-//! fields. A `#![no_std]` crate turns `std` off and turns on `core-error`, under which the
-//! derive names the error traits `::core::error::Error` and `::core::error::Request` rather than
-//! `std::error::...`; sources behind `Box` and `Rc` need nothing more (the feature `alloc`,
-//! which they once needed, is kept and does nothing):
+//! fields. A `#![no_std]` crate turns `std` off; sources behind `Box` and `Rc` need nothing
+//! more (the feature `alloc`, which they once needed, is accepted and changes nothing):
 //!
 //! ```toml
 //! [dependencies]
-//! faultwise = { version = "0.1", default-features = false, features = ["core-error"] }
+//! faultwise = { path = "../faultwise/faultwise", default-features = false }
 //! ```
 //!
-//! These are std's traits under their core names, which need Rust 1.81, so a std crate in the
-//! same build, which cargo gives the same features, derives the same impls. Backtrace fields
-//! still need std: `std::backtrace::Backtrace` has no core counterpart, so a `#![no_std]` crate
-//! with one needs `extern crate std;` (and nightly, as above).
+//! Nothing else: the derive names the error traits `::core::error::Error` and
+//! `::core::error::Request` in every crate, std's traits under their core names, so std crates
+//! get the same impls and the same compiler messages as ever. The feature `core-error`, which
+//! once chose these names, is accepted and changes nothing. Backtrace fields still need std:
+//! `std::backtrace::Backtrace` has no core counterpart, so a `#![no_std]` crate with one needs
+//! `extern crate std;` (and nightly, as above).
 
 #![no_std]
 

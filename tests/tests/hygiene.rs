@@ -145,6 +145,25 @@ pub enum FormatterVariants {
     Plain { __formatter: u8 },
 }
 
+// A module named `std` where the derive expands: the generated code names the error traits
+// through `::core`, which no module shadows.
+mod beside_std {
+    #[allow(dead_code)]
+    mod std {}
+
+    #[derive(faultwise::Error, Debug)]
+    #[error("read failed")]
+    pub struct Read(#[from] pub ::std::io::Error);
+
+    #[derive(faultwise::Error, Debug)]
+    pub enum Wrapped<E> {
+        #[error("context: {0}")]
+        Context(#[source] E),
+        #[error(transparent)]
+        Forward(E),
+    }
+}
+
 mod checks {
     use super::{Generic, GenericEnum, Kind, Named, OptionalFrom, Plain, Transparent, Tuple};
     use std::error::Error as _;
@@ -267,6 +286,19 @@ mod checks {
             super::FormatterVariants::Plain { __formatter: 4 }.to_string(),
         ];
         assert_eq!(texts, ["3", "io", "plain"]);
+    }
+
+    #[test]
+    fn a_module_named_std_takes_no_part() {
+        use super::beside_std::{Read, Wrapped};
+        let read = Read::from(io_error("disk"));
+        assert_eq!(read.source().unwrap().to_string(), "disk");
+        let context = Wrapped::Context(Read::from(io_error("disk")));
+        assert_eq!(context.to_string(), "context: read failed");
+        assert_eq!(context.source().unwrap().to_string(), "read failed");
+        let forward = Wrapped::Forward(Read::from(io_error("disk")));
+        assert_eq!(forward.to_string(), "read failed");
+        assert_eq!(forward.source().unwrap().to_string(), "disk");
     }
 
     #[cfg(feature = "nightly")]

@@ -58,6 +58,39 @@ pub enum Tree<T> {
     Branch(Either<T, Box<Self>>),
 }
 
+// The item through its own module, and as the source behind `Self`: a source needs `'static`,
+// which `Self` holds only when `T` does.
+#[derive(Error, Debug)]
+pub enum Step<T> {
+    #[error("value {0}")]
+    Value(T),
+    #[error("in ({0})")]
+    Nested(Box<self::Step<T>>),
+    #[error("shown {0:?}")]
+    Shown(Box<Self>),
+    #[error("after")]
+    After(#[from] Box<Self>),
+}
+
+#[derive(Error, Debug)]
+#[error("{msg}")]
+pub struct Link<T> {
+    msg: T,
+    #[source]
+    next: Option<Box<Self>>,
+}
+
+// Inside a function `self::Step` is the module's type, not the item, which the derive cannot
+// tell: the field gets no Display bound, and the item states the one it needs.
+fn local_step() -> String {
+    #[derive(Error, Debug)]
+    #[error("local {0}")]
+    struct Step<T>(Box<self::Step<T>>)
+    where
+        self::Step<T>: fmt::Display;
+    Step(Box::new(self::Step::Value(7))).to_string()
+}
+
 fn chain(err: &dyn std::error::Error) -> Vec<String> {
     let mut texts = vec![err.to_string()];
     let mut next = err.source();
@@ -95,4 +128,24 @@ fn recursive_sources_chain() {
 
     let failure = Failure::Context(Box::new(Failure::Base(std::io::Error::other("disk"))));
     assert_eq!(chain(&failure), ["context", "base", "disk"]);
+}
+
+#[test]
+fn the_item_by_its_module_path_and_by_self() {
+    let nested = Step::<u8>::Nested(Box::new(Step::Nested(Box::new(Step::Value(1)))));
+    assert_eq!(nested.to_string(), "in (in (value 1))");
+    let shown = Step::Shown(Box::new(Step::Value("x")));
+    assert_eq!(shown.to_string(), r#"shown Value("x")"#);
+    let after = Step::from(Box::new(Step::Value(2u8)));
+    assert_eq!(chain(&after), ["after", "value 2"]);
+    assert_eq!(local_step(), "local value 7");
+
+    let linked = Link {
+        msg: "outer",
+        next: Some(Box::new(Link {
+            msg: "inner",
+            next: None,
+        })),
+    };
+    assert_eq!(chain(&linked), ["outer", "inner"]);
 }

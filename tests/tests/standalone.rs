@@ -3,9 +3,9 @@
 //! no other crate here does.
 //!
 //! - `no_std/`: a `#![no_std]` library with the runtime as its users take it (without `std`,
-//!   with `core-error`, and without `alloc` for its boxed source), and its tests from a std crate
-//!   in the same build; beside it, the runtime as a `#![no_std]` crate without an allocator
-//!   takes it.
+//!   and without `alloc` for its boxed source), and its tests from a std crate in the same
+//!   build; beside it, the runtime as a `#![no_std]` crate without an allocator takes it, also
+//!   with the `core-error` feature, which changes nothing but is still accepted.
 //! - `crate_paths/`: a crate that has the runtime only as a renamed dependency and through a
 //!   facade that re-exports it, so that only `#[faultwise(crate = ...)]` makes it build.
 
@@ -51,11 +51,14 @@ fn no_std_library() {
 }
 
 /// Without `alloc` the runtime names no `alloc` item, so that it links no `alloc` crate, which
-/// would ask every program for an allocator.
+/// would ask every program for an allocator. `core-error`, which once named the error traits
+/// through core, is still accepted.
 #[test]
 fn runtime_without_alloc() {
-    let args = ["check", "--no-default-features", "--features", "core-error"];
-    cargo(&args, "../faultwise", "no_std");
+    for features in ["", "core-error"] {
+        let args = ["check", "--no-default-features", "--features", features];
+        cargo(&args, "../faultwise", "no_std");
+    }
 }
 
 #[test]

@@ -177,6 +177,94 @@ mod items {
     }
 }
 
+/// Deprecated error types, and types that name deprecated ones under the user's `#[allow]`: the
+/// impls name them in their headers and bounds, where no attribute of the user's reaches, and stay
+/// as silent as the compiler's own derives.
+#[deny(warnings)]
+mod deprecation {
+    use faultwise::Error;
+
+    #[deprecated]
+    #[derive(Error, Debug)]
+    #[error("old {0}")]
+    pub(crate) struct Old(pub(crate) u8);
+
+    #[deprecated]
+    #[derive(Error, Debug)]
+    #[error("old generic {0}")]
+    pub(crate) struct OldGeneric<T>(pub(crate) T, #[source] pub(crate) std::fmt::Error);
+
+    #[deprecated]
+    #[derive(Error, Debug)]
+    pub(crate) enum OldKind {
+        #[error("fmt")]
+        Fmt(#[from] std::fmt::Error),
+    }
+
+    #[allow(deprecated)]
+    #[derive(Error, Debug)]
+    pub(crate) enum UsesOld {
+        #[error("shown {0}")]
+        Shown(Old),
+        #[error("from")]
+        From(#[from] OldKind),
+        #[error(transparent)]
+        Generic(OldGeneric<u8>),
+    }
+
+    #[allow(deprecated)]
+    #[derive(Error, Debug)]
+    #[error("wrap {0}")]
+    pub(crate) struct Wrap<T>(#[from] pub(crate) OldGeneric<T>);
+
+    // Deprecated members, which the bodies bind and build.
+    #[derive(Error, Debug)]
+    pub(crate) enum Members {
+        #[deprecated]
+        #[error("gone {code}")]
+        Gone {
+            #[deprecated]
+            code: u8,
+        },
+        #[deprecated]
+        #[error("fmt")]
+        Fmt(#[from] std::fmt::Error),
+    }
+
+    #[derive(Error, Debug)]
+    #[error("field {old}")]
+    pub(crate) struct Field {
+        #[deprecated]
+        #[source]
+        pub(crate) old: std::fmt::Error,
+    }
+}
+
+#[test]
+#[allow(deprecated)]
+fn deprecated_types_draw_no_warnings() {
+    use deprecation::{Old, OldGeneric, OldKind, UsesOld, Wrap};
+    use std::error::Error as _;
+    assert_eq!(UsesOld::Shown(Old(1)).to_string(), "shown old 1");
+    let from = UsesOld::from(OldKind::from(std::fmt::Error));
+    assert!(from.source().unwrap().is::<OldKind>());
+    let generic = UsesOld::Generic(OldGeneric(2, std::fmt::Error));
+    assert_eq!(generic.to_string(), "old generic 2");
+    assert_eq!(
+        Wrap::from(OldGeneric(3, std::fmt::Error)).to_string(),
+        "wrap old generic 3"
+    );
+    let members = [
+        deprecation::Members::Gone { code: 4 },
+        deprecation::Members::from(std::fmt::Error),
+    ];
+    assert_eq!(members.map(|m| m.to_string()), ["gone 4", "fmt"]);
+    let field = deprecation::Field {
+        old: std::fmt::Error,
+    };
+    assert!(field.source().is_some());
+}
+
 /// Names of the user's that shadow `core` and the prelude: generated code must not resolve to them.
 #[deny(warnings)]
 mod shadowing {

@@ -28,18 +28,18 @@ std::string expanded(std::string_view text) {
   return canon(test::expand(text));
 }
 
-const std::string A = "#[allow(unused_qualifications)] #[automatically_derived] ";
+const std::string A = "#[allow(unused_qualifications, deprecated)] #[automatically_derived] ";
 const std::string SOURCE_FN =
-    "fn source(&self) -> ::core::option::Option<&(dyn std::error::Error + 'static)> "
+    "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> "
     "{ use faultwise::__private::AsDynError as _; ";
 const std::string PROVIDE_FN =
-    "fn provide<'_request>(&'_request self, request: &mut std::error::Request<'_request>) { ";
+    "fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) { ";
 const std::string STRUCT_FMT =
     "{ #[allow(clippy::used_underscore_binding)] "
     "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { ";
 const std::string ENUM_FMT =
     "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
-    "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] ";
+    "#[allow(unused_variables, clippy::used_underscore_binding)] ";
 const std::string STUB_FMT =
     "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
     "::core::unreachable!() } }";
@@ -69,96 +69,96 @@ void expect_fragments(const std::vector<Case>& cases) {
 TEST(ExpandStruct, WholeOutputs) {
   expect_outputs({
       {"unit struct with a plain message", R"(#[error("oops")] struct E;)",
-       A + "impl std::error::Error for E { } " + A + "impl ::core::fmt::Display for E " +
+       A + "impl ::core::error::Error for E { } " + A + "impl ::core::fmt::Display for E " +
            STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self {} = self; "
+           "#[allow(unused_variables)] let Self {} = self; "
            "__formatter.write_str(\"oops\") } }"},
       {"tuple struct with a from field", R"(#[error("read failed: {0}")]
           struct ReadError(#[from] std::io::Error);)",
-       A + "impl std::error::Error for ReadError { " + SOURCE_FN +
+       A + "impl ::core::error::Error for ReadError { " + SOURCE_FN +
            "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
            ") } } " +
            A + "impl ::core::fmt::Display for ReadError " + STRUCT_FMT +
            "use faultwise::__private::AsDisplay as _; "
-           "#[allow(unused_variables, deprecated)] let Self(_0) = self; "
+           "#[allow(unused_variables)] let Self(_0) = self; "
            "::core::write!(__formatter, \"read failed: {_0}\", _0 = (&_0).as_display()) } } " +
            A +
-           "impl ::core::convert::From<std::io::Error> for ReadError { #[allow(deprecated)] "
+           "impl ::core::convert::From<std::io::Error> for ReadError { "
            "fn from(source: std::io::Error) -> Self { ReadError { 0: source, } } }"},
       {"no display attribute: only the Error impl, an Option source",
        "struct E { source: Option<io::Error> }",
-       A + "impl std::error::Error for E { " + SOURCE_FN +
+       A + "impl ::core::error::Error for E { " + SOURCE_FN +
            "::core::option::Option::Some((&&&&faultwise::__private::Source(self.source.as_ref()?))."
            "as_dyn_error()) } }"},
       {"transparent", "#[error(transparent)] struct W(Box<dyn Error>);",
-       A + "impl std::error::Error for W { " + SOURCE_FN +
-           "std::error::Error::source((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()) "
-           "} } " +
+       A + "impl ::core::error::Error for W { " + SOURCE_FN +
+           "::core::error::Error::source((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
+           ") } } " +
            A + "impl ::core::fmt::Display for W " + STRUCT_FMT +
            "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"from with a distinct backtrace",
        R"(#[error("x")] struct E { #[from] source: io::Error, backtrace: Backtrace })",
-       A + "impl std::error::Error for E { " + SOURCE_FN +
+       A + "impl ::core::error::Error for E { " + SOURCE_FN +
            "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
            "error()) } " +
            PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "std::error::Error::provide((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
            "error(), request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } } " +
            A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self { source, backtrace } = self; "
+           "#[allow(unused_variables)] let Self { source, backtrace } = self; "
            "__formatter.write_str(\"x\") } } " +
            A +
-           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] "
+           "impl ::core::convert::From<io::Error> for E { "
            "fn from(source: io::Error) -> Self { E { source: source, backtrace: "
            "::core::convert::From::from(std::backtrace::Backtrace::capture()), } } }"},
       {"optional from and optional backtrace",
        "struct E { #[from] source: Option<io::Error>, #[backtrace] trace: Option<Backtrace> }",
-       A + "impl std::error::Error for E { " + SOURCE_FN +
+       A + "impl ::core::error::Error for E { " + SOURCE_FN +
            "::core::option::Option::Some((&&&&faultwise::__private::Source(self.source.as_ref()?))."
            "as_dyn_error()) } " +
            PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
            "if let ::core::option::Option::Some(source) = &self.source { "
-           "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_error(), "
-           "request); } "
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_error()"
+           ", request); } "
            "if let ::core::option::Option::Some(backtrace) = &self.trace { "
            "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } } " +
            A +
-           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] "
+           "impl ::core::convert::From<io::Error> for E { "
            "fn from(source: io::Error) -> Self { E { "
            "source: ::core::option::Option::Some(source), "
            "trace: ::core::option::Option::Some(std::backtrace::Backtrace::capture()), } } }"},
       {"source that is also the backtrace forwards only",
        "struct E { #[source] #[backtrace] inner: Inner }",
-       A + "impl std::error::Error for E { " + SOURCE_FN +
+       A + "impl ::core::error::Error for E { " + SOURCE_FN +
            "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
            "error()) } " +
            PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "std::error::Error::provide((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
            "error(), request); } }"},
       {"transparent with a backtrace forwards the request to its field",
        "#[error(transparent)] struct W(#[backtrace] Inner);",
-       A + "impl std::error::Error for W { " + SOURCE_FN +
-           "std::error::Error::source((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()) "
-           "} " +
+       A + "impl ::core::error::Error for W { " + SOURCE_FN +
+           "::core::error::Error::source((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
+           ") } " +
            PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "std::error::Error::provide((&&&&faultwise::__private::Source(&self.0)).as_dyn_error(), "
-           "request); } } " +
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.0)).as_dyn_error("
+           "), request); } } " +
            A + "impl ::core::fmt::Display for W " + STRUCT_FMT +
            "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"backtrace without a source", "struct E { backtrace: Backtrace }",
-       A + "impl std::error::Error for E { " + PROVIDE_FN +
+       A + "impl ::core::error::Error for E { " + PROVIDE_FN +
            "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } }"},
       {"generic source, parameters split for the impl, own where clause kept",
        R"(#[error("x")] struct E<'a, T: Clone = u8, const N: usize = 3> where T: Default,
           { #[source] source: Wrap<T, N>, msg: &'a str })",
        A +
-           "impl<'a, T: Clone, const N: usize> std::error::Error for E<'a, T, N> "
-           "where T: Default, Wrap<T, N>: std::error::Error + 'static, "
+           "impl<'a, T: Clone, const N: usize> ::core::error::Error for E<'a, T, N> "
+           "where T: Default, Wrap<T, N>: ::core::error::Error + 'static, "
            "Self: ::core::fmt::Debug + ::core::fmt::Display { " +
            SOURCE_FN +
            "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
@@ -167,7 +167,7 @@ TEST(ExpandStruct, WholeOutputs) {
            "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for E<'a, T, N> "
            "where T: Default, " +
            STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self { source, msg } = self; "
+           "#[allow(unused_variables)] let Self { source, msg } = self; "
            "__formatter.write_str(\"x\") } }"},
   });
 }
@@ -175,26 +175,26 @@ TEST(ExpandStruct, WholeOutputs) {
 TEST(ExpandStruct, InferredBounds) {
   expect_fragments({
       {"a generic source field", R"(#[error("x")] struct E<T> { source: T })",
-       "impl<T> std::error::Error for E<T> where T: std::error::Error + 'static, "
+       "impl<T> ::core::error::Error for E<T> where T: ::core::error::Error + 'static, "
        "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"lifetimes go first in the impl header", R"(#[error("x")] struct E<T, 'a>(T, &'a u8);)",
-       "impl<'a, T> std::error::Error for E<'a, T> where"},
+       "impl<'a, T> ::core::error::Error for E<'a, T> where"},
       {"only lifetime parameters: no Self bound", R"(#[error("x")] struct E<'a> { msg: &'a str })",
-       "impl<'a> std::error::Error for E<'a> { }"},
+       "impl<'a> ::core::error::Error for E<'a> { }"},
       {"a generic field displayed twice, Debug before Display",
        R"(#[error("{t} {t:?}")] struct E<T> { t: T })",
        "impl<T> ::core::fmt::Display for E<T> "
        "where T: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"transparent over a parameter: no 'static, and a Display bound",
        "#[error(transparent)] struct W<T>(T);",
-       "impl<T> std::error::Error for W<T> where T: std::error::Error, "
+       "impl<T> ::core::error::Error for W<T> where T: ::core::error::Error, "
        "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"transparent Display bound", "#[error(transparent)] struct W<T>(T);",
        "impl<T> ::core::fmt::Display for W<T> where T: ::core::fmt::Display {"},
       // `{p:p}` formats the pointer the field holds, so the field's type is the Pointer.
       {"a generic field shown as a pointer", R"(#[error("{p:p}")] struct E<T> { p: T })",
        "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Pointer " + STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self { p } = self; "
+           "#[allow(unused_variables)] let Self { p } = self; "
            "::core::write!(__formatter, \"{p:p}\", p = *p) } }"},
       {"the From impl keeps the own where clause only",
        R"(#[error("x")] struct E<T> where T: Clone { #[from] source: Wrap<T> })",
@@ -203,7 +203,7 @@ TEST(ExpandStruct, InferredBounds) {
       // written; the other fields' predicates stay, and so does what only the field needs.
       {"a source that names the item needs only 'static",
        R"(#[error("{msg}")] struct Chain<T> { msg: T, #[source] next: Option<Box<Chain<T>>> })",
-       "impl<T> std::error::Error for Chain<T> where Box<Chain<T>>: 'static, "
+       "impl<T> ::core::error::Error for Chain<T> where Box<Chain<T>>: 'static, "
        "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"a displayed field that names the item keeps its other traits",
        R"(#[error("{msg} {next} {next:?}")] struct Chain<T> { msg: T, next: Box<Chain<T>> })",
@@ -211,19 +211,29 @@ TEST(ExpandStruct, InferredBounds) {
        "where T: ::core::fmt::Display, Box<Chain<T>> : ::core::fmt::Debug {"},
       {"transparent over the item itself, by Self",
        "#[error(transparent)] struct W<T>(Pair<T, Box<Self>>);",
-       "impl<T> std::error::Error for W<T> "
+       "impl<T> ::core::error::Error for W<T> "
        "where Self: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"a longer path ending in the item's name may be another type",
        R"(#[error("{0}")] struct Chain<T>(other::Chain<T>);)",
        "impl<T> ::core::fmt::Display for Chain<T> where other::Chain<T> : ::core::fmt::Display {"},
+      {"the item through its module", R"(#[error("{0}")] struct Chain<T>(Box<self::Chain<T>>);)",
+       "impl<T> ::core::fmt::Display for Chain<T> {"},
+      {"a source of Self needs only 'static",
+       R"(#[error("x")] struct Chain<T> { msg: T, #[source] next: Option<Box<Self>> })",
+       "impl<T> ::core::error::Error for Chain<T> where Box<Self>: 'static, Self:"},
+      // `Rc<E>: Error` holds for no `E`: the runtime takes the error an Rc holds.
+      {"a source behind Rc", R"(#[error("x")] struct E<T> { #[source] inner: Option<Rc<T>> })",
+       "impl<T> ::core::error::Error for E<T> where T: ::core::error::Error + 'static, Self:"},
+      {"transparent over Rc", "#[error(transparent)] struct W<T>(std::rc::Rc<T>);",
+       "impl<T> ::core::error::Error for W<T> where T: ::core::error::Error, Self:"},
   });
 }
 
 TEST(ExpandEnum, WholeOutputs) {
   expect_outputs({
       {"no variants", "enum E {}",
-       A + "impl std::error::Error for E { } " + A + "impl ::core::fmt::Display for E " + ENUM_FMT +
-           "match *self { } } }"},
+       A + "impl ::core::error::Error for E { } " + A + "impl ::core::fmt::Display for E " +
+           ENUM_FMT + "match *self { } } }"},
       {"from, Option source, transparent and unit variants",
        R"(enum E {
             #[error("io")] Io(#[from] io::Error),
@@ -231,8 +241,8 @@ TEST(ExpandEnum, WholeOutputs) {
             #[error(transparent)] Other(other::Error),
             #[error("plain")] Plain,
           })",
-       A + "impl std::error::Error for E { " + SOURCE_FN +
-           "#[allow(deprecated)] match self { "
+       A + "impl ::core::error::Error for E { " + SOURCE_FN +
+           "match self { "
            "E::Io { 0: source, .. } => "
            "::core::option::Option::Some((&&&&faultwise::__private::Source(source)).as_dyn_error())"
            ", "
@@ -240,8 +250,8 @@ TEST(ExpandEnum, WholeOutputs) {
            "::core::option::Option::Some((&&&&faultwise::__private::Source(source.as_ref()?)).as_"
            "dyn_error()), "
            "E::Other { 0: transparent } => "
-           "std::error::Error::source((&&&&faultwise::__private::Source(transparent)).as_dyn_error("
-           ")), "
+           "::core::error::Error::source((&&&&faultwise::__private::Source(transparent)).as_dyn_"
+           "error()), "
            "E::Plain { .. } => ::core::option::Option::None, } } } " +
            A + "impl ::core::fmt::Display for E " + ENUM_FMT +
            "match self { "
@@ -250,16 +260,16 @@ TEST(ExpandEnum, WholeOutputs) {
            "E::Other(_0) => ::core::fmt::Display::fmt(_0, __formatter), "
            "E::Plain {} => __formatter.write_str(\"plain\"), } } } " +
            A +
-           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] "
+           "impl ::core::convert::From<io::Error> for E { "
            "fn from(source: io::Error) -> Self { E::Io { 0: source, } } }"},
       {"enum-level display reaches every variant, generic where clauses",
        R"(#[error("x")] enum E<T> where T: Clone { A(#[from] Option<Wrap<T>>), B(T) })",
        A +
-           "impl<T> std::error::Error for E<T> where T: Clone, "
-           "Wrap<T>: std::error::Error + 'static, "
+           "impl<T> ::core::error::Error for E<T> where T: Clone, "
+           "Wrap<T>: ::core::error::Error + 'static, "
            "Self: ::core::fmt::Debug + ::core::fmt::Display { " +
            SOURCE_FN +
-           "#[allow(deprecated)] match self { "
+           "match self { "
            "E::A { 0: source, .. } => "
            "::core::option::Option::Some((&&&&faultwise::__private::Source(source.as_ref()?)).as_"
            "dyn_error()), "
@@ -269,7 +279,7 @@ TEST(ExpandEnum, WholeOutputs) {
            "E::B(_0) => __formatter.write_str(\"x\"), } } } " +
            A +
            "impl<T> ::core::convert::From<Wrap<T>> for E<T> where T: Clone { "
-           "#[allow(deprecated)] fn from(source: Wrap<T>) -> Self { "
+           "fn from(source: Wrap<T>) -> Self { "
            "E::A { 0: ::core::option::Option::Some(source), } } }"},
   });
 }
@@ -285,32 +295,32 @@ TEST(ExpandEnum, ProvideArms) {
             #[error("e")] Nothing,
             #[error(transparent)] Transparent(#[backtrace] Inner),
           })",
-       PROVIDE_FN + "#[allow(deprecated)] match self { "
+       PROVIDE_FN + "match self { "
                     "E::Both { backtrace: backtrace, inner: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
-                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
-                    "error(), request); "
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Attributed { trace: backtrace, .. } => { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Same { inner: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "if let ::core::option::Option::Some(source) = source { "
-                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
-                    "error(), request); } } "
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); } } "
                     "E::Optional { trace: backtrace, .. } => { "
                     "if let ::core::option::Option::Some(backtrace) = backtrace { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
                     "E::Nothing { .. } => { } "
                     "E::Transparent { 0: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
-                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
-                    "error(), request); } } }"},
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); } } }"},
       // Found by its type, the backtrace is still the source field: binding it under both names
       // would not compile, so it is bound once and the source is asked to provide.
       {"a source of a backtrace type", R"(enum E { #[error("a")] V { source: Backtrace } })",
        "E::V { source: source, .. } => { use faultwise::__private::AsDynError as _; "
-       "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_error(), "
+       "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_error(), "
        "request); }"},
   });
 }
@@ -322,13 +332,13 @@ TEST(ExpandEnum, InferredBounds) {
        "where T: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"a generic enum whose fields do not mention T still bounds Self",
        R"(enum E<T> { #[error("a")] A(PhantomData<u8>), #[error("b")] B(u8) })",
-       "impl<T> std::error::Error for E<T> "
+       "impl<T> ::core::error::Error for E<T> "
        "where Self: ::core::fmt::Debug + ::core::fmt::Display { }"},
       {"lifetime and const parameters add no Self bound",
        R"(enum E<'a, const N: usize> { #[error("a")] A(&'a [u8; N]) })",
-       "impl<'a, const N: usize> std::error::Error for E<'a, N> { }"},
+       "impl<'a, const N: usize> ::core::error::Error for E<'a, N> { }"},
       {"transparent variant over a parameter", "#[error(transparent)] enum E<T> { V(T) }",
-       "impl<T> std::error::Error for E<T> where T: std::error::Error, "
+       "impl<T> ::core::error::Error for E<T> where T: ::core::error::Error, "
        "Self: ::core::fmt::Debug + ::core::fmt::Display {"},
       {"transparent variant display bound", "#[error(transparent)] enum E<T> { V(T) }",
        "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Display {"},
@@ -339,7 +349,7 @@ TEST(ExpandEnum, InferredBounds) {
       {"variants that name the enum: no Error bound for them",
        R"x(enum Expr<T> { #[error("value {0}")] Value(T), #[error("in ({0})")] Nested(Box<Expr<T>>),
           #[error(transparent)] Inner(Box<Expr<T>>) })x",
-       "impl<T> std::error::Error for Expr<T> "
+       "impl<T> ::core::error::Error for Expr<T> "
        "where Self: ::core::fmt::Debug + ::core::fmt::Display {"},
   });
 }
@@ -351,14 +361,14 @@ TEST(ExpandDisplay, FormatterParameterAvoidsFieldNames) {
        "impl ::core::fmt::Display for S { #[allow(clippy::used_underscore_binding)] "
        "fn fmt(&self, __formatter__: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
        "use faultwise::__private::AsDisplay as _; "
-       "#[allow(unused_variables, deprecated)] let Self { __formatter, __formatter_ } = self; "
+       "#[allow(unused_variables)] let Self { __formatter, __formatter_ } = self; "
        "::core::write!(__formatter__, \"{__formatter}\", "
        "__formatter = (&__formatter).as_display()) } }"},
       {"any variant of an enum",
        R"(enum E { #[error(transparent)] A(io::Error), #[error("b")] B { __formatter: u8 } })",
        "impl ::core::fmt::Display for E { "
        "fn fmt(&self, __formatter_: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
-       "#[allow(unused_variables, deprecated, clippy::used_underscore_binding)] match self { "
+       "#[allow(unused_variables, clippy::used_underscore_binding)] match self { "
        "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter_), "
        "E::B { __formatter } => __formatter_.write_str(\"b\"), } } }"},
       {"names that only begin like it are no obstacle",
@@ -373,29 +383,29 @@ TEST(ExpandLocation, FromAndProvide) {
   expect_outputs({
       {"from and a location, no provide",
        R"(#[error("x")] struct E { #[from] source: io::Error, #[location] at: &'static Location<'static> })",
-       A + "impl std::error::Error for E { " + SOURCE_FN +
+       A + "impl ::core::error::Error for E { " + SOURCE_FN +
            "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
            "error()) } } " +
            A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
-           "#[allow(unused_variables, deprecated)] let Self { source, at } = self; "
+           "#[allow(unused_variables)] let Self { source, at } = self; "
            "__formatter.write_str(\"x\") } } " +
            A +
-           "impl ::core::convert::From<io::Error> for E { #[allow(deprecated)] #[track_caller] "
+           "impl ::core::convert::From<io::Error> for E { #[track_caller] "
            "fn from(source: io::Error) -> Self { "
            "E { source: source, at: ::core::panic::Location::caller(), } } }"},
       {"from, backtrace and location, positional",
        "struct P(#[from] Inner, Backtrace, #[location] &'static Location<'static>);",
-       A + "impl std::error::Error for P { " + SOURCE_FN +
+       A + "impl ::core::error::Error for P { " + SOURCE_FN +
            "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
            ") } " +
            PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
            "request.provide_ref::<::core::panic::Location<'static>>(self.2); "
-           "std::error::Error::provide((&&&&faultwise::__private::Source(&self.0)).as_dyn_error(), "
-           "request); "
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.0)).as_dyn_error("
+           "), request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.1); } } " +
            A +
-           "impl ::core::convert::From<Inner> for P { #[allow(deprecated)] #[track_caller] "
+           "impl ::core::convert::From<Inner> for P { #[track_caller] "
            "fn from(source: Inner) -> Self { P { 0: source, "
            "1: ::core::convert::From::from(std::backtrace::Backtrace::capture()), "
            "2: ::core::panic::Location::caller(), } } }"},
@@ -406,8 +416,8 @@ TEST(ExpandLocation, FromAndProvide) {
        "#[location] at: &'static Location<'static> }",
        PROVIDE_FN + "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(self.at); "
-                    "std::error::Error::provide((&&&&faultwise::__private::Source(&self.inner)).as_"
-                    "dyn_error(), request); }"},
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.inner))."
+                    "as_dyn_error(), request); }"},
       {"a variant's From",
        R"(enum E { #[error("a")] A(#[from] io::Error, #[location] &'static Location<'static>) })",
        "fn from(source: io::Error) -> Self { E::A { 0: source, "
@@ -421,12 +431,12 @@ TEST(ExpandLocation, FromAndProvide) {
             #[error("d")] Alone(#[location] &'static Location<'static>),
             #[error("e")] Nothing,
           })",
-       PROVIDE_FN + "#[allow(deprecated)] match self { "
+       PROVIDE_FN + "match self { "
                     "E::Both { backtrace: backtrace, inner: source, at: location, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
-                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
-                    "error(), request); "
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Own { trace: backtrace, at: location, .. } => { "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
@@ -434,8 +444,8 @@ TEST(ExpandLocation, FromAndProvide) {
                     "E::Same { inner: source, at: location, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
-                    "std::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_"
-                    "error(), request); } "
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); } "
                     "E::Alone { 0: location, .. } => { "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); } "
                     "E::Nothing { .. } => { } } }"},
@@ -451,13 +461,14 @@ TEST(ExpandFallback, ErrorThenStubs) {
       {"malformed attribute on a unit struct", "#[error] struct E;",
        "::core::compile_error! { \"expected attribute arguments in parentheses: #[error(...)]\" "
        "} " +
-           A + "impl std::error::Error for E where for<'workaround> E: ::core::fmt::Debug, { } " +
+           A +
+           "impl ::core::error::Error for E where for<'workaround> E: ::core::fmt::Debug, { } " +
            A + "impl ::core::fmt::Display for E " + STUB_FMT},
       {"generic enum with a where clause", "enum E<T> where T: Clone { #[error] A(T) }",
        "::core::compile_error! { \"expected attribute arguments in parentheses: #[error(...)]\" "
        "} " +
            A +
-           "impl<T> std::error::Error for E<T> "
+           "impl<T> ::core::error::Error for E<T> "
            "where T: Clone, for<'workaround> E<T> : ::core::fmt::Debug, { } " +
            A + "impl<T> ::core::fmt::Display for E<T> where T: Clone " + STUB_FMT},
       {"a trailing comma gives one comma before the workaround",
@@ -465,26 +476,23 @@ TEST(ExpandFallback, ErrorThenStubs) {
        "::core::compile_error! { \"not expected here; the #[from] attribute belongs on a "
        "specific field\" } " +
            A +
-           "impl<T> std::error::Error for E<T> "
+           "impl<T> ::core::error::Error for E<T> "
            "where T: Clone, for<'workaround> E<T> : ::core::fmt::Debug, { } " +
            A + "impl<T> ::core::fmt::Display for E<T> where T: Clone, " + STUB_FMT},
       {"a union", "union U { a: u8 }",
        "::core::compile_error! { \"union as errors are not supported\" } " + A +
-           "impl std::error::Error for U where for<'workaround> U: ::core::fmt::Debug, { } " + A +
-           "impl ::core::fmt::Display for U " + STUB_FMT},
+           "impl ::core::error::Error for U where for<'workaround> U: ::core::fmt::Debug, { } " +
+           A + "impl ::core::fmt::Display for U " + STUB_FMT},
       {"a model error stops before validation", "#[error] #[from] struct E;",
        "::core::compile_error! { \"expected attribute arguments in parentheses: #[error(...)]\" "
        "} " +
-           A + "impl std::error::Error for E where for<'workaround> E: ::core::fmt::Debug, { } " +
+           A +
+           "impl ::core::error::Error for E where for<'workaround> E: ::core::fmt::Debug, { } " +
            A + "impl ::core::fmt::Display for E " + STUB_FMT},
   });
 }
 
 // ---- paths of what the output names outside the item ------------------------------------------
-
-std::string expanded(std::string_view text, const Options& options) {
-  return canon(str(syntax::to_string(derive_error(test::lex(text), options))));
-}
 
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
   for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
@@ -527,27 +535,21 @@ TEST(ExpandPaths, CratePathStartsEveryImport) {
   }
 }
 
-// With core-error every `std::error::` is `::core::error::`; backtraces stay std's, which has
-// the only `Backtrace`.
-TEST(ExpandPaths, CoreErrorNamesTheErrorTraitsThroughCore) {
-  Options core;
-  core.core_error = true;
+// The error traits are named through `::core::error`, which crates with and without std reach
+// alike, whatever the crate path; backtraces stay std's, which has the only `Backtrace`.
+TEST(ExpandPaths, ErrorTraitsThroughCore) {
   for (std::string_view item : ITEMS_NAMING_PATHS) {
-    std::string plain = expanded(item);
-    EXPECT_NE(plain.find("std::error::"), std::string::npos) << item;
-    std::string through_core = expanded(item, core);
-    EXPECT_EQ(through_core, canon(replaced(plain, "std::error::", "::core::error::"))) << item;
-    EXPECT_EQ(through_core.find("std::error"), std::string::npos) << item;
+    std::string out = expanded(item);
+    EXPECT_NE(out.find(canon("::core::error::Error")), std::string::npos) << item;
+    EXPECT_EQ(out.find("std::error"), std::string::npos) << item;
   }
-  EXPECT_NE(expanded(ITEMS_NAMING_PATHS[0], core).find("std::backtrace::Backtrace"),
-            std::string::npos);
-  // Both at once, and the crate path is not taken for the error module.
-  std::string both =
-      expanded("#[faultwise(crate = fw)] #[error(\"{0}\")] struct R(#[source] PathBuf);", core);
+  EXPECT_NE(expanded(ITEMS_NAMING_PATHS[0]).find("std::backtrace::Backtrace"), std::string::npos);
+  std::string renamed =
+      expanded("#[faultwise(crate = fw)] #[error(\"{0}\")] struct R(#[source] PathBuf);");
   for (const char* piece :
        {"use fw::__private::AsDynError as _;", "use fw::__private::AsDisplay as _;",
         "impl ::core::error::Error for R"}) {
-    EXPECT_NE(both.find(canon(piece)), std::string::npos) << piece;
+    EXPECT_NE(renamed.find(canon(piece)), std::string::npos) << piece;
   }
 }
 
@@ -557,8 +559,7 @@ TEST(ExpandPaths, CoreErrorNamesTheErrorTraitsThroughCore) {
 struct Expanded {
   test::Source src;
   TokenStream out;
-  explicit Expanded(std::string_view text, const Options& options = {})
-      : src(text), out(derive_error(src.tokens, options)) {}
+  explicit Expanded(std::string_view text) : src(text), out(derive_error(src.tokens)) {}
 
   // Index of the n-th (from 0) output token with this text.
   std::uint32_t find(std::string_view text, unsigned nth = 0) const {
@@ -597,15 +598,7 @@ TEST(ExpandSpans, TransparentStructForwardsOnTheKeyword) {
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;  // after `AsDynError as _ ;`
   std::string t = at(text, "transparent");
-  EXPECT_EQ(e.spans(body, 31), "std : : error : : Error : : source ( ( & & & &@" + t +
-                                   " faultwise@0:0 : : __private : : Source ( & self .@" + t +
-                                   " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
-  // Through core, the path is on the keyword all the same.
-  Options core;
-  core.core_error = true;
-  Expanded c(text, core);
-  body = c.find("AsDynError") + 4;
-  EXPECT_EQ(c.spans(body, 33), ": : core : : error : : Error : : source ( ( & & & &@" + t +
+  EXPECT_EQ(e.spans(body, 33), ": : core : : error : : Error : : source ( ( & & & &@" + t +
                                    " faultwise@0:0 : : __private : : Source ( & self .@" + t +
                                    " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
 }
@@ -633,8 +626,8 @@ TEST(ExpandSpans, EnumArms) {
   // The pattern stays on the call site, the forwarding expression sits on the keyword.
   std::uint32_t arm = e.find("transparent");
   std::string t = at(text, "transparent");
-  EXPECT_EQ(e.spans(arm - 1, 32),
-            ": transparent = >@0:0 std : : error : : Error : : source ( ( & & & &@" + t +
+  EXPECT_EQ(e.spans(arm - 1, 34),
+            ": transparent = >@0:0 : : core : : error : : Error : : source ( ( & & & &@" + t +
                 " faultwise@0:0 : : __private : : Source ( transparent . as_dyn_error (@" + t);
   // `. as_ref ( ) ?` on the member, the matched `source` on the call site, the rest on the
   // attribute's `from`.
@@ -646,9 +639,9 @@ TEST(ExpandSpans, EnumArms) {
   // Forwarding `provide` to an optional source: everything on the member but the matched
   // `source` and `request`.
   std::uint32_t if_let = e.find("if");
-  EXPECT_EQ(e.spans(if_let, 50),
+  EXPECT_EQ(e.spans(if_let, 52),
             "if let : : core : : option : : Option : : Some ( source =@" + cause +
-                " source@0:0 { std : : error : : Error : : provide ( ( & & & &@" + cause +
+                " source@0:0 { : : core : : error : : Error : : provide ( ( & & & &@" + cause +
                 " faultwise@0:0 : : __private : : Source ( source . as_dyn_error ( ,@" + cause +
                 " request@0:0 ;@" + cause);
 }
@@ -699,18 +692,20 @@ TEST(ExpandSpans, LocationOnItsAttribute) {
 
 // The stubs are the derive's own code: only the name, the generics and the predicates point back
 // at the user's item, so an error inside a stub is never blamed on tokens the user did not write.
+// The self type closes with the item's own `>`, so that it spans the user's `E<T: Clone>`.
 TEST(ExpandSpans, FallbackStubsOnTheCallSiteButForTheItemsOwnTokens) {
   //                  1   5   9   13  17  21  25  29  33  37
   const char* text = "#[error] struct E<T: Clone> where T: Copy { a: T }";
   Expanded e(text);
-  EXPECT_EQ(e.spans(e.find("impl"), 44),
-            "impl <@0:0 T@1:19 :@1:20 Clone@1:22 > std : : error : : Error for@0:0 E@1:17 <@0:0 "
-            "T@1:19 > where@0:0 T@1:35 :@1:36 Copy@1:38 , for < ' workaround >@0:0 E@1:17 <@0:0 "
-            "T@1:19 > : : : core : : fmt : : Debug , {@0:0");
+  EXPECT_EQ(
+      e.spans(e.find("impl"), 46),
+      "impl <@0:0 T@1:19 :@1:20 Clone@1:22 > : : core : : error : : Error for@0:0 E@1:17 <@0:0 "
+      "T@1:19 >@1:27 where@0:0 T@1:35 :@1:36 Copy@1:38 , for < ' workaround >@0:0 E@1:17 <@0:0 "
+      "T@1:19 >@1:27 : : : core : : fmt : : Debug , {@0:0");
   // The Display stub interpolates the item's where clause whole, its `where` included.
   EXPECT_EQ(e.spans(e.find("impl", 1), 25),
             "impl <@0:0 T@1:19 :@1:20 Clone@1:22 > : : core : : fmt : : Display for@0:0 E@1:17 "
-            "<@0:0 T@1:19 >@0:0 where@1:29 T@1:35 :@1:36 Copy@1:38 {@0:0");
+            "<@0:0 T@1:19 >@1:27 where@1:29 T@1:35 :@1:36 Copy@1:38 {@0:0");
 }
 
 // ---- helpers ----------------------------------------------------------------------------------

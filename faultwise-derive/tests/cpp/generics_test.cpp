@@ -43,6 +43,8 @@ TEST(GenericsScope, Intersects) {
       {"<X as Tr>::Y<T>", true},
       {"<X as Tr<T>>::Y", true},
       {"Foo<'a, T>", true},
+      {"Self", true},
+      {"Option<Box<Self>>", true},
       {"U", false},
       {"&T", false},
       {"&'a mut T", false},
@@ -59,20 +61,23 @@ TEST(GenericsScope, Intersects) {
       {"Fn(T) -> T", false},
       {"::T", false},
       {"T<u8>", false},
+      {"Self::Item", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(field_intersects("<'a, T, const N: usize>", c.ty), c.expected) << c.ty;
   }
 }
 
-// What a macro hands on as a `$t:ty` is not looked into, nor are its `$l` and `$p` fragments
-// anything but what they hold.
-TEST(GenericsScope, TypeFragmentsAreOpaque) {
+// What a macro hands on as a `$t:ty` is the type written out, and its `$l` and `$p` fragments
+// are what they hold.
+TEST(GenericsScope, TypeFragmentsAreReadThrough) {
   struct {
     const char* ty;
     bool expected;
   } cases[] = {
-      {"__G__(T)", false},         {"Vec<__G__(T)>", false},          {"__G__(Vec<T>)", false},
+      {"__G__(T)", true},          {"Vec<__G__(T)>", true},
+      {"__G__(Vec<T>)", true},     {"__G__(&T)", false},
+      {"__G__(U)", false},         {"__G__(Rc<__G__(T)>)", true},
       {"Cow<__G__('a), T>", true}, {"<u8 as __G__(Tr<T>)>::X", true},
   };
   for (const auto& c : cases) {
@@ -80,6 +85,9 @@ TEST(GenericsScope, TypeFragmentsAreOpaque) {
     syntax::DeriveInput input = syntax::parse_derive_input(test::lex_invisible(item));
     EXPECT_EQ(scope_of(input).intersects(test::at(input.fields.list, 0).ty), c.expected) << c.ty;
   }
+  syntax::DeriveInput input =
+      syntax::parse_derive_input(test::lex_invisible("struct Expr<T> { f: Box<__G__(Expr<T>)> }"));
+  EXPECT_TRUE(scope_of(input).names_item(test::at(input.fields.list, 0).ty));
 }
 
 bool field_names_item(const std::string& item, const std::string& ty) {
@@ -87,8 +95,9 @@ bool field_names_item(const std::string& item, const std::string& ty) {
   return scope_of(input).names_item(test::at(input.fields.list, 0).ty);
 }
 
-// Only `Self` or the item's name alone is surely the item: a longer path may be another type of
-// the same name, and a bound that goes missing for one breaks the impl.
+// Only `Self`, the item's name alone or `self::` and the name are taken for the item: a longer
+// path may be another type of the same name, and a bound that goes missing for one breaks the
+// impl.
 TEST(GenericsScope, NamesTheItem) {
   struct {
     const char* ty;
@@ -103,7 +112,11 @@ TEST(GenericsScope, NamesTheItem) {
       {"Pair<T, Box<Self>>", true},
       {"<u8 as Tr>::Out<Expr<T>>", true},
       {"other::Expr<T>", false},
-      {"self::Expr<T>", false},
+      {"self::Expr<T>", true},
+      {"Box<self::Expr<T>>", true},
+      {"self::Exprs<T>", false},
+      {"self::a::Expr<T>", false},
+      {"super::Expr<T>", false},
       {"crate::Expr<T>", false},
       {"::Expr<T>", false},
       {"Expr<T>::Out", false},
@@ -122,13 +135,15 @@ TEST(GenericsScope, NamesTheItem) {
   EXPECT_FALSE(field_names_item("struct S<S>", "S"));
   EXPECT_FALSE(field_names_item("struct S<S>", "Vec<S>"));
   EXPECT_TRUE(field_names_item("struct S<S>", "Self"));
+  EXPECT_TRUE(field_names_item("struct S<S>", "self::S"));
 }
 
 TEST(GenericsScope, LifetimesAndConstsAreNotInScope) {
-  for (const char* ty : {"[u8; N]", "Foo<N>", "N", "Foo<'a>", "a"}) {
+  for (const char* ty : {"[u8; N]", "Foo<N>", "N", "Foo<'a>", "a", "Box<Self>"}) {
     EXPECT_FALSE(field_intersects("<'a, const N: usize>", ty)) << ty;
   }
   EXPECT_FALSE(field_intersects("", "T"));
+  EXPECT_FALSE(field_intersects("", "Box<Self>"));
 }
 
 struct Insertion {

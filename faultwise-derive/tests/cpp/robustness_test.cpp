@@ -77,7 +77,7 @@ TEST(RobustDeep, DeepFormatArgumentsUpToTheLimit) {
   std::string at = "1:" + std::to_string(PREFIX.size() + 344);  // the 115th `[`
   EXPECT_EQ(deep.errors(),
             std::vector<std::string>{at + "-" + at + ": format arguments nested too deeply"});
-  EXPECT_EQ(deep.count("impl std::error::Error for E"), 1u);
+  EXPECT_EQ(deep.count("impl ::core::error::Error for E"), 1u);
   EXPECT_EQ(deep.count(str(syntax::to_string(test::lex("::core::unreachable!()")))), 1u);
 }
 

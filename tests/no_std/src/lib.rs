@@ -1,6 +1,6 @@
-//! Derived errors in a `#![no_std]` crate: with faultwise's `core-error` feature the generated
-//! code names nothing of std, so this builds only if that holds, and the runtime without its
-//! `std` feature is no_std too.
+//! Derived errors in a `#![no_std]` crate, with the runtime only without its default `std`
+//! feature: the generated code names nothing of std, so this builds only if that holds, and the
+//! runtime without `std` is no_std too.
 #![no_std]
 
 extern crate alloc;

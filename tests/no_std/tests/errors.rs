@@ -1,5 +1,5 @@
-//! The no_std library's errors at work, from a std crate in the same build: the `core-error`
-//! paths name the same traits as std's.
+//! The no_std library's errors at work, from a std crate in the same build: the traits that the
+//! derive names through `::core::error` are std's.
 
 use faultwise_no_std::{parse, value, ConfigError, Context, EncodingError, Opaque};
 use std::error::Error as _;
