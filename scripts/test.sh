@@ -156,7 +156,7 @@ elif [[ "$(rustc -V)" == "$("$old_rustc" -V)" ]]; then
   exit 1
 else
   RUSTC="$old_rustc" RUSTDOC="${old_rustc%rustc}rustdoc" CARGO_TARGET_DIR=target/rust-old \
-    cargo test --workspace -- --exact --skip ui
+    cargo test --workspace -- --exact --skip ui --skip ui_no_std
 fi
 
 if ((${#skipped[@]})); then

@@ -21,7 +21,7 @@ namespace {
 using syntax::TokenKind;
 using syntax::TokenStream;
 
-enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF, TEXT };
+enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF, TEXT, REF_AT };
 
 bool is_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
@@ -193,6 +193,10 @@ const char* check_record(std::uint8_t tag, Reader& r, const InputFacts& in,
     case REF:
       if (!r.u32(count)) return "truncated reference";
       return count < in.leaves ? nullptr : "reference past the input's leaves";
+    case REF_AT:
+      if (!r.u32(count) || !r.u32(span)) return "truncated reference";
+      if (count >= in.leaves) return "reference past the input's leaves";
+      return in.known(span) ? nullptr : "reference located at a span the input never had";
     case TEXT:
       if (!r.text(text)) return "truncated text";
       if (!is_utf8(text)) return "text is not UTF-8";
@@ -287,6 +291,10 @@ std::vector<std::string> replay(const Vec<std::uint8_t>& bytes) {
       case TEXT:
         r.text(text);
         replay_lexed(out, syntax::lex(fw::Str(text.data(), text.size()), nullptr));
+        break;
+      case REF_AT:
+        r.u32(count) && r.u32(span);
+        entry = "ref " + std::to_string(count) + " @" + std::to_string(span);
         break;
       default:
         r.u32(count);

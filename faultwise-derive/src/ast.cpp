@@ -10,7 +10,7 @@
 #include "base/arena.hpp"
 #include "base/move.hpp"
 #include "fmt.hpp"
-#include "generics.hpp"
+#include "scope.hpp"
 
 namespace fw {
 
@@ -23,13 +23,15 @@ Span default_member_span(const Attrs& attrs, Span fallback) {
 }
 
 // A variant without an attribute of its own takes a copy of the enum's display, rewritten
-// against its own fields, or the enum's `transparent`; a transparent variant keeps forwarding.
+// against its own fields, or the enum's `transparent`. A transparent variant keeps forwarding,
+// and a variant whose message comes from a function or its doc comment takes neither.
 void inherit(const Attrs& from_enum, Variant& variant) {
   Attrs& attrs = variant.attrs;
-  if (!attrs.display && !attrs.transparent) attrs.display = from_enum.display;
+  bool other_message = attrs.doc || attrs.fmt_fn;
+  if (!attrs.display && !attrs.transparent && !other_message) attrs.display = from_enum.display;
   if (attrs.display) {
     expand_shorthand(*attrs.display, variant.fields);
-  } else if (!attrs.transparent) {
+  } else if (!attrs.transparent && !other_message) {
     attrs.transparent = from_enum.transparent;
   }
 }
@@ -68,8 +70,10 @@ Struct Struct::from_syntax(const DeriveInput& input) {
   Struct out;
   out.attrs = get(input, input.attrs);
   ParamsInScope scope(input.tokens, input.generics, input.tokens[input.ident]);
-  Span span = default_member_span(out.attrs, syntax::CALL_SITE);
+  Opt<DocParagraph> doc = out.attrs.doc ? doc_paragraph(input, input.attrs) : Opt<DocParagraph>();
+  Span span = default_member_span(out.attrs, doc ? doc->span : syntax::CALL_SITE);
   out.fields = Field::multiple_from_syntax(input, input.fields, scope, span);
+  if (doc) out.attrs.display = doc_display(*out.attrs.doc, *doc, out.fields);
   if (out.attrs.display) expand_shorthand(*out.attrs.display, out.fields);
   out.ident = input.tokens[input.ident];
   out.generics = &input.generics;
@@ -77,15 +81,21 @@ Struct Struct::from_syntax(const DeriveInput& input) {
 }
 
 // `enum_span` stands for the enum's own attributes; what the variant inherits from them later
-// does not change its members' span.
+// does not change its members' span. The enum's `doc` is taken here, as the doc comment it reads
+// is the variant's own and gives its members their span.
 Variant Variant::from_syntax(const DeriveInput& input, const syntax::Variant& variant,
-                             const ParamsInScope& scope, Span enum_span) {
+                             const ParamsInScope& scope, const Opt<DocMessage>& enum_doc,
+                             Span enum_span) {
   Variant out;
   out.original = &variant;
   out.attrs = get(input, variant.attrs);
-  Span span = default_member_span(out.attrs, enum_span);
+  const Attrs& own = out.attrs;
+  if (!own.doc && !own.display && !own.transparent && !own.fmt_fn) out.attrs.doc = enum_doc;
+  Opt<DocParagraph> doc = out.attrs.doc ? doc_paragraph(input, variant.attrs) : Opt<DocParagraph>();
+  Span span = default_member_span(out.attrs, doc ? doc->span : enum_span);
   out.ident = input.tokens[variant.ident];
   out.fields = Field::multiple_from_syntax(input, variant.fields, scope, span);
+  if (doc) out.attrs.display = doc_display(*out.attrs.doc, *doc, out.fields);
   return out;
 }
 
@@ -96,7 +106,7 @@ Enum Enum::from_syntax(const DeriveInput& input) {
   Span span = default_member_span(out.attrs, syntax::CALL_SITE);
   out.variants.reserve(input.variants.size());
   for (const syntax::Variant& v : input.variants) {
-    Variant variant = Variant::from_syntax(input, v, scope, span);
+    Variant variant = Variant::from_syntax(input, v, scope, out.attrs.doc, span);
     inherit(out.attrs, variant);
     out.variants.push_back(fw::move(variant));
   }

@@ -60,9 +60,12 @@ struct Variant {
   Token ident;
   Vec<Field> fields;
 
-  // The variant before inheritance from the enum; `enum_span` is the enum's default member span.
+  // The variant before inheritance from the enum, but for the enum's `doc`, which a variant
+  // without a message of its own takes; `enum_span` is the enum's default member span. A message
+  // from the doc comment is the display, not yet rewritten. Throws Error.
   static Variant from_syntax(const DeriveInput& input, const syntax::Variant& variant,
-                             const ParamsInScope& scope, Span enum_span);
+                             const ParamsInScope& scope, const Opt<DocMessage>& enum_doc,
+                             Span enum_span);
 };
 
 struct Struct {

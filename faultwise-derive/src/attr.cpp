@@ -27,12 +27,19 @@ namespace {
 
 enum class Helper { None, Error, Source, Backtrace, From, Location, Faultwise };
 
-Helper helper_of(const DeriveInput& input, const Attribute& attr) {
+// The name of an attribute whose path is one plain identifier, else null.
+const Token* plain_name(const DeriveInput& input, const Attribute& attr) {
   const syntax::Path& path = attr.path;
-  if (path.leading_colon || path.segments.size() != 1) return Helper::None;
+  if (path.leading_colon || path.segments.size() != 1) return nullptr;
   const syntax::PathSegment& segment = path.segments[0];
-  if (segment.args_kind != syntax::PathSegment::Args::None) return Helper::None;
-  const Token& ident = input.tokens[segment.ident];
+  if (segment.args_kind != syntax::PathSegment::Args::None) return nullptr;
+  return &input.tokens[segment.ident];
+}
+
+Helper helper_of(const DeriveInput& input, const Attribute& attr) {
+  const Token* name = plain_name(input, attr);
+  if (!name) return Helper::None;
+  const Token& ident = *name;
   if (ident.is_keyword("error")) return Helper::Error;
   if (ident.is_keyword("source")) return Helper::Source;
   if (ident.is_keyword("backtrace")) return Helper::Backtrace;
@@ -109,12 +116,12 @@ void read_transparent(const DeriveInput& input, Attrs& attrs, const Attribute& a
   attrs.transparent = Transparent{&attr, keyword};
 }
 
-// The path after `crate =`: `fw`, `::facade::errors`, `$crate::errors`, without generic
-// arguments. A path a declarative macro hands on (`$krate:path`) arrives in an invisible group,
-// which is looked through: the imports append `::__private` to the path, which an interpolated
-// path would not take. The tokens are copies, so each keeps its hygiene: `$crate` still names
-// the macro's crate.
-TokenStream read_crate_path(const TokenStream& ts, Cursor& c) {
+// The path after `crate =` or `fmt =`: `fw`, `::facade::errors`, `$crate::errors`, without
+// generic arguments. A path a declarative macro hands on (`$krate:path`) arrives in an invisible
+// group, which is looked through: the imports append `::__private` to the path, which an
+// interpolated path would not take. The tokens are copies, so each keeps its hygiene: `$crate`
+// still names the macro's crate. `in_string` is the message for a path written as a string.
+TokenStream read_path(const TokenStream& ts, Cursor& c, Str in_string) {
   TokenStream path;
   auto take = [&](int tokens) {
     for (int i = 0; i < tokens; ++i) path.append(ts[c.bump()]);
@@ -124,7 +131,7 @@ TokenStream read_crate_path(const TokenStream& ts, Cursor& c) {
   if (is_string_literal(c.peek())) {
     // As other derives take it; a path in a string would lose the spans that resolve it where
     // it was written.
-    throw Error(c.span(), "expected a path, not a string: #[faultwise(crate = path)]");
+    throw Error(c.span(), in_string);
   }
   if (c.is_punct_seq("::")) {
     take(2);
@@ -137,6 +144,38 @@ TokenStream read_crate_path(const TokenStream& ts, Cursor& c) {
     if (!c.is_punct_seq("::")) return path;
     take(2);
   }
+}
+
+// `doc` and `fmt = path` each give the whole message, so neither stands beside another kind of
+// `#[error(...)]`; the attribute read last is refused. (A format string beside `transparent` is
+// recorded, for validation to refuse.)
+void refuse_two_messages(const DeriveInput& input, const Attrs& attrs, const Attribute& attr) {
+  int kinds = (attrs.display ? 1 : 0) + (attrs.transparent ? 1 : 0) + (attrs.doc ? 1 : 0) +
+              (attrs.fmt_fn ? 1 : 0);
+  if (kinds < 2 || (!attrs.doc && !attrs.fmt_fn)) return;
+  throw Error::spanning(
+      input.tokens, attr.range,
+      attrs.doc ? Str("cannot have both #[error(doc)] and another #[error(...)] attribute")
+                : Str("cannot have both #[error(fmt = ...)] and another #[error(...)] attribute"));
+}
+
+void read_doc(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {
+  c.bump();
+  if (attrs.doc) {
+    throw Error::spanning(input.tokens, attr.range, "duplicate #[error(doc)] attribute");
+  }
+  attrs.doc = DocMessage{&attr};
+}
+
+void read_fmt_function(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {
+  c.bump();
+  c.expect_punct('=');
+  TokenStream path =
+      read_path(input.tokens, c, "expected a path, not a string: #[error(fmt = path)]");
+  if (attrs.fmt_fn) {
+    throw Error::spanning(input.tokens, attr.range, "duplicate #[error(fmt = ...)] attribute");
+  }
+  attrs.fmt_fn = FmtFunction{&attr, fw::move(path)};
 }
 
 // ---- format arguments ----
@@ -266,6 +305,7 @@ void nest(std::uint32_t& nesting, std::uint32_t cost, Span at) {
 Opt<Span> Attrs::span() const {
   if (display) return display->fmt.span;
   if (transparent) return transparent->span;
+  if (fmt_fn) return fmt_fn->path[0].span;
   return {};
 }
 
@@ -341,6 +381,10 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
     read_display(input, attrs, attr, c);
   } else if (first && first->is_keyword("transparent")) {
     read_transparent(input, attrs, attr, c);
+  } else if (first && first->is_keyword("doc")) {
+    read_doc(input, attrs, attr, c);
+  } else if (first && first->is_keyword("fmt")) {
+    read_fmt_function(input, attrs, attr, c);
   } else if (first) {
     throw Error(error_span(*first), "expected string literal or `transparent`");
   } else {
@@ -348,6 +392,7 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
                 "unexpected end of input, expected string literal or `transparent`");
   }
   if (!c.eof()) throw Error(c.peek()->span, "unexpected token");
+  refuse_two_messages(input, attrs, attr);
 }
 
 // `crate = path` entries, separated by commas, a trailing one allowed. Only `crate` is known; a
@@ -359,12 +404,88 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
     if (!c.is_keyword("crate")) throw expected(c, "`crate`");
     Span key = ts[c.bump()].span;
     c.expect_punct('=');
-    TokenStream path = read_crate_path(ts, c);
+    TokenStream path =
+        read_path(ts, c, "expected a path, not a string: #[faultwise(crate = path)]");
     if (attrs.crate_path) throw Error(key, "duplicate `crate` argument");
     attrs.crate_path = CratePath{&attr, fw::move(path)};
     if (c.eof()) return;
     c.expect_punct(',');
   } while (!c.eof());
+}
+
+namespace {
+
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f' || ch == '\v';
+}
+
+Str trimmed(Str s) {
+  std::size_t begin = 0;
+  std::size_t end = s.size();
+  while (begin < end && is_blank(s[begin])) ++begin;
+  while (end > begin && is_blank(s[end - 1])) --end;
+  return s.substr(begin, end - begin);
+}
+
+// The value of `#[doc = "..."]`, also of a macro's `#[doc = $text]`; nothing for any other value.
+const Token* doc_literal(const TokenStream& ts, const Attribute& attr) {
+  Cursor c(ts, syntax::TokenRange{attr.args + 1, attr.bracket + ts[attr.bracket].size});
+  c.enter_invisible();
+  const Token* value = c.peek();
+  return is_string_literal(value) && !c.peek(1) && syntax::string_value(*value) ? value : nullptr;
+}
+
+// A block doc comment's lines after its first may begin with a `*`, which rustdoc leaves out
+// when every line that is not blank has one.
+bool starred(Str value) {
+  for (std::size_t at = value.find('\n'); at != Str::NPOS;) {
+    std::size_t next = value.find('\n', at + 1);
+    Str line = trimmed(value.substr(at + 1, next == Str::NPOS ? Str::NPOS : next - at - 1));
+    if (!line.empty() && line[0] != '*') return false;
+    at = next;
+  }
+  return value.contains('\n');
+}
+
+// Appends the lines of one doc attribute's value to the paragraph; false once a blank line has
+// ended it.
+bool add_lines(Str value, Text& text, bool& started) {
+  bool stars = starred(value);
+  for (bool first = true;; first = false) {
+    std::size_t end = value.find('\n');
+    Str line = trimmed(value.substr(0, end));
+    if (stars && !first && !line.empty()) line = trimmed(line.substr(1));
+    if (line.empty() && started) return false;
+    if (!line.empty()) {
+      if (started) text += ' ';
+      text += line;
+      started = true;
+    }
+    if (end == Str::NPOS) return true;
+    value = value.substr(end + 1);
+  }
+}
+
+}  // namespace
+
+Opt<DocParagraph> doc_paragraph(const DeriveInput& input, const Vec<Attribute>& attrs) {
+  Text text;
+  DocParagraph out;
+  bool started = false;
+  for (const Attribute& attr : attrs) {
+    const Token* name = plain_name(input, attr);
+    if (!name || !name->is_keyword("doc") || attr.meta != Attribute::Meta::NameValue) continue;
+    const Token* literal = doc_literal(input.tokens, attr);
+    if (!literal) {
+      throw Error::spanning(input.tokens, attr.range,
+                            "#[error(doc)] needs the doc comment's text as a string literal");
+    }
+    if (!started) out.span = literal->span;
+    if (!add_lines(*syntax::string_value(*literal), text, started)) break;
+  }
+  if (!started) return {};
+  out.text = keep(text);
+  return out;
 }
 
 // Groups are read with an explicit stack, up to MAX_ARGUMENT_NESTING. A rebuilt group keeps the

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/opt.hpp"
+#include "base/sorted_set.hpp"
 #include "base/vec.hpp"
-#include "sorted_set.hpp"
 #include "syntax/cursor.hpp"
 #include "syntax/tree.hpp"
 
@@ -51,6 +51,18 @@ struct Transparent {
   Span span = syntax::CALL_SITE;  // the `transparent` keyword
 };
 
+// One `#[error(doc)]`: the message is the first paragraph of the doc comment.
+struct DocMessage {
+  const Attribute* original = nullptr;
+};
+
+// One `#[error(fmt = path)]`: Display calls the function at `path` with references to the fields,
+// in declaration order, and the formatter.
+struct FmtFunction {
+  const Attribute* original = nullptr;
+  TokenStream path;  // as written, invisible groups dropped
+};
+
 // The `crate = path` of a `#[faultwise(...)]`: where the generated imports find the runtime
 // crate when it is renamed or re-exported.
 struct CratePath {
@@ -65,9 +77,12 @@ struct Attrs {
   const Attribute* from = nullptr;
   const Attribute* location = nullptr;
   Opt<Transparent> transparent;
+  Opt<DocMessage> doc;
+  Opt<FmtFunction> fmt_fn;
   Opt<CratePath> crate_path;
 
-  // The display's literal, else the `transparent` keyword, else nothing.
+  // The display's literal, else the `transparent` keyword, else the function's path, else
+  // nothing.
   Opt<Span> span() const;
 };
 
@@ -76,6 +91,16 @@ Attrs get(const DeriveInput& input, const Vec<Attribute>& attrs);
 
 // Fills `attrs` from one `#[error...]` attribute. Throws Error.
 void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr);
+
+// The first paragraph of the doc comment among `attrs`: its lines up to the first blank one, each
+// trimmed, joined with one space, and the span of the doc attribute where it begins.
+struct DocParagraph {
+  Str text;
+  Span span = syntax::CALL_SITE;
+};
+// Nothing when the doc comment has no text. Throws Error at a doc attribute whose value is no
+// string literal (`#[doc = include_str!(..)]`) before the paragraph ends.
+Opt<DocParagraph> doc_paragraph(const DeriveInput& input, const Vec<Attribute>& attrs);
 
 // Fills `attrs` from one `#[faultwise(...)]` attribute. Throws Error.
 void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Attribute& attr);

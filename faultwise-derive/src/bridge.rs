@@ -9,6 +9,8 @@
 //! call site, as the created tokens on the call-site span do. With the input token's hygiene a
 //! `self` made on a field's span would not see the `self` parameter when the field comes from a
 //! `macro_rules!` argument, and a `::core` path would start at the crate root of a 2015 crate.
+//! A copy of an input token may come back at another input token's location: it keeps its own
+//! resolution, as a field's name does where the user named the field elsewhere.
 
 use proc_macro::{
     token_stream, Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree,
@@ -23,6 +25,7 @@ const STRING: u8 = 4;
 const INTEGER: u8 = 5;
 const REF: u8 = 6;
 const TEXT: u8 = 7;
+const REF_AT: u8 = 8;
 
 /// A buffer that breaks the record format is a fault of C++: it ends the derive. Failing here,
 /// not through `Option`s, keeps the unoptimised readers free of `?` plumbing.
@@ -69,7 +72,7 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
     // SAFETY: the pointer and length describe a live buffer that C++ only reads during the call.
     let output = Output(unsafe { faultwise_derive_error(flat.buf.as_ptr(), flat.buf.len()) });
     match output.0.status {
-        0 => flat.rebuild(output.bytes()),
+        0 => rebuild(&flat, output.bytes()),
         1 => {
             // No message at all means C++ could not even allocate one.
             let message = match output.bytes() {
@@ -204,120 +207,151 @@ impl Flattened {
         self.spans.push(span);
         index
     }
+}
 
-    /// The token stream of an output buffer.
-    fn rebuild(&self, buf: &[u8]) -> TokenStream {
-        let mut reader = Reader { buf, at: 0 };
-        let mut created = CreatedSpans::new(&self.spans);
-        let mut top = Pieces::new();
-        let mut stack: Vec<Open> = Vec::new();
-        loop {
-            while let Some(open) = stack.last() {
-                if open.remaining != 0 {
-                    break;
-                }
-                let Some(open) = stack.pop() else { break };
-                let mut group = Group::new(open.delimiter, open.pieces.into_stream());
-                group.set_span(open.span);
-                level(&mut stack, &mut top).tree(TokenTree::Group(group));
-            }
-            if reader.at_end() {
+/// The token stream of an output buffer, whose records name the spans and leaves of `flat`.
+fn rebuild(flat: &Flattened, buf: &[u8]) -> TokenStream {
+    let mut reader = Reader { buf, at: 0 };
+    let mut created = CreatedSpans::new(&flat.spans);
+    let mut top = Pieces::new();
+    let mut stack: Vec<Open> = Vec::new();
+    loop {
+        while let Some(open) = stack.last() {
+            if open.remaining != 0 {
                 break;
             }
-            let at = reader.claim(1);
-            let tag = reader.byte(at);
-            let tree = match tag {
-                GROUP => {
-                    let at = reader.claim(17);
-                    let delimiter = match reader.byte(at) {
-                        0 => Delimiter::Parenthesis,
-                        1 => Delimiter::Brace,
-                        2 => Delimiter::Bracket,
-                        3 => Delimiter::None,
-                        _ => malformed(),
-                    };
-                    // Only the whole span can be set on a new group; the compiler derives the
-                    // delimiters' spans from it. A copy of an input group keeps its delimiters'
-                    // own spans, which a group that C++ creates never has.
-                    let whole = reader.word(at + 1);
-                    let span = if reader.word(at + 5) == whole {
-                        created.span(whole)
-                    } else if (whole as usize) < self.spans.len() {
-                        self.spans[whole as usize]
-                    } else {
-                        malformed()
-                    };
-                    stack.push(Open {
-                        delimiter,
-                        span,
-                        remaining: reader.word(at + 13),
-                        pieces: Pieces::new(),
-                    });
-                    continue;
-                }
-                TEXT => {
-                    let at = reader.claim(4);
-                    let Ok(stream) = reader.text(at).parse() else {
-                        malformed()
-                    };
-                    level(&mut stack, &mut top).stream(stream);
-                    continue;
-                }
-                IDENT => {
-                    let at = reader.claim(9);
-                    let index = reader.word(at + 1);
-                    let span = created.span(index);
-                    let name = reader.text(at + 5);
-                    match reader.byte(at) {
-                        0 if index != 0 && is_later_keyword(name) => Ident::new_raw(name, span),
-                        0 => Ident::new(name, span),
-                        1 => Ident::new_raw(name, span),
-                        _ => malformed(),
-                    }
-                    .into()
-                }
-                PUNCT => {
-                    let at = reader.claim(6);
-                    let spacing = match reader.byte(at + 1) {
-                        0 => Spacing::Alone,
-                        1 => Spacing::Joint,
-                        _ => malformed(),
-                    };
-                    let mut punct = Punct::new(char::from(reader.byte(at)), spacing);
-                    punct.set_span(created.span(reader.word(at + 2)));
-                    punct.into()
-                }
-                LITERAL | STRING | INTEGER => {
-                    let at = reader.claim(8);
-                    let span = created.span(reader.word(at));
-                    let text = reader.text(at + 4);
-                    let mut literal = match tag {
-                        STRING => Literal::string(text),
-                        INTEGER => Literal::u64_unsuffixed(decimal(text)),
-                        _ => match text.parse() {
-                            Ok(literal) => literal,
-                            Err(_) => malformed(),
-                        },
-                    };
-                    literal.set_span(span);
-                    literal.into()
-                }
-                REF => {
-                    let at = reader.claim(4);
-                    let leaf = reader.word(at) as usize;
-                    if leaf >= self.leaves.len() {
-                        malformed();
-                    }
-                    self.leaves[leaf].clone()
-                }
+            let Some(open) = stack.pop() else { break };
+            let mut group = Group::new(open.delimiter, open.pieces.into_stream());
+            group.set_span(open.span);
+            level(&mut stack, &mut top).tree(TokenTree::Group(group));
+        }
+        if reader.at_end() {
+            break;
+        }
+        let at = reader.claim(1);
+        match reader.byte(at) {
+            GROUP => {
+                let open = open_group(&mut reader, &mut created, &flat.spans);
+                stack.push(open);
+            }
+            TEXT => {
+                let at = reader.claim(4);
+                let Ok(stream) = reader.text(at).parse() else {
+                    malformed()
+                };
+                level(&mut stack, &mut top).stream(stream);
+            }
+            tag => {
+                let tree = leaf_record(tag, &mut reader, &mut created, flat);
+                level(&mut stack, &mut top).tree(tree);
+            }
+        }
+    }
+    if !stack.is_empty() {
+        malformed();
+    }
+    top.into_stream()
+}
+
+/// The group that a Group record opens, its trees still to come.
+fn open_group(reader: &mut Reader, created: &mut CreatedSpans, spans: &[Span]) -> Open {
+    let at = reader.claim(17);
+    let delimiter = match reader.byte(at) {
+        0 => Delimiter::Parenthesis,
+        1 => Delimiter::Brace,
+        2 => Delimiter::Bracket,
+        3 => Delimiter::None,
+        _ => malformed(),
+    };
+    // Only the whole span can be set on a new group; the compiler derives the delimiters' spans
+    // from it. A copy of an input group keeps its delimiters' own spans, which a group that C++
+    // creates never has.
+    let whole = reader.word(at + 1);
+    let span = if reader.word(at + 5) == whole {
+        created.span(whole)
+    } else if (whole as usize) < spans.len() {
+        spans[whole as usize]
+    } else {
+        malformed()
+    };
+    Open {
+        delimiter,
+        span,
+        remaining: reader.word(at + 13),
+        pieces: Pieces::new(),
+    }
+}
+
+/// The leaf of a record whose tag has been read: a created token, or a copy of an input leaf,
+/// which goes back as the compiler's own token.
+fn leaf_record(
+    tag: u8,
+    reader: &mut Reader,
+    created: &mut CreatedSpans,
+    flat: &Flattened,
+) -> TokenTree {
+    match tag {
+        IDENT => {
+            let at = reader.claim(9);
+            let index = reader.word(at + 1);
+            let span = created.span(index);
+            let name = reader.text(at + 5);
+            match reader.byte(at) {
+                0 if index != 0 && is_later_keyword(name) => Ident::new_raw(name, span),
+                0 => Ident::new(name, span),
+                1 => Ident::new_raw(name, span),
+                _ => malformed(),
+            }
+            .into()
+        }
+        PUNCT => {
+            let at = reader.claim(6);
+            let spacing = match reader.byte(at + 1) {
+                0 => Spacing::Alone,
+                1 => Spacing::Joint,
                 _ => malformed(),
             };
-            level(&mut stack, &mut top).tree(tree);
+            let mut punct = Punct::new(char::from(reader.byte(at)), spacing);
+            punct.set_span(created.span(reader.word(at + 2)));
+            punct.into()
         }
-        if !stack.is_empty() {
-            malformed();
+        LITERAL | STRING | INTEGER => {
+            let at = reader.claim(8);
+            let span = created.span(reader.word(at));
+            let text = reader.text(at + 4);
+            let mut literal = match tag {
+                STRING => Literal::string(text),
+                INTEGER => Literal::u64_unsuffixed(decimal(text)),
+                _ => match text.parse() {
+                    Ok(literal) => literal,
+                    Err(_) => malformed(),
+                },
+            };
+            literal.set_span(span);
+            literal.into()
         }
-        top.into_stream()
+        REF => {
+            let at = reader.claim(4);
+            let leaf = reader.word(at) as usize;
+            if leaf >= flat.leaves.len() {
+                malformed();
+            }
+            flat.leaves[leaf].clone()
+        }
+        REF_AT => {
+            // The leaf's own span keeps its resolution (a field's name from another
+            // macro); the location is where the user wrote what stands for it.
+            let at = reader.claim(8);
+            let leaf = reader.word(at) as usize;
+            let location = reader.word(at + 4) as usize;
+            if leaf >= flat.leaves.len() || location >= flat.spans.len() {
+                malformed();
+            }
+            let mut tree = flat.leaves[leaf].clone();
+            tree.set_span(tree.span().located_at(flat.spans[location]));
+            tree
+        }
+        _ => malformed(),
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "ast.hpp"
 #include "base/vec.hpp"
+#include "syntax/parse.hpp"
 
 namespace fw {
 
@@ -12,6 +13,10 @@ TokenStream derive(const syntax::DeriveInput& input);
 TokenStream try_expand(const syntax::DeriveInput& input);
 // The compile errors of `error`, then stub Error and Display impls for the item.
 TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error);
+// For an item whose parse stopped at `error`, which rustc has reported: stub Error and Display
+// impls when its head parsed, and a check that fails the build should rustc have accepted it.
+TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
+                     const syntax::Error& error);
 
 // The impls of a validated struct: Error; Display when it has a display attribute or is
 // transparent; From when a field is marked `#[from]`. Cannot fail.
@@ -42,5 +47,9 @@ void render_trait(TokenStream& out, Trait t);
 // The `write!` invocation, or the `write_str` call, that formats a display attribute into the
 // formatter parameter named `formatter`.
 void render_display(TokenStream& out, const Display& d, const TokenStream& formatter);
+// The call of a `#[error(fmt = path)]` function: `path(a, b, formatter)`, with the bindings of
+// the fields, which a pattern on `self` binds as references, then the formatter.
+void render_fmt_call(TokenStream& out, const FmtFunction& f, const Vec<Field>& fields,
+                     const TokenStream& formatter);
 
 }  // namespace fw

@@ -123,6 +123,13 @@ void emit_display_arm(TokenStream& out, const TokenStream& ts, const VariantPath
     ARM.emit(out, {&path.ident, &path.variant, &pat, &rendered});
     return;
   }
+  if (v.attrs.fmt_fn) {
+    static const Template ARM("#ident::#variant #pat => #call,");
+    TokenStream call;
+    render_fmt_call(call, *v.attrs.fmt_fn, v.fields, formatter);
+    ARM.emit(out, {&path.ident, &path.variant, &pat, &call});
+    return;
+  }
   static const Template ARM(
       "#ident::#variant #pat => ::core::fmt::Display::fmt(#binding, #formatter),");
   insert_display_bounds(bounds, ts, v.fields, transparent_display_uses());

@@ -112,4 +112,19 @@ void render_display(TokenStream& out, const Display& d, const TokenStream& forma
   }
 }
 
+// The arguments are on the path's last token, so that rustc reports a function of another
+// signature at the path rather than at the derive.
+void render_fmt_call(TokenStream& out, const FmtFunction& f, const Vec<Field>& fields,
+                     const TokenStream& formatter) {
+  out.append_all(f.path);
+  Span at = f.path.tokens.back().span;
+  std::uint32_t args = out.open_group(syntax::Delimiter::Parenthesis, at);
+  for (const Field& field : fields) {
+    append_binding(out, field.member);
+    out.punct(',', syntax::Spacing::Alone, at);
+  }
+  out.append_all(formatter);
+  out.close_group(args);
+}
+
 }  // namespace fw

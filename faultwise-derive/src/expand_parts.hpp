@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "ast.hpp"
+#include "base/sorted_set.hpp"
 #include "base/vec.hpp"
 #include "expand.hpp"
 #include "generics.hpp"
-#include "sorted_set.hpp"
 #include "syntax/quote.hpp"
 
 namespace fw {

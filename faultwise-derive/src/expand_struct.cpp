@@ -80,15 +80,19 @@ TokenStream struct_display_body(const Paths& paths, const Struct& s, const Token
     FORWARD.emit(out, {&member, &formatter});
     return out;
   }
-  if (!s.attrs.display) return out;
+  if (!s.attrs.display && !s.attrs.fmt_fn) return out;
   static const Template BODY(
       "#use_as_display #[allow(unused_variables)] let Self #pat = self; #display");
-  const Display& d = *s.attrs.display;
-  uses = d.trait_uses;
-  TokenStream use = use_as_display(paths.runtime, d.needs_as_display);
-  TokenStream pat = fields_pat(s.fields);
+  TokenStream use;
   TokenStream display;
-  render_display(display, d, formatter);
+  if (const Opt<Display>& d = s.attrs.display) {
+    uses = d->trait_uses;
+    use = use_as_display(paths.runtime, d->needs_as_display);
+    render_display(display, *d, formatter);
+  } else {
+    render_fmt_call(display, *s.attrs.fmt_fn, s.fields, formatter);
+  }
+  TokenStream pat = fields_pat(s.fields);
   BODY.emit(out, {&use, &pat, &display});
   return out;
 }

@@ -7,12 +7,14 @@
 // `{r#type}` becomes `{r_type}` bound to `r_type = r#type`, and `{ptr:p}` binds `ptr = *ptr`, the
 // pointer the field holds. The value is the binding's own token (binding_of), for a named field
 // its identifier as written, so that it resolves to the binding whichever macro the field's name
-// and the format string came from. A field that some placeholder shows without a spec is bound
-// through `(&var).as_display()`, wherever that placeholder stands, which lets types that display
-// only through a helper, such as paths, be named directly; its other placeholders format that
-// binding, which keeps the field's other formatting impls. Any other name is the format macro's
-// to capture, as in its own format strings; when the text comes out unchanged the literal stays
-// the user's token, so that the compiler points at a misspelt name inside it.
+// and the format string came from, located at the literal, so that a type error is reported
+// where the placeholder stands rather than at the field's declaration. A field that some
+// placeholder shows without a spec is bound through `(&var).as_display()`, wherever that
+// placeholder stands, which lets types that display only through a helper, such as paths, be named
+// directly; its other placeholders format that binding, which keeps the field's other formatting
+// impls. Any other name is the format macro's to capture, as in its own format strings; when the
+// text comes out unchanged the literal stays the user's token, so that the compiler points at a
+// misspelt name inside it.
 //
 // A name the user's own arguments already bind (`code = self.code()`) must not be bound twice,
 // so the explicit names are found first. That needs to know where each argument ends, which is
@@ -161,31 +163,23 @@ enum class Scanned : std::uint8_t {
   Malformed,      // text the rewriting stops at
 };
 
-// The rewriting of one format string, in two passes: `scan` records every placeholder's name and
-// the traits fields are used with; `complete` then chooses the argument names, which needs to
+// The rewriting of one format string takes two passes: the first records every placeholder's name
+// and the traits fields are used with; the second then chooses the argument names, which needs to
 // know every name the string uses, and writes the new value and arguments.
-//
-// A placeholder keeps the name it has when the user wrote it (`{var}`); the names we make up
-// (`_0` for `{0}`, `r_type` for `{r#type}`, and a second name for a field formatted both as a
-// pointer and otherwise) must be names that nothing else in the call uses, so they step aside
-// with a `_` suffix as often as needed. A name that is no field is left to the format macro's own
-// capture of variables in scope, except `self` and the `_0` of a positional field: those are
-// bindings of the generated method, which only our own tokens are sure to see.
-class Expansion {
+
+// What the first pass finds in one format string.
+struct Placeholders {
+  Vec<NameRef> refs;                           // in order
+  SortedSet<Pair<std::uint32_t, Trait>> uses;  // (field position, trait)
+  Vec<std::uint32_t> shown_plain;  // per field position, 1 when a placeholder shows it plainly
+};
+
+// The first pass: every placeholder that names something, and how it formats its field.
+class PlaceholderScan {
  public:
-  // `value` outlives the expansion and the display it writes: a token's text or kept text.
-  Expansion(const Display& display, Str value, const Vec<Field>& fields)
-      : span_(display.fmt.span),
-        value_(value),
-        fields_(fields),
-        positions_(fields),
-        closes_(value),
-        field_count_(static_cast<std::uint32_t>(fields.size())),
-        args_(display.args),
-        comma_(ends_with_comma(display.args)) {
-    Cursor c(display.args);
-    explicit_ = explicit_named_args(c).explicit_names;
-  }
+  // `value` outlives the scan: a token's text or kept text.
+  PlaceholderScan(Str value, const PositionTable& positions, std::uint32_t field_count)
+      : value_(value), positions_(positions), closes_(value), field_count_(field_count) {}
 
   // Records the names of the whole value; false when it stops without completion. Sets
   // `saw_brace` when a `{` is seen, whether or not it completes.
@@ -201,50 +195,24 @@ class Expansion {
         ++rest_;
         continue;
       }
-      if (!is_ascii_digit(first) && !is_ascii_letter(first) && first != '_') continue;
-      Scanned scanned = is_ascii_digit(first) ? scan_index() : scan_ident();
-      if (scanned == Scanned::Malformed) return false;
-      if (scanned == Scanned::ArgumentIndex) continue;
-      NameRef& r = refs_.back();
-      if (r.names_field() && !collect_use(r)) return false;
-      bool plain = rest_ < value_.size() && value_[rest_] == '}';  // no spec
-      if (r.names_field() && plain) {
-        if (shown_plain_.empty()) shown_plain_.assign(field_count_, 0);
-        shown_plain_[r.position] = 1;
+      if (is_ascii_digit(first) || is_ascii_letter(first) || first == '_') {
+        Scanned scanned = is_ascii_digit(first) ? scan_index() : scan_ident();
+        if (scanned == Scanned::Malformed) return false;
+        if (scanned == Scanned::Name && !scan_name(found_.refs.back())) return false;
+      }
+      if (rest_ < value_.size() && value_[rest_] == ':') {
+        std::size_t close = closes_.at_or_after(rest_);
+        if (close == Str::NPOS) return false;
+        scan_counts(rest_ + 1, close);
       }
     }
   }
 
-  // Names and binds every recorded placeholder and writes the result into `display`. The literal
-  // stays the user's own token when its text is unchanged, so the compiler can point inside it.
-  void complete(Display& display) {
-    Text text;
-    std::size_t copied = 0;
-    for (const NameRef& r : refs_) {
-      text += value_.substr(copied, r.begin - copied);
-      text += argument_of(r);
-      copied = r.end;
-    }
-    text += value_.substr(copied);
-    if (text.view() != value_) {
-      TokenStream literal;
-      literal.string_literal(keep(text), span_);
-      display.fmt = literal[0];
-    }
-    display.args = fw::move(args_);
-    display.needs_as_display = as_display_;
-    display.trait_uses = fw::move(uses_);
-  }
+  Placeholders& found() { return found_; }
 
  private:
-  enum class Bound : std::uint8_t {
-    Plain,      // `name = value`
-    AsDisplay,  // `name = ( & value ) . as_display ( )`
-    Pointer,    // `name = * value`: the pointer the field holds, not the field's address
-  };
-
   NameRef& record(std::size_t begin) {
-    NameRef& r = refs_.emplace_back();
+    NameRef& r = found_.refs.emplace_back();
     r.begin = static_cast<std::uint32_t>(begin);
     r.end = static_cast<std::uint32_t>(rest_);
     return r;
@@ -276,21 +244,136 @@ class Expansion {
     return Scanned::Name;
   }
 
+  // Records what a placeholder's name needs; false when no `}` closes the placeholder.
+  bool scan_name(NameRef& r) {
+    if (!r.names_field()) return true;
+    if (!collect_use(r)) return false;
+    bool plain = rest_ < value_.size() && value_[rest_] == '}';  // no spec
+    if (plain) {
+      if (found_.shown_plain.empty()) found_.shown_plain.assign(field_count_, 0);
+      found_.shown_plain[r.position] = 1;
+    }
+    return true;
+  }
+
+  // Records the counts in the spec [at, end) that name positional fields: `N$` as a width or a
+  // precision is the format macro's positional argument N, which names field N as `{N}` does.
+  // The spec is read as the format macro reads it as far as its counts: fill and alignment,
+  // sign, `#`, `0` (where no `$` makes it the count `0$`), width, then `.` and precision.
+  void scan_counts(std::size_t at, std::size_t end) {
+    auto is = [&](std::size_t i, char c) { return i < end && value_[i] == c; };
+    auto is_align = [&](std::size_t i) { return is(i, '<') || is(i, '^') || is(i, '>'); };
+    std::size_t after_fill = at + 1;  // a fill is one character, of any length in UTF-8
+    while (after_fill < end && (static_cast<unsigned char>(value_[after_fill]) & 0xC0) == 0x80) {
+      ++after_fill;
+    }
+    if (at < end && is_align(after_fill)) {
+      at = after_fill + 1;
+    } else if (is_align(at)) {
+      ++at;
+    }
+    if (is(at, '+') || is(at, '-')) ++at;
+    if (is(at, '#')) ++at;
+    if (is(at, '0') && !is(at + 1, '$')) ++at;
+    at = scan_count(at, end);
+    if (is(at, '.')) scan_count(at + 1, end);
+  }
+
+  // A count at `at`, an integer or a name, either with `$` for an argument; records an index
+  // that names a positional field. Returns where the count ends (`at` when there is none).
+  std::size_t scan_count(std::size_t at, std::size_t end) {
+    std::size_t word = at;
+    bool digits = true;
+    while (word < end && is_ident_char(value_[word])) digits &= is_ascii_digit(value_[word++]);
+    if (word == at) return at;
+    if (word == end || value_[word] != '$') return digits ? word : at;
+    Opt<std::uint32_t> index =
+        digits ? syntax::parse_u32(value_.substr(at, word - at)) : Opt<std::uint32_t>();
+    Opt<std::uint32_t> position = index ? positions_.of_index(*index) : Opt<std::uint32_t>();
+    if (position) {
+      NameRef& r = found_.refs.emplace_back();
+      r.begin = static_cast<std::uint32_t>(at);
+      r.end = static_cast<std::uint32_t>(word);
+      r.position = *position;
+      r.positional = true;
+    }
+    return word + 1;
+  }
+
   // Records the trait the placeholder's spec asks of its field; false when no `}` closes the
   // placeholder.
   bool collect_use(NameRef& r) {
     std::size_t close = closes_.at_or_after(rest_);
     if (close == Str::NPOS) return false;
     Trait trait = trait_of_spec(value_.substr(rest_, close - rest_));
-    uses_.insert({r.position, trait});
+    found_.uses.insert({r.position, trait});
     r.pointer = trait == Trait::Pointer;
     return true;
   }
 
+  Str value_;
+  const PositionTable& positions_;
+  CloseBraceFinder closes_;
+  std::uint32_t field_count_;
+  std::size_t rest_ = 0;
+  Placeholders found_;
+};
+
+// The second pass. A placeholder keeps the name it has when the user wrote it (`{var}`); the
+// names we make up (`_0` for `{0}`, `r_type` for `{r#type}`, and a second name for a field
+// formatted both as a pointer and otherwise) must be names that nothing else in the call uses, so
+// they step aside with a `_` suffix as often as needed. A name that is no field is left to the
+// format macro's own capture of variables in scope, except `self` and the `_0` of a positional
+// field: those are bindings of the generated method, which only our own tokens are sure to see.
+class ArgumentBinding {
+ public:
+  // `value` outlives the binding and the display it writes: a token's text or kept text.
+  ArgumentBinding(const Display& display, Str value, const Vec<Field>& fields,
+                  const PositionTable& positions, Placeholders found)
+      : span_(display.fmt.span),
+        value_(value),
+        fields_(fields),
+        positions_(positions),
+        found_(fw::move(found)),
+        field_count_(static_cast<std::uint32_t>(fields.size())),
+        args_(display.args),
+        comma_(ends_with_comma(display.args)) {
+    Cursor c(display.args);
+    explicit_ = explicit_named_args(c).explicit_names;
+  }
+
+  // Names and binds every recorded placeholder and writes the result into `display`. The literal
+  // stays the user's own token when its text is unchanged, so the compiler can point inside it.
+  void complete(Display& display) {
+    Text text;
+    std::size_t copied = 0;
+    for (const NameRef& r : found_.refs) {
+      text += value_.substr(copied, r.begin - copied);
+      text += argument_of(r);
+      copied = r.end;
+    }
+    text += value_.substr(copied);
+    if (text.view() != value_) {
+      TokenStream literal;
+      literal.string_literal(keep(text), span_);
+      display.fmt = literal[0];
+    }
+    display.args = fw::move(args_);
+    display.needs_as_display = as_display_;
+    display.trait_uses = fw::move(found_.uses);
+  }
+
+ private:
+  enum class Bound : std::uint8_t {
+    Plain,      // `name = value`
+    AsDisplay,  // `name = ( & value ) . as_display ( )`
+    Pointer,    // `name = * value`: the pointer the field holds, not the field's address
+  };
+
   // Whether the field is also formatted with a trait other than Pointer.
   bool has_value_use(std::uint32_t position) const {
-    for (auto it = uses_.lower_bound({position, Trait::Debug});
-         it != uses_.end() && it->first == position; ++it) {
+    for (auto it = found_.uses.lower_bound({position, Trait::Debug});
+         it != found_.uses.end() && it->first == position; ++it) {
       if (it->second != Trait::Pointer) return true;
     }
     return false;
@@ -301,7 +384,7 @@ class Expansion {
   Str fresh_name(Str prefix, Str name) {
     if (used_.empty()) {
       for (Str name : explicit_) used_.insert(name);
-      for (const NameRef& r : refs_) {
+      for (const NameRef& r : found_.refs) {
         Str written = value_.substr(r.begin, r.end - r.begin);
         // Raw names are no names of the format macro; they are rewritten too.
         if (!r.positional && !written.starts_with("r#")) used_.insert(written);
@@ -315,11 +398,13 @@ class Expansion {
     return fresh;
   }
 
-  // The local name a placeholder reads: a named field's own token (`var`, `r#type`), `_0` for
-  // `{0}` (and for `{00}`), else the name as written. `_0` is the derive's own token, as the
-  // binding is: on the literal's span, which is where the placeholder stands.
+  // The local name a placeholder reads: a named field's own token (`var`, `r#type`) located at
+  // the literal, `_0` for `{0}` (and for `{00}`), else the name as written. `_0` is the derive's
+  // own token, as the binding is: on the literal's span, which is where the placeholder stands.
   Token value_of(const NameRef& r) const {
-    if (r.names_field() && !r.positional) return binding_of(fields_[r.position].member);
+    if (r.names_field() && !r.positional) {
+      return syntax::located_at(binding_of(fields_[r.position].member), span_);
+    }
     Str written = value_.substr(r.begin, r.end - r.begin);
     Token ident;
     ident.kind = TokenKind::Ident;
@@ -358,7 +443,7 @@ class Expansion {
     names_.push_back(written_name && !separate ? value.text
                      : value.raw               ? fresh_name("r_", value.text)
                                                : fresh_name("", value.text));
-    bool shown_plain = !shown_plain_.empty() && shown_plain_[r.position];
+    bool shown_plain = !found_.shown_plain.empty() && found_.shown_plain[r.position];
     bind(names_.back(), value,
          r.pointer     ? Bound::Pointer
          : shown_plain ? Bound::AsDisplay
@@ -411,24 +496,20 @@ class Expansion {
   Span span_;
   Str value_;
   const Vec<Field>& fields_;
-  PositionTable positions_;
-  CloseBraceFinder closes_;
+  const PositionTable& positions_;
+  Placeholders found_;
   SortedSet<Str> explicit_;  // names the user's own arguments bind
   SortedSet<Str> used_;      // names the call uses, once a name is made up
-  Vec<NameRef> refs_;
-  Vec<Str> names_;  // argument names, in order of first use
+  Vec<Str> names_;           // argument names, in order of first use
   // Indices into names_: of fields at position * 2 + whether it is the separate pointer argument
   // (NONE until bound), and of other names by the name as written.
   static constexpr std::uint32_t NONE = UINT32_MAX;
   std::uint32_t field_count_;
   Vec<std::uint32_t> field_args_;
-  Vec<std::uint32_t> shown_plain_;  // per field position, 1 when a placeholder shows it plainly
   SortedSet<Pair<Str, std::uint32_t>> other_args_;
   TokenStream args_;
   bool comma_;
-  SortedSet<Pair<std::uint32_t, Trait>> uses_;
   bool as_display_ = false;
-  std::size_t rest_ = 0;
 };
 
 // Runs a strategy on a fork of the cursor; the cursor moves only when it succeeds.
@@ -443,19 +524,41 @@ Opt<FmtArguments> attempt(Cursor& c, FmtArguments (*strategy)(Cursor&)) {
   }
 }
 
-// Each `.name` that names a field becomes the field's binding; any other stays as written, for
-// the compiler to report where the user wrote it.
+// Each `.name` that names a field becomes the field's binding, located where the user wrote the
+// name; any other stays as written, for the compiler to report there.
 void bind_shorthand(Display& display, const Vec<Field>& fields) {
   for (std::uint32_t at : display.shorthand_names) {
     Token& name = display.args.tokens[at];
     for (const Field& field : fields) {
       const Member& m = field.member;
       if (m.named() && m.ident->raw == name.raw && m.ident->text == name.text) {
-        name = binding_of(m);
+        name = syntax::located_at(binding_of(m), name.span);
         break;
       }
     }
   }
+}
+
+// The end of the placeholder whose `{` is at `open` when it names one of the fields, else NPOS.
+// A raw name keeps its `r#`, as the table keys it.
+std::size_t field_placeholder_end(Str text, std::size_t open, const PositionTable& positions) {
+  Str rest = text.substr(open + 1);
+  std::size_t n = rest.starts_with("r#") ? 2 : 0;
+  while (n < rest.size() && is_ident_char(rest[n])) ++n;
+  Str name = rest.substr(0, n);
+  if (name.empty()) return Str::NPOS;
+  Opt<std::uint32_t> index = syntax::parse_u32(name);
+  bool names_field = is_ascii_digit(name[0]) ? index && positions.of_index(*index).has_value()
+                                             : positions.of_name(name).has_value();
+  if (!names_field) return Str::NPOS;
+  // The spec runs to the next brace, which must close it: stopping at any brace keeps a text of
+  // many unclosed placeholders linear.
+  std::size_t close = n;
+  if (close < rest.size() && rest[close] == ':') {
+    while (close < rest.size() && rest[close] != '}' && rest[close] != '{') ++close;
+  }
+  if (close == rest.size() || rest[close] != '}') return Str::NPOS;
+  return open + 1 + close + 1;
 }
 
 }  // namespace
@@ -553,11 +656,39 @@ void expand_shorthand(Display& display, const Vec<Field>& fields) {
   // Only a suffixed literal has no value; the formatting macro rejects it as written.
   if (!value) return;
   if (value->contains('}')) display.needs_write_macro = true;
-  Expansion expansion(display, *value, fields);
+  PositionTable positions(fields);
+  PlaceholderScan scan(*value, positions, static_cast<std::uint32_t>(fields.size()));
   bool saw_brace = false;
-  bool completed = expansion.scan(saw_brace);
+  bool completed = scan.scan(saw_brace);
   if (saw_brace) display.needs_write_macro = true;
-  if (completed) expansion.complete(display);
+  if (!completed) return;
+  ArgumentBinding binding(display, *value, fields, positions, fw::move(scan.found()));
+  binding.complete(display);
+}
+
+Display doc_display(const DocMessage& doc, const DocParagraph& paragraph,
+                    const Vec<Field>& fields) {
+  PositionTable positions(fields);
+  Str text = paragraph.text;
+  Text format;
+  for (std::size_t at = 0; at < text.size();) {
+    char ch = text[at];
+    std::size_t end = ch == '{' ? field_placeholder_end(text, at, positions) : Str::NPOS;
+    if (end != Str::NPOS) {
+      format += text.substr(at, end - at);
+      at = end;
+      continue;
+    }
+    format += ch;
+    if (ch == '{' || ch == '}') format += ch;
+    ++at;
+  }
+  Display display;
+  display.original = doc.original;
+  TokenStream literal;
+  literal.string_literal(keep(format), paragraph.span);
+  display.fmt = literal[0];
+  return display;
 }
 
 }  // namespace fw

@@ -4,8 +4,8 @@
 
 #include "ast.hpp"
 #include "base/opt.hpp"
+#include "base/sorted_set.hpp"
 #include "base/vec.hpp"
-#include "sorted_set.hpp"
 
 namespace fw {
 
@@ -27,6 +27,11 @@ bool has_full_expression_parser();
 // bindings. Reports nothing: a format string it cannot handle is left for the formatting macro
 // to reject.
 void expand_shorthand(Display& display, const Vec<Field>& fields);
+
+// The display of a `#[error(doc)]`: the paragraph as a format string in which the placeholders
+// that name fields (`{name}`, `{0}`, `{name:?}`) format them, while every other brace is doubled
+// so that it shows as written, as rustdoc shows it. Not yet rewritten by expand_shorthand.
+Display doc_display(const DocMessage& doc, const DocParagraph& paragraph, const Vec<Field>& fields);
 
 // Takes an identifier (`r#` prefix, then ASCII letters, digits and `_`) off the front of `rest`
 // and gives it on the call-site span, its text a view of `rest`; nothing when an `r#` prefix forms

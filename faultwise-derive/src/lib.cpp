@@ -15,16 +15,11 @@
 namespace fw {
 
 syntax::TokenStream derive_error(syntax::TokenStream input) {
-  Opt<syntax::DeriveInput> parsed;
-  try {
-    parsed.emplace(syntax::parse_derive_input(fw::move(input)));
-  } catch (const syntax::Error& e) {
-    // Not an item we can describe, so there is nothing to write stubs for.
-    syntax::TokenStream out;
-    e.to_compile_error(out);
-    return out;
-  }
-  return derive(*parsed);
+  syntax::DeriveInput parsed;
+  Opt<syntax::Error> error;
+  syntax::Parsed read = syntax::parse_derive_input(fw::move(input), parsed, error);
+  if (read == syntax::Parsed::Item) return derive(parsed);
+  return unparsed(parsed, read, *error);
 }
 
 }  // namespace fw

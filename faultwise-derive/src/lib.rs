@@ -41,8 +41,9 @@ use proc_macro::TokenStream;
 /// assert_eq!(e.to_string(), "1 of 2 jobs failed");
 /// ```
 ///
-/// An enum gives every variant a display attribute, or none (then it writes `Display` itself).
-/// One on the enum is the display of the variants without an attribute of their own, expanded
+/// An enum gives every variant a display attribute, or none (then it writes `Display` itself);
+/// `#[error(transparent)]`, `#[error(doc)]` and `#[error(fmt = path)]` below count as such. One
+/// on the enum is the display of the variants without an attribute of their own, expanded
 /// against each variant's fields; a variant marked `#[error(transparent)]` still forwards.
 ///
 /// # `#[error(transparent)]`
@@ -63,6 +64,66 @@ use proc_macro::TokenStream;
 ///
 /// let e = AppError::Io(std::io::ErrorKind::NotFound.into());
 /// assert_eq!(e.to_string(), "entity not found");
+/// ```
+///
+/// # `#[error(doc)]`
+///
+/// The message is the doc comment: on a struct or a variant, its own; on the enum, each variant
+/// without an `#[error(...)]` of its own takes its own doc comment. The message is the comment's
+/// first paragraph, its lines trimmed and joined with one space (`///` lines, `/** */` blocks and
+/// `#[doc = "..."]` alike); later paragraphs stay documentation only. Placeholders that name
+/// fields format them as in `#[error("...")]`, with the same specs and the same bounds; every
+/// other brace shows as written, as rustdoc shows it. A variant that needs a message and has
+/// neither a doc comment nor `#[error]` is an error at the variant.
+///
+/// ```
+/// use faultwise::Error;
+///
+/// #[derive(Error, Debug)]
+/// #[error(doc)]
+/// pub enum FetchError {
+///     /// request {id} timed out
+///     /// after {secs} s
+///     ///
+///     /// Retrying is safe: this paragraph is documentation only.
+///     Timeout { id: u32, secs: u64 },
+///     /// the body is no `{}` object
+///     BadBody,
+///     #[error("status {0}")]
+///     Status(u16),
+/// }
+///
+/// let e = FetchError::Timeout { id: 7, secs: 30 };
+/// assert_eq!(e.to_string(), "request 7 timed out after 30 s");
+/// assert_eq!(FetchError::BadBody.to_string(), "the body is no `{}` object");
+/// ```
+///
+/// # `#[error(fmt = path)]`
+///
+/// On a struct or a variant, for a message that a format string cannot say: `Display` calls the
+/// function at the path with a reference to each field, in declaration order, and then the
+/// formatter (`fn(&u16, &String, &mut fmt::Formatter) -> fmt::Result`). The other variants keep
+/// their own messages. rustc reports a function of another signature at the path. No bounds are
+/// inferred for it: a generic type states what the function needs of its parameters.
+///
+/// ```
+/// use faultwise::Error;
+/// use std::fmt;
+///
+/// #[derive(Error, Debug)]
+/// pub enum CheckError {
+///     #[error(fmt = list_missing)]
+///     Missing(Vec<&'static str>),
+///     #[error("{0} fields too many")]
+///     TooMany(usize),
+/// }
+///
+/// fn list_missing(names: &Vec<&'static str>, f: &mut fmt::Formatter) -> fmt::Result {
+///     f.write_str("missing ")?;
+///     f.write_str(&names.join(", "))
+/// }
+///
+/// assert_eq!(CheckError::Missing(vec!["id", "name"]).to_string(), "missing id, name");
 /// ```
 ///
 /// # `#[source]`

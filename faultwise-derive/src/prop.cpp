@@ -129,10 +129,10 @@ bool has_source(const Enum& e) {
 }
 
 bool has_display(const Enum& e) {
-  if (e.attrs.display || e.attrs.transparent) return true;
+  if (e.attrs.display || e.attrs.transparent || e.attrs.doc) return true;
   bool all_transparent = true;
   for (const Variant& v : e.variants) {
-    if (v.attrs.display) return true;
+    if (v.attrs.display || v.attrs.fmt_fn || v.attrs.doc) return true;
     all_transparent = all_transparent && v.attrs.transparent;
   }
   return all_transparent;

@@ -3,8 +3,8 @@
 // then transparency, then the attributes across a field list, then each field.
 #include "valid.hpp"
 
+#include "base/sorted_set.hpp"
 #include "prop.hpp"
-#include "sorted_set.hpp"
 
 namespace fw {
 
@@ -77,6 +77,30 @@ std::size_t fields_allowed_beside_from(const Field& from, const Field* backtrace
   return (any_backtrace ? 2 : 1) + with_location;
 }
 
+// The field that tells why a From impl cannot be derived: the first that it does not fill with
+// the source, the backtrace beside it or the caller's location (null if none).
+const Field* unfilled_beside_from(const TokenStream& ts, const Vec<Field>& fields,
+                                  const Field& from, const Field* backtrace_attr,
+                                  const Field* location) {
+  bool backtrace_filled = false;
+  for (const Field& f : fields) {
+    if (&f == &from || &f == location) continue;
+    bool backtrace = backtrace_attr ? &f == backtrace_attr : is_backtrace(ts, f);
+    if (backtrace && !backtrace_filled) {
+      backtrace_filled = true;
+      continue;
+    }
+    return &f;
+  }
+  return nullptr;
+}
+
+// A field's name and type, without its attributes and visibility.
+syntax::TokenRange declaration(const Field& f) {
+  const syntax::Field& field = *f.original;
+  return {field.ident ? *field.ident : f.ty->range.begin, f.ty->range.end};
+}
+
 // A location is a field of its own: no other role, and the one type that `From` fills with the
 // caller's location.
 void check_location_field(const TokenStream& ts, const Field& f) {
@@ -122,7 +146,18 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
   }
   if (from &&
       fields.size() > fields_allowed_beside_from(*from, backtrace, any_backtrace, location)) {
-    throw spanning(ts, from->attrs.from->range,
+    const Field* extra = unfilled_beside_from(ts, fields, *from, backtrace, location);
+    if (!extra) {
+      throw spanning(ts, from->attrs.from->range,
+                     "deriving From requires no fields other than source and backtrace");
+    }
+    // A location without its attribute is an ordinary field, which From cannot fill.
+    if (!location && type_is_location(ts, *extra->ty)) {
+      throw spanning(ts, declaration(*extra),
+                     "deriving From requires no fields other than source and backtrace; with "
+                     "#[location], From fills this field with the location of its caller");
+    }
+    throw spanning(ts, declaration(*extra),
                    "deriving From requires no fields other than source and backtrace");
   }
   const Field* examined = source ? source : from;
@@ -135,8 +170,13 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
 
 void validate(const TokenStream& ts, const Field& field) {
   check_no_crate_path(ts, field.attrs);
-  if (field.attrs.display) {
-    throw spanning(ts, field.attrs.display->original->range,
+  const Attrs& a = field.attrs;
+  const Attribute* message = a.display  ? a.display->original
+                             : a.doc    ? a.doc->original
+                             : a.fmt_fn ? a.fmt_fn->original
+                                        : nullptr;
+  if (message) {
+    throw spanning(ts, message->range,
                    "not expected here; the #[error(...)] attribute belongs on top of a struct "
                    "or an enum variant");
   }
@@ -144,6 +184,9 @@ void validate(const TokenStream& ts, const Field& field) {
 
 void validate(const TokenStream& ts, const Struct& s) {
   check_non_field_attrs(ts, s.attrs);
+  if (s.attrs.doc && !s.attrs.display) {
+    throw spanning(ts, s.attrs.doc->original->range, "missing doc comment for #[error(doc)]");
+  }
   if (const Opt<Transparent>& t = s.attrs.transparent) {
     // Before the field count: a location beside the inner field is the mistake to name.
     if (const Field* f = location_field(s.fields)) {
@@ -206,11 +249,18 @@ void check_distinct_from_types(const TokenStream& ts, const Enum& e) {
 
 void validate(const TokenStream& ts, const Enum& e) {
   check_non_field_attrs(ts, e.attrs);
+  if (e.attrs.fmt_fn) {
+    throw spanning(ts, e.attrs.fmt_fn->original->range,
+                   "not expected here; the #[error(fmt = ...)] attribute belongs on top of a "
+                   "struct or an enum variant");
+  }
   bool derives_display = has_display(e);
   for (const Variant& v : e.variants) {
     validate(ts, v);
-    if (derives_display && !v.attrs.display && !v.attrs.transparent) {
-      throw spanning(ts, v.original->range, "missing #[error(\"...\")] display attribute");
+    if (derives_display && !v.attrs.display && !v.attrs.transparent && !v.attrs.fmt_fn) {
+      throw spanning(ts, v.original->range,
+                     v.attrs.doc ? Str("missing doc comment or #[error(\"...\")] display attribute")
+                                 : Str("missing #[error(\"...\")] display attribute"));
     }
   }
   check_distinct_from_types(ts, e);

@@ -18,7 +18,7 @@ using syntax::Token;
 using syntax::TokenKind;
 using syntax::TokenStream;
 
-enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF, TEXT };
+enum Tag : std::uint8_t { GROUP, IDENT, PUNCT, LITERAL, STRING, INTEGER, REF, TEXT, REF_AT };
 
 // A set of ASCII characters as two 64-bit masks: a check per input punct costs a shift.
 class CharSet {
@@ -190,7 +190,7 @@ FW_INLINE inline bool is_joint(const Token& t) {
 // buffer.
 FW_INLINE inline std::uint64_t record_size(const Token& t) {
   if (t.kind == TokenKind::Group) return 18;
-  if (t.origin != syntax::NO_ORIGIN) return 5;
+  if (t.origin != syntax::NO_ORIGIN) return t.located == syntax::CALL_SITE ? 5 : 9;
   switch (t.kind) {
     case TokenKind::Ident:
       return 10 + std::uint64_t{t.text.size()};
@@ -334,7 +334,10 @@ std::uint8_t* put_source(std::uint8_t* p, const Token* tokens, std::uint32_t i, 
 }
 
 std::uint8_t* encode_leaf(std::uint8_t* p, const Token& t) {
-  if (t.origin != syntax::NO_ORIGIN) return put_u32(put_u8(p, REF), t.origin);
+  if (t.origin != syntax::NO_ORIGIN) {
+    if (t.located == syntax::CALL_SITE) return put_u32(put_u8(p, REF), t.origin);
+    return put_u32(put_u32(put_u8(p, REF_AT), t.origin), t.located);
+  }
   switch (t.kind) {
     case TokenKind::Ident:
       p = put_u8(put_u8(p, IDENT), t.raw ? 1 : 0);

@@ -17,6 +17,8 @@
 //     6 Ref     u32 leaf: an unchanged copy of the input leaf with that ordinal
 //     7 Text    u32 len, bytes: source text of sibling trees, all created on the call site, that
 //               the compiler parses in one call; the tokens it yields are exactly those trees
+//     8 RefAt   u32 leaf, u32 span: a copy of the input leaf with that ordinal, which resolves
+//               as the leaf does, at the location of the span (`Span::located_at`)
 // Input leaves are numbered in the order they appear; that ordinal is each token's `origin`.
 #pragma once
 

@@ -31,7 +31,8 @@
 //! `format!`, and placeholders may name the fields directly:
 //!
 //! - `{path}` shows the named field `path`, `{0}` the first field of a tuple struct or variant;
-//! - `{key:?}`, `{code:#x}`, `{name:>8}` and the other format specs apply to fields too;
+//! - `{key:?}`, `{code:#x}`, `{name:>8}` and the other format specs apply to fields too, and a
+//!   width or precision from a field is written `{name:>width$}` or `{0:.1$}`;
 //! - further arguments follow the string as in `format!`, and in them `.field` or `.0` at the
 //!   start of an expression means that field of the error value.
 //!
@@ -185,6 +186,99 @@
 //! let other = AppError::from(Box::<dyn std::error::Error + Send + Sync>::from("disk full"));
 //! assert_eq!(other.to_string(), "disk full");
 //! ```
+//!
+//! # Messages from doc comments: `#[error(doc)]`
+//!
+//! A message that the doc comment already says need not be written twice. With `#[error(doc)]`
+//! on a struct or a variant, its doc comment is its message; on the enum, every variant without
+//! an `#[error(...)]` of its own takes its message from its own doc comment. The message is the
+//! first paragraph: its lines up to the first blank one, each trimmed, joined with one space.
+//! `///` lines, `/** */` blocks and `#[doc = "..."]` attributes all count; the paragraphs after
+//! the first stay documentation.
+//!
+//! The paragraph is a format string in which the placeholders that name fields (`{path}`, `{0}`,
+//! `{code:#x}`, `{name:?}`) format them, as in `#[error("...")]`, with the same bounds for
+//! generic fields. Every other brace is text: `` `{}` ``, `{other}` or `{{` show as written,
+//! as rustdoc shows them.
+//!
+//! ```
+//! # use faultwise::Error;
+//! /// cannot parse {line:?} at column {column}
+//! ///
+//! /// The column counts characters from 1.
+//! #[derive(Error, Debug)]
+//! #[error(doc)]
+//! pub struct ParseError {
+//!     line: String,
+//!     column: usize,
+//! }
+//!
+//! #[derive(Error, Debug)]
+//! #[error(doc)]
+//! pub enum StoreError {
+//!     /// key {0} is not in the store
+//!     Missing(String),
+//!     /// the store expects a `{}`-delimited map,
+//!     /// found {found} bytes of something else
+//!     Malformed { found: usize },
+//!     // A variant's own attribute wins over the enum's `doc`.
+//!     #[error(transparent)]
+//!     Io(#[from] std::io::Error),
+//! }
+//!
+//! let e = ParseError { line: "a = ".into(), column: 5 };
+//! assert_eq!(e.to_string(), "cannot parse \"a = \" at column 5");
+//! assert_eq!(StoreError::Missing("k".into()).to_string(), "key k is not in the store");
+//! assert_eq!(
+//!     StoreError::Malformed { found: 3 }.to_string(),
+//!     "the store expects a `{}`-delimited map, found 3 bytes of something else"
+//! );
+//! ```
+//!
+//! A variant that needs a message and has neither a doc comment nor an `#[error(...)]` is an
+//! error at the variant. A doc attribute that a macro computes (`#[doc = include_str!(...)]`)
+//! cannot be read by the derive, so within the first paragraph it is an error too. Without
+//! `#[error(doc)]` doc comments are documentation only.
+//!
+//! # Messages from code: `#[error(fmt = path)]`
+//!
+//! Where a format string cannot say it (a loop, a condition), a struct or a variant names a
+//! function that writes its message: `Display` calls it with a reference to each field, in
+//! declaration order, and then the formatter. A struct `S(u16, String)` takes a
+//! `fn(&u16, &String, &mut fmt::Formatter) -> fmt::Result`; the other variants of an enum keep
+//! their own messages. The path may be any path to a function, `Self::describe` included.
+//!
+//! ```
+//! # use faultwise::Error;
+//! use std::fmt;
+//!
+//! #[derive(Error, Debug)]
+//! pub enum ValidationError {
+//!     #[error(fmt = Self::list)]
+//!     Invalid { fields: Vec<&'static str>, strict: bool },
+//!     #[error("empty input")]
+//!     Empty,
+//! }
+//!
+//! impl ValidationError {
+//!     fn list(fields: &Vec<&'static str>, strict: &bool, f: &mut fmt::Formatter) -> fmt::Result {
+//!         let noun = if fields.len() == 1 { "field" } else { "fields" };
+//!         write!(f, "{} invalid {noun}: {}", fields.len(), fields.join(", "))?;
+//!         if *strict {
+//!             f.write_str(" (strict mode)")?;
+//!         }
+//!         Ok(())
+//!     }
+//! }
+//!
+//! let e = ValidationError::Invalid { fields: vec!["id", "name"], strict: true };
+//! assert_eq!(e.to_string(), "2 invalid fields: id, name (strict mode)");
+//! assert_eq!(ValidationError::Empty.to_string(), "empty input");
+//! ```
+//!
+//! The derive infers no bounds for the function, whose own bounds say what it needs: a generic
+//! type states them on its parameters (`struct Wrapper<T: Debug>`), and rustc reports a function
+//! of another signature at the path.
 //!
 //! # Backtraces: `#[backtrace]`
 //!
@@ -560,10 +654,22 @@ pub mod __private {
 
     /// The ways a field is shown; exactly one fits any type, so the compiler infers `Via`. A
     /// type with a `Display` of its own is shown by it, whatever it derefs to.
-    #[diagnostic::on_unimplemented(
-        message = "`{Self}` doesn't implement `std::fmt::Display`",
-        label = "`{Self}` cannot be formatted with the default formatter",
-        note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
+    #[cfg_attr(
+        feature = "std",
+        diagnostic::on_unimplemented(
+            message = "`{Self}` doesn't implement `std::fmt::Display`",
+            label = "`{Self}` cannot be formatted with the default formatter",
+            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
+        )
+    )]
+    #[cfg_attr(
+        not(feature = "std"),
+        diagnostic::on_unimplemented(
+            message = "`{Self}` doesn't implement `std::fmt::Display`",
+            label = "`{Self}` cannot be formatted with the default formatter",
+            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead",
+            note = "with the `std` feature of faultwise, a `Path` or `PathBuf` shows as its `display()`"
+        )
     )]
     pub trait Displayed<'a, Via: sealed::Via> {
         type Target: Display;

@@ -27,6 +27,10 @@ mod locations {
     include!("shared/locations.rs");
 }
 
+mod messages {
+    include!("shared/messages.rs");
+}
+
 // `async`, `try` and `dyn` are plain identifiers in 2015, also as fields named by placeholders.
 #[derive(faultwise::Error, Debug)]
 #[error("async {async}, try {try}, dyn {}", .dyn)]
@@ -153,6 +157,7 @@ mod provide {
 fn main() {
     errors::check();
     locations::check();
+    messages::check();
     #[cfg(feature = "nightly")]
     provide::check();
 

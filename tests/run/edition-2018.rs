@@ -9,6 +9,10 @@ mod locations {
     include!("shared/locations.rs");
 }
 
+mod messages {
+    include!("shared/messages.rs");
+}
+
 // Keywords since 2018 name fields as raw identifiers, in placeholders and in arguments alike.
 #[derive(Error, Debug)]
 #[error("type {r#type}, try {r#try}, async {}", .r#async)]
@@ -27,6 +31,7 @@ enum RawEnum {
 fn main() {
     errors::check();
     locations::check();
+    messages::check();
 
     let raw = Raw {
         r#type: 1,

@@ -14,6 +14,10 @@ mod locations {
     include!("shared/locations.rs");
 }
 
+mod messages {
+    include!("shared/messages.rs");
+}
+
 // `gen` is still a plain identifier in 2021.
 #[derive(Error, Debug)]
 #[error("gen {gen}, {}", .gen + 1)]
@@ -24,5 +28,6 @@ struct Gen {
 fn main() {
     errors::check();
     locations::check();
+    messages::check();
     assert_eq!(Gen { gen: 1 }.to_string(), "gen 1, 2");
 }

@@ -9,6 +9,10 @@ mod locations {
     include!("shared/locations.rs");
 }
 
+mod messages {
+    include!("shared/messages.rs");
+}
+
 // `gen` is reserved from 2024 on: the field is written raw.
 #[derive(Error, Debug)]
 #[error("gen {r#gen}, {}", .r#gen + 1)]
@@ -27,6 +31,7 @@ enum Outer {
 fn main() {
     errors::check();
     locations::check();
+    messages::check();
     assert_eq!(Gen { r#gen: 1 }.to_string(), "gen 1, 2");
     let outer = Outer::Gen(Gen { r#gen: 7 });
     assert_eq!(errors::chain(&outer), ["gen failed", "gen 7, 8"]);

@@ -4,7 +4,8 @@
 //!
 //! A case may start with `// edition: 2018` to pick its edition (2021 otherwise). The cases in
 //! `ui/nightly/` use the compiler's unstable error-request API and run only with the `nightly`
-//! feature, on a compiler told to accept it. Run with `FAULTWISE_BLESS=1` to write the `.stderr`
+//! feature, on a compiler told to accept it; those in `ui/no_std/` are compiled against the
+//! runtime without its default `std` feature, built by the harness. Run with `FAULTWISE_BLESS=1` to write the `.stderr`
 //! files from what rustc prints.
 
 mod common;
@@ -20,7 +21,11 @@ use std::thread;
 
 #[test]
 fn ui() {
-    run_cases(&Path::new(env!("CARGO_MANIFEST_DIR")).join("ui"), false);
+    run_cases(
+        &Path::new(env!("CARGO_MANIFEST_DIR")).join("ui"),
+        &Artifacts::find(),
+        false,
+    );
 }
 
 #[cfg(feature = "nightly")]
@@ -28,14 +33,26 @@ fn ui() {
 fn ui_nightly() {
     run_cases(
         &Path::new(env!("CARGO_MANIFEST_DIR")).join("ui/nightly"),
+        &Artifacts::find(),
         true,
     );
 }
 
-/// Checks every case of `ui_dir`; `unstable` lets rustc accept unstable features.
-fn run_cases(ui_dir: &Path, unstable: bool) {
+/// The cases of `ui/no_std/`, against the runtime without its `std` feature.
+#[test]
+fn ui_no_std() {
+    let out = Path::new(env!("CARGO_TARGET_TMPDIR")).join("runtime-no-default-features");
+    run_cases(
+        &Path::new(env!("CARGO_MANIFEST_DIR")).join("ui/no_std"),
+        &Artifacts::find().without_default_features(&out),
+        false,
+    );
+}
+
+/// Checks every case of `ui_dir` against `artifacts`; `unstable` lets rustc accept unstable
+/// features.
+fn run_cases(ui_dir: &Path, artifacts: &Artifacts, unstable: bool) {
     let cases = common::cases(ui_dir);
-    let artifacts = Artifacts::find();
     let bless = env::var_os("FAULTWISE_BLESS").is_some_and(|v| v == "1");
 
     let failures = Mutex::new(Vec::new());
@@ -47,7 +64,7 @@ fn run_cases(ui_dir: &Path, unstable: bool) {
         for _ in 0..workers {
             scope.spawn(|| {
                 while let Some(case) = cases.get(next.fetch_add(1, Ordering::Relaxed)) {
-                    if let Err(report) = check(case, ui_dir, &artifacts, bless, unstable) {
+                    if let Err(report) = check(case, ui_dir, artifacts, bless, unstable) {
                         failures.lock().unwrap().push(report);
                     }
                 }

@@ -37,6 +37,20 @@ struct Padded {
     b: u8,
 }
 
+// A width or precision `N$` names field N, as `{N}` does, behind any fill (a digit, or more
+// than one byte), sign and flags; `width$` names a field.
+#[derive(Error, Debug)]
+#[error("[{0:>1$}] [{0:.1$}] [{0:1<1$}] [{0:é^1$}] [{2:*^+1$.3$}] [{2:01$}] [{3:0$}] {1}")]
+struct Counted(usize, usize, f64, usize);
+
+#[derive(Error, Debug)]
+#[error("[{name:>width$}] [{name:.prec$}] [{name:-^width$.prec$}]")]
+struct CountedNames {
+    name: &'static str,
+    width: usize,
+    prec: usize,
+}
+
 #[derive(Error, Debug)]
 #[error("literal {{}} and {{{0}}}")]
 struct Braces(u8);
@@ -77,7 +91,7 @@ fn literals_keep_their_value_when_rebuilt() {
 
 #[test]
 fn structs_show_their_fields() {
-    let cases: [(&dyn std::error::Error, &str); 6] = [
+    let cases: [(&dyn std::error::Error, &str); 8] = [
         (&Unit, "unit failure"),
         (&Tuple(255, "x"), "code 255, hex ff, debug \"x\""),
         (
@@ -90,6 +104,18 @@ fn structs_show_their_fields() {
         (&RawField { r#type: "enum" }, "type is enum"),
         (&Padded { a: "ab", b: 7 }, "[      ab] [ab    ] [7   ]"),
         (&Braces(4), "literal {} and {4}"),
+        (
+            &Counted(3, 6, 2.5, 1),
+            "[     3] [3] [311111] [éé3ééé] [*+2.5*] [0002.5] [  1] 6",
+        ),
+        (
+            &CountedNames {
+                name: "abcd",
+                width: 6,
+                prec: 2,
+            },
+            "[  abcd] [ab] [--ab--]",
+        ),
     ];
     for (err, expected) in cases {
         assert_eq!(err.to_string(), expected);

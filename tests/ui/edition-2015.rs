@@ -38,6 +38,22 @@ pub struct TwoSources {
 #[error("{0}")]
 pub struct NotShown(#[source] String);
 
+#[derive(faultwise::Error, Debug)]
+#[error(doc)]
+pub enum DocWithout {
+    /// documented {0}
+    Documented(u8),
+    Undocumented,
+}
+
+fn show(code: &u16, f: &mut ::std::fmt::Formatter) -> ::std::fmt::Result {
+    write!(f, "{}", code)
+}
+
+#[derive(faultwise::Error, Debug)]
+#[error(fmt = show)]
+pub struct ShownWrong(String);
+
 #[derive(faultwise::Error)]
 #[error("a union")]
 pub union NotAnError {
@@ -46,5 +62,5 @@ pub union NotAnError {
 
 pub fn uses(err: &TwoFields) -> String {
     let dynamic: &dyn StdError = err;
-    format!("{} {}", dynamic, NoArguments)
+    format!("{} {} {}", dynamic, NoArguments, DocWithout::Undocumented)
 }

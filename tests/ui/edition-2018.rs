@@ -18,6 +18,19 @@ mod nested {
         Maybe { source: Option<std::fmt::Error> },
     }
 
+    fn show(code: &u16, f: &mut std::fmt::Formatter) -> std::fmt::Result {
+        write!(f, "{}", code)
+    }
+
+    #[derive(Error, Debug)]
+    pub enum Messages {
+        /// documented {0}
+        #[error(doc)]
+        Documented(u8),
+        #[error(fmt = show)]
+        ShownWrong(String),
+    }
+
     #[derive(Error, Debug)]
     pub enum Broken {
         #[error("a")]

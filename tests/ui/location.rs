@@ -68,3 +68,18 @@ pub enum NotALocation {
 #[derive(Error, Debug)]
 #[error("x")]
 pub struct Mutable(#[location] &'static mut Location<'static>);
+
+// Without its attribute a location is an ordinary field, which a From impl cannot fill.
+#[derive(Error, Debug)]
+#[error("x")]
+pub struct Unmarked {
+    #[from]
+    source: std::io::Error,
+    location: &'static Location<'static>,
+}
+
+#[derive(Error, Debug)]
+pub enum UnmarkedVariant {
+    #[error("x")]
+    Io(#[from] std::io::Error, &'static std::panic::Location<'static>),
+}

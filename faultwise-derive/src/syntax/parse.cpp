@@ -8,6 +8,25 @@
 namespace fw::syntax {
 
 void Parser::derive_input(DeriveInput& d) {
+  item_head(d);
+  item_body(d);
+}
+
+void Parser::item_body(DeriveInput& d) {
+  if (d.kind == DeriveInput::Kind::Struct) {
+    struct_body(d);
+  } else {
+    std::uint32_t body = c.expect_group(Delimiter::Brace);
+    if (d.kind == DeriveInput::Kind::Enum) {
+      d.variants = inside(body).variants();
+    } else {
+      d.fields = inside(body).named_fields();
+    }
+  }
+  expect_end();
+}
+
+void Parser::item_head(DeriveInput& d) {
   d.attrs = attributes();
   d.vis = visibility();
   if (eat_keyword("struct")) {
@@ -22,22 +41,19 @@ void Parser::derive_input(DeriveInput& d) {
   }
   d.ident = c.expect_ident();
   if (c.is_punct('<')) d.generics.params = generic_params();
-  if (d.kind == DeriveInput::Kind::Struct) {
-    struct_body(d);
-  } else {
-    if (c.is_keyword("where")) d.generics.where_clause = where_clause();
-    std::uint32_t body = c.expect_group(Delimiter::Brace);
-    if (d.kind == DeriveInput::Kind::Enum) {
-      d.variants = inside(body).variants();
-    } else {
-      d.fields = inside(body).named_fields();
-    }
+  if (c.is_keyword("where")) d.generics.where_clause = where_clause();
+}
+
+void Parser::where_after_unread_body(DeriveInput& d) {
+  if (d.kind != DeriveInput::Kind::Struct || d.generics.where_clause ||
+      !c.is_group(Delimiter::Parenthesis)) {
+    return;
   }
-  expect_end();
+  c.bump();
+  if (c.is_keyword("where")) d.generics.where_clause = where_clause();
 }
 
 void Parser::struct_body(DeriveInput& d) {
-  if (c.is_keyword("where")) d.generics.where_clause = where_clause();
   if (c.is_group(Delimiter::Brace)) {
     d.fields = inside(c.bump()).named_fields();
     return;
@@ -268,6 +284,37 @@ DeriveInput parse_derive_input(TokenStream tokens) {
   Parser p(Cursor(d.tokens), work);
   p.derive_input(d);
   return d;
+}
+
+Parsed parse_derive_input(TokenStream tokens, DeriveInput& d, Opt<Error>& error) {
+  d.tokens = fw::move(tokens);
+  Work work;
+  Parser p(Cursor(d.tokens), work);
+  try {
+    p.item_head(d);
+  } catch (Error& e) {
+    error.emplace(fw::move(e));
+    return Parsed::Nothing;
+  }
+  const Cursor body = p.c;
+  try {
+    p.item_body(d);
+    return Parsed::Item;
+  } catch (Error& e) {
+    error.emplace(fw::move(e));
+  }
+  // Only the head stands; the failed run may have left tasks on its stacks, so the where clause
+  // after a tuple struct's fields is read with fresh ones.
+  d.fields = Fields();
+  d.variants = Vec<Variant>();
+  Work again;
+  Parser after(body, again);
+  try {
+    after.where_after_unread_body(d);
+  } catch (const Error&) {
+    return Parsed::Nothing;
+  }
+  return Parsed::Header;
 }
 
 Type parse_type(Cursor& c) {

@@ -2,7 +2,9 @@
 // (types, paths, generic arguments). Every function throws Error where the tokens do not fit.
 #pragma once
 
+#include "../base/opt.hpp"
 #include "cursor.hpp"
+#include "error.hpp"
 #include "tree.hpp"
 
 namespace fw::syntax {
@@ -10,6 +12,13 @@ namespace fw::syntax {
 // The whole stream as a struct, enum or union item: outer attributes, visibility, name,
 // generics with their where clause, and body. Accepts every such item that rustc accepts.
 DeriveInput parse_derive_input(TokenStream tokens);
+
+// How much of an item parse_derive_input's rules read: the whole item; its head alone when its
+// body does not parse (attributes, visibility, name, generics and where clause, with no fields
+// or variants); or nothing.
+enum class Parsed : std::uint8_t { Item, Header, Nothing };
+// The same parse into `d`, without throwing: `error` gets the first failure.
+Parsed parse_derive_input(TokenStream tokens, DeriveInput& d, Opt<Error>& error);
 
 // A type, with `+` bounds allowed where the grammar allows them (`dyn A + B`, `impl A + 'a`).
 Type parse_type(Cursor& c);

@@ -136,7 +136,17 @@ class Parser {
   // #[attr] pub struct Name<T> where T: Tr { fields }   (also tuple, unit, enum and union)
   void derive_input(DeriveInput& d);
 
-  // where T: Tr { a: A }  |  (A, B) where T: Tr;  |  where T: Tr;  |  ;
+  // #[attr] pub struct Name<T> where T: Tr   (the where clause when it comes before the body)
+  void item_head(DeriveInput& d);
+
+  // { fields }  |  (A, B) where T: Tr;  |  ;   (also an enum's or a union's), to the end
+  void item_body(DeriveInput& d);
+
+  // Over a body that does not parse: `(...) where T: Tr`, the where clause that follows the
+  // fields of a tuple struct, or nothing.
+  void where_after_unread_body(DeriveInput& d);
+
+  // { a: A }  |  (A, B) where T: Tr;  |  ;
   void struct_body(DeriveInput& d);
 
   // A, B(u8), C { x: u8 } = 3,

@@ -21,6 +21,15 @@ Token& new_leaf(Vec<Token>& tokens, TokenKind kind, Span span) {
 
 }  // namespace
 
+Token located_at(Token t, Span at) {
+  if (t.origin == NO_ORIGIN) {
+    t.span = at;
+  } else {
+    t.located = at;
+  }
+  return t;
+}
+
 void TokenStream::ident(Str name, Span span, bool raw) {
   Token& t = new_leaf(tokens, TokenKind::Ident, span);
   t.text = name;

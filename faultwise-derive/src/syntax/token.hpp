@@ -40,6 +40,9 @@ struct Token {
   Span span = CALL_SITE;                     // groups: the whole group
   Span open = CALL_SITE, close = CALL_SITE;  // groups: the delimiters
   std::uint32_t origin = NO_ORIGIN;          // the input leaf this token is an unchanged copy of
+  // A copy of an input leaf: the span whose location it takes, keeping its own resolution; on
+  // CALL_SITE it keeps its own location too.
+  Span located = CALL_SITE;
   // Idents: the name without `r#`. Written literals: the text as written. String literals: the
   // value (unescaped). Integer literals: the decimal digits. A view, so that copying a token
   // copies no text: into the input buffer, a template's literal or the derive's arena.
@@ -50,6 +53,10 @@ struct Token {
   // A plain (non-raw) identifier with exactly this text.
   bool is_keyword(Str t) const { return kind == TokenKind::Ident && !raw && text == t; }
 };
+
+// `t` where the user wrote `at`: a created token takes the span, a copy of an input leaf only its
+// location, so that it still resolves as written (a field's name from another macro).
+Token located_at(Token t, Span at);
 
 static_assert(MEMCPY_SAFE<Token>, "a token is copied as bytes: its text is a view");
 

@@ -105,6 +105,51 @@ TEST(AstModel, EachVariantRewritesItsOwnCopyOfTheEnumsDisplay) {
   }
 }
 
+// `text [args] member@L:C ...` for the display that a doc comment gave each struct or variant.
+std::string doc_messages(std::string_view text) {
+  Item item(text);
+  try {
+    Input in = Input::from_syntax(item.input);
+    auto one = [&](const Attrs& attrs, const Vec<Field>& fields) {
+      std::string out = attrs.display ? std::string(attrs.display->fmt.text.data(),
+                                                    attrs.display->fmt.text.size()) +
+                                            " [" + syntax::to_string(attrs.display->args) + "]"
+                                      : "none";
+      return out + describe(item, Attrs(), fields);
+    };
+    if (in.struct_) return one(in.struct_->attrs, in.struct_->fields);
+    std::string out;
+    for (const Variant& v : in.enum_->variants) {
+      out += (out.empty() ? "" : "; ") + v.ident.text + ": " + one(v.attrs, v.fields);
+    }
+    return out;
+  } catch (const syntax::Error& e) {
+    return test::located(item.src, e);
+  }
+}
+
+TEST(AstModel, DocCommentMessages) {
+  const Case cases[] = {
+      // Placeholders that name fields format them, with their specs; every other brace shows.
+      {"/// a {x:?} {0} {}\n/// b {y} {{ }} {x\n#[error(doc)] struct S { x: A }",
+       "a {x:?} {{0}} {{}} b {{y}} {{{{ }}}} {{x [, x = x] x@3:26"},
+      {"/// at {0:>4} {1} {r#type}\n#[error(doc)] struct S(A, B);",
+       "at {_0:>4} {_1} {{r#type}} [, _0 = _0 , _1 = ( & _1 ) . as_display ()] 0@1:1 1@1:1"},
+      {"/// {r#type} {x:{}}\n#[error(doc)] struct S { r#type: A, x: B }",
+       "{r_type} {{x:{{}}}} [, r_type = ( & r#type ) . as_display ()] r#type@2:26 x@2:37"},
+      // Each variant reads its own doc comment; its own messages win over the enum's `doc`.
+      {"#[error(doc)] enum E {\n/// v {0}\nV(A),\n/// ignored\n#[error(\"w\")] W(B),\n"
+       "#[error(transparent)] X(C), Y }",
+       "V: v {_0} [, _0 = ( & _0 ) . as_display ()] 0@2:1; W: \"w\" [] 0@5:9; X: none 0@6:9; "
+       "Y: none"},
+      {"#[error(\"e\")] enum E {\n/// v {0}\n#[error(doc)] V(A), W(B) }",
+       "V: v {_0} [, _0 = ( & _0 ) . as_display ()] 0@2:1; W: \"e\" [] 0@1:9"},
+      // Without the opt-in a doc comment is documentation only.
+      {"/// a {0}\nstruct S(A);", "none 0@0:0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(doc_messages(c.text), c.expected) << c.text;
+}
+
 TEST(AstModel, StructDisplayIsRewrittenAgainstItsFields) {
   Item item("#[error(\"{0}\")] struct S(A);");
   Input in = Input::from_syntax(item.input);

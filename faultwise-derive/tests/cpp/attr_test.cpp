@@ -33,6 +33,8 @@ std::string item_attrs(std::string_view text) {
     if (a.backtrace) add("backtrace");
     if (a.from) add("from");
     if (a.location) add("location");
+    if (a.doc) add("doc");
+    if (a.fmt_fn) add("fmt " + syntax::to_string(a.fmt_fn->path));
     if (a.crate_path) add("crate " + syntax::to_string(a.crate_path->path));
     return out;
   } catch (const syntax::Error& e) {
@@ -128,6 +130,70 @@ TEST(AttrGet, CratePath) {
       {"#[faultwise(crate = a,, )] struct S;", "1:23-1:23: expected `crate`"},
   };
   for (const Case& c : cases) EXPECT_EQ(item_attrs(c.text), c.expected) << c.text;
+}
+
+// `doc` and `fmt = path` each stand alone; a second kind of message is refused at the later one.
+TEST(AttrGet, DocAndFmtFunction) {
+  const Case cases[] = {
+      {"#[error(doc)] struct S;", "doc;"},
+      {"#[error(fmt = show)] struct S;", "fmt show;"},
+      {"#[error{fmt = ::a::Self::show}] struct S;", "fmt ::a::Self::show;"},
+      {"#[error(r#doc)] struct S;", "1:9-1:9: expected string literal or `transparent`"},
+      {"#[error(doc, x)] struct S;", "1:12-1:12: unexpected token"},
+      {"#[error(doc)] #[error(doc)] struct S;", "1:15-1:16: duplicate #[error(doc)] attribute"},
+      {"#[error(fmt)] struct S;", "1:12-1:12: unexpected end of input, expected `=`"},
+      {"#[error(fmt = )] struct S;", "1:15-1:15: unexpected end of input, expected a path"},
+      {"#[error(fmt = \"f\")] struct S;",
+       "1:15-1:15: expected a path, not a string: #[error(fmt = path)]"},
+      {"#[error(fmt = f::<T>)] struct S;", "1:18-1:18: expected identifier"},
+      {"#[error(fmt = f g)] struct S;", "1:17-1:17: unexpected token"},
+      {"#[error(fmt = f)] #[error(fmt = g)] struct S;",
+       "1:19-1:20: duplicate #[error(fmt = ...)] attribute"},
+      {"#[error(\"x\")] #[error(doc)] struct S;",
+       "1:15-1:16: cannot have both #[error(doc)] and another #[error(...)] attribute"},
+      {"#[error(doc)] #[error(transparent)] struct S;",
+       "1:15-1:16: cannot have both #[error(doc)] and another #[error(...)] attribute"},
+      {"#[error(fmt = f)] #[error(\"x\")] struct S;",
+       "1:19-1:20: cannot have both #[error(fmt = ...)] and another #[error(...)] attribute"},
+      {"#[error(doc)] #[error(fmt = f)] struct S;",
+       "1:15-1:16: cannot have both #[error(doc)] and another #[error(...)] attribute"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(item_attrs(c.text), c.expected) << c.text;
+}
+
+// The first paragraph of the item's doc comment, `text@line:col` of where it begins, or the
+// located error.
+std::string paragraph(std::string_view text) {
+  Item item(text);
+  try {
+    Opt<DocParagraph> p = doc_paragraph(item.input, item.input.attrs);
+    if (!p) return "none";
+    return std::string(p->text.data(), p->text.size()) + "@" + item.src.at(p->span);
+  } catch (const syntax::Error& e) {
+    return test::located(item.src, e);
+  }
+}
+
+TEST(AttrDoc, FirstParagraph) {
+  const Case cases[] = {
+      {"struct S;", "none"},
+      {"///\n///   \n#[doc(hidden)] #[doc] struct S;", "none"},
+      {"/// one\n///   two  \n///\n/// three\nstruct S;", "one two@1:1"},
+      // Blank lines before it start nothing; other attributes end nothing.
+      {"///\n/// one\n#[other] #[doc = \"two\"]\n#[doc = \"\"] #[doc = \"three\"] struct S;",
+       "one two@2:1"},
+      {"#[doc = \"a\\n\\tb\\r\\n\\nc\"] struct S;", "a b@1:9"},
+      // A block comment's leading stars are left out when every line has one.
+      {"/**\n * one\n * two\n *\n * three\n */\nstruct S;", "one two@1:1"},
+      {"/** one\n * two\n   three */\nstruct S;", "one * two three@1:1"},
+      {"#[doc = concat!(\"a\")] struct S;",
+       "1:1-1:2: #[error(doc)] needs the doc comment's text as a string literal"},
+      {"/// one\n#[doc = 1] struct S;",
+       "2:1-2:2: #[error(doc)] needs the doc comment's text as a string literal"},
+      // A value that no longer belongs to the paragraph is not read.
+      {"/// one\n///\n#[doc = include_str!(\"x\")] struct S;", "one@1:1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(paragraph(c.text), c.expected) << c.text;
 }
 
 // A declarative macro's `$krate:path` reaches the derive inside an invisible group; its tokens

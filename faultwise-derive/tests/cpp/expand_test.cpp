@@ -377,6 +377,29 @@ TEST(ExpandDisplay, FormatterParameterAvoidsFieldNames) {
   });
 }
 
+// A function's Display passes the fields' bindings, then the formatter; it adds no bounds, as its
+// own say what it needs. A doc comment's message is a format string like any other.
+TEST(ExpandDisplay, FunctionsAndDocComments) {
+  expect_fragments({
+      {"a generic struct", R"(#[error(fmt = a::show)] struct S<T> { __formatter: T, code: u8 })",
+       "impl<T> ::core::fmt::Display for S<T> { #[allow(clippy::used_underscore_binding)] "
+       "fn fmt(&self, __formatter_: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+       "#[allow(unused_variables)] let Self { __formatter, code } = self; "
+       "a::show(__formatter, code, __formatter_) } }"},
+      {"a unit struct", "#[error(fmt = show)] struct S;", "let Self {} = self; show(__formatter)"},
+      {"enum variants, beside an inherited display",
+       R"(#[error("e")] enum E { #[error(fmt = Self::show)] A(u8, T), B })",
+       "match self { E::A(_0, _1) => Self::show(_0, _1, __formatter), "
+       "E::B {} => __formatter.write_str(\"e\"), }"},
+      {"a doc comment", "/// code {0:?} {}\n#[error(doc)] struct S<T>(T);",
+       "impl<T> ::core::fmt::Display for S<T> where T: ::core::fmt::Debug { "
+       "#[allow(clippy::used_underscore_binding)] "
+       "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+       "#[allow(unused_variables)] let Self(_0) = self; "
+       "::core::write!(__formatter, \"code {_0:?} {{}}\", _0 = _0) } }"},
+  });
+}
+
 // A `#[location]` field is filled by a `From` that tracks its caller, and offered by `provide`
 // first, before the source is asked; without a backtrace there is no `provide` for it.
 TEST(ExpandLocation, FromAndProvide) {

@@ -206,6 +206,27 @@ TEST(ExpandShorthand, PointerPlaceholdersFormatTheFieldsValue) {
   for (const ExpandCase& c : cases) EXPECT_EQ(expand(c.fields, c.attr), c.expected) << c.attr;
 }
 
+// A width or precision `N$` is the format macro's positional argument N: it names field N, as
+// `{N}` does, wherever the spec's fill, flags and other count leave it.
+TEST(ExpandShorthand, CountsNamePositionalFields) {
+  const ExpandCase cases[] = {
+      {"0, 1", R"("{0:>1$} {0:.1$}")",
+       "{_0:>_1$} {_0:._1$} | , _0 = _0 , _1 = _1 | 0:Display | write"},
+      {"0, 1", R"("{:1$}", x)", "{:_1$} | , x , _1 = _1 | | write"},
+      {"0, 1", R"("{0:1>+#01$.0$} {1}")",
+       "{_0:1>+#0_1$._0$} {_1} | , _0 = _0 , _1 = ( & _1 ) . as_display () | 0:Display 1:Display "
+       "| write as_display"},
+      {"0, 1", R"("{0:$^0$} {0:0$}")", "{_0:$^_0$} {_0:_0$} | , _0 = _0 | 0:Display | write"},
+      {"0, 1", R"("{0:é<1$x}")", "{_0:é<_1$x} | , _0 = _0 , _1 = _1 | 0:LowerHex | write"},
+      // Counts that name no positional field are left as written: an argument, a name, a number.
+      {"0, 1", R"("{0:>2$.*}", x, y)", "{_0:>2$.*} | , x , y , _0 = _0 | 0:Display | write"},
+      {"0", R"("{0:w$.p$} {0:5.1} {0:5x}")",
+       "{_0:w$.p$} {_0:5.1} {_0:5x} | , _0 = _0 | 0:Display 0:LowerHex | write"},
+      {"a, b", R"("{a:>1$}", x, y)", "{a:>1$} (kept) | , x , y , a = a | 0:Display | write"},
+  };
+  for (const ExpandCase& c : cases) EXPECT_EQ(expand(c.fields, c.attr), c.expected) << c.attr;
+}
+
 // The names we make up (`_0`, `r_type`) stay clear of every name the call uses otherwise.
 TEST(ExpandShorthand, MadeUpNamesStepAsideForNamesInUse) {
   const ExpandCase cases[] = {

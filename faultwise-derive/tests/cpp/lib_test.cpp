@@ -56,16 +56,48 @@ TEST(LibEntry, EveryByteStringIsAnsweredWithoutThrowing) {
   }
 }
 
-TEST(LibEntry, NonItemGivesOnlyCompileErrors) {
-  for (const char* text : {"fn f() {}", "", "struct"}) {
-    syntax::TokenStream out = derive_error(test::lex(text));
+// rustc reports an item that does not parse before it runs the derive, so no message of ours
+// repeats its own: stub impls where the name and generics parsed, which spare the item's uses
+// follow-on errors, and the check that fails the build, with the parser's message, only should
+// rustc have accepted the item.
+TEST(LibEntry, UnparsedItemsGetStubsAndNoMessage) {
+  struct Case {
+    const char* text;
+    const char* parser_says;
+    const char* stubs;  // the Display stub's header, or null for none
+  };
+  const Case cases[] = {
+      {"struct Broken { a: u32, b u32 }", "(expected `:`): its Error and Display impls are stubs.",
+       "impl ::core::fmt::Display for Broken {"},
+      {"pub enum E<T: Copy> where T: Default { A { a: T, b T }, B }", "(expected `:`)",
+       "impl < T : Copy > ::core::fmt::Display for E < T > where T : Default {"},
+      {"struct S<T>(T u8) where T: Copy;", "(expected `,`)",
+       "impl < T > ::core::fmt::Display for S < T > where T : Copy {"},
+      {"struct S<T>(T u8) where T: ;", "(expected `,`)",
+       "impl < T > ::core::fmt::Display for S < T > where T : {"},
+      {"struct S<T>(T u8) where T Copy;", "(expected `,`): it derives nothing.", nullptr},
+      {"struct S { a: Vec<u8 }", "", "impl ::core::fmt::Display for S {"},
+      {"struct S<T: > where T: Copy + { a: T, b: &&& }", "", "impl < T : > ::core::fmt::Display"},
+      {"struct S<T { a: T }", "(expected `>`)", nullptr},
+      {"fn f() {}", "(expected one of: `struct`, `enum`, `union`)", nullptr},
+      {"struct", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    test::Source src(c.text);
+    syntax::TokenStream out = derive_error(src.tokens);
     std::string printed = str(syntax::to_string(out));
-    EXPECT_EQ(printed.rfind("::core::compile_error ! {", 0), 0u) << text << ": " << printed;
-    EXPECT_EQ(printed.find("impl"), std::string::npos) << text << ": " << printed;
-
-    Call call(input_buffer(text));
-    EXPECT_EQ(call.out.status, 0u) << text;
-    EXPECT_GT(call.out.len, 0u) << text;
+    EXPECT_EQ(printed.find("compile_error"), std::string::npos) << c.text << ": " << printed;
+    EXPECT_NE(printed.find("must_use = \"faultwise cannot parse this item"), std::string::npos)
+        << c.text << ": " << printed;
+    EXPECT_NE(printed.find(c.parser_says), std::string::npos) << c.text << ": " << printed;
+    if (c.stubs) {
+      EXPECT_NE(printed.find(c.stubs), std::string::npos) << c.text << ": " << printed;
+      EXPECT_NE(printed.find("::core::error::Error for"), std::string::npos) << c.text;
+    } else {
+      EXPECT_EQ(printed.find("impl"), std::string::npos) << c.text << ": " << printed;
+    }
+    Call entry(input_buffer(c.text));
+    EXPECT_EQ(entry.out.status, 0u) << c.text;
   }
 }
 

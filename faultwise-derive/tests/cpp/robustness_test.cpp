@@ -242,5 +242,15 @@ TEST(RobustLarge, MegabyteFormatStrings) {
   EXPECT_EQ(open.count("write ! ( __formatter , \"" + repeat("{", 8 * N) + "\" )"), 1u);
 }
 
+// A megabyte of doc comment: lines joined once, and placeholders that no brace closes, each
+// looked at up to the next brace only.
+TEST(RobustLarge, MegabyteDocComments) {
+  const std::size_t N = 1 << 17;
+  Expansion lines(repeat("/// abcdef\n", N) + "#[error(doc)] struct E;");
+  EXPECT_EQ(lines.count("write_str ( \"abcdef" + repeat(" abcdef", N - 1) + "\" )"), 1u);
+  Expansion open("/// " + repeat("{a:{x", 2 * N) + "\n#[error(doc)] struct E { a: u8 }");
+  EXPECT_EQ(open.count("\"" + repeat("{{a:{{x", 2 * N) + "\" )"), 1u);
+}
+
 }  // namespace
 }  // namespace fw

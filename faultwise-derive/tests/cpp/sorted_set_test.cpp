@@ -1,4 +1,4 @@
-#include "sorted_set.hpp"
+#include "base/sorted_set.hpp"
 
 #include <gtest/gtest.h>
 

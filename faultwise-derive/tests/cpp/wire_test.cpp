@@ -49,6 +49,7 @@ struct Wire {
     return u8(3).u32(span).text(written);
   }
   Wire& ref(std::uint32_t leaf) { return u8(6).u32(leaf); }
+  Wire& ref_at(std::uint32_t leaf, std::uint32_t span) { return u8(8).u32(leaf).u32(span); }
   Wire& source(const std::string& text) { return u8(7).text(text); }
   Wire& created_group(std::uint8_t delimiter, std::uint32_t children) {
     return u8(0).u8(delimiter).u32(0).u32(0).u32(0).u32(children);
@@ -106,6 +107,23 @@ TEST(WireRoundTrip, UnchangedInputComesBackAsReferencesInsideRebuiltGroups) {
   Wire expected;
   expected.ref(0).ref(1).ref(2).group(1, 4, 2).ref(3).group(0, 8, 0);
   EXPECT_EQ(test::to_std(encode_output(*ts)), expected.bytes);
+}
+
+// A copy relocated to where the user wrote what stands for it keeps its reference; a created
+// token simply takes the span.
+TEST(WireEncode, RelocatedCopiesTravelAsReferencesWithTheirLocation) {
+  const Wire wire = sample();
+  Opt<TokenStream> input = decode(wire.bytes);
+  ASSERT_TRUE(input);
+  TokenStream ts;
+  ts.append(syntax::located_at(input->tokens[0], 7));
+  ts.append(syntax::located_at(input->tokens[1], syntax::CALL_SITE));
+  TokenStream created;
+  created.ident("x", 2);
+  ts.append(syntax::located_at(created[0], 8));
+  Wire expected;
+  expected.ref_at(0, 7).ref(1).ident("x", 8);
+  EXPECT_EQ(test::to_std(encode_output(ts, false)), expected.bytes);
 }
 
 TEST(WireEncode, NewTokensTravelByValue) {

@@ -21,8 +21,49 @@ impl Artifacts {
             .parent()
             .expect("the test executable is in a directory")
             .to_path_buf();
-        let rlib = newest_rlib(&deps, "libfaultwise-");
+        let rlib = newest(&deps, "libfaultwise-", ".rlib");
         Artifacts { deps, rlib }
+    }
+
+    /// The same plug-in with the runtime built anew into `out` without its default features,
+    /// as `#![no_std]` crates take it: cargo builds it here with them only. The runtime is
+    /// compiled in the workspace's edition. Only the compile-fail cases need it.
+    #[allow(dead_code)]
+    pub fn without_default_features(self, out: &Path) -> Self {
+        let derive = newest(
+            &self.deps,
+            &format!("{}faultwise_derive-", env::consts::DLL_PREFIX),
+            env::consts::DLL_SUFFIX,
+        );
+        let source = Path::new(env!("CARGO_MANIFEST_DIR")).join("../faultwise/src/lib.rs");
+        let output = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+            .args([
+                "--edition",
+                "2021",
+                "--crate-type",
+                "rlib",
+                "--crate-name",
+                "faultwise",
+            ])
+            .arg("-L")
+            .arg(format!("dependency={}", self.deps.display()))
+            .arg("--extern")
+            .arg(format!("faultwise_derive={}", derive.display()))
+            .arg("--out-dir")
+            .arg(out)
+            .arg(source)
+            .env_remove("RUSTC_BOOTSTRAP")
+            .output()
+            .expect("rustc runs");
+        assert!(
+            output.status.success(),
+            "the runtime without default features does not build:\n{}",
+            String::from_utf8_lossy(&output.stderr)
+        );
+        Artifacts {
+            deps: self.deps,
+            rlib: out.join("libfaultwise.rlib"),
+        }
     }
 
     /// rustc set up to compile `case`, which may `use faultwise` like any dependent crate.
@@ -56,20 +97,21 @@ pub fn cases(dir: &Path) -> Vec<PathBuf> {
     cases
 }
 
-/// The most recently built `prefix*.rlib`: stale builds of other configurations may sit beside it.
-fn newest_rlib(deps: &Path, prefix: &str) -> PathBuf {
+/// The most recently built `prefix*suffix`: stale builds of other configurations may sit beside
+/// it.
+fn newest(deps: &Path, prefix: &str, suffix: &str) -> PathBuf {
     fs::read_dir(deps)
         .unwrap_or_else(|e| panic!("cannot read {}: {e}", deps.display()))
         .filter_map(Result::ok)
         .filter(|entry| {
             let name = entry.file_name();
             let name = name.to_string_lossy();
-            name.starts_with(prefix) && name.ends_with(".rlib")
+            name.starts_with(prefix) && name.ends_with(suffix)
         })
         .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
         .max()
         .map_or_else(
-            || panic!("no {prefix}*.rlib in {}", deps.display()),
+            || panic!("no {prefix}*{suffix} in {}", deps.display()),
             |(_, path)| path,
         )
 }

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/move.hpp"
-#include "base/vec.hpp"
+#include "move.hpp"
+#include "vec.hpp"
 
 namespace fw {
 
