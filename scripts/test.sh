@@ -133,7 +133,10 @@ fi
 # The programs and examples that use the compiler's unstable error-request API, on a stable
 # compiler told to accept it.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
-RUSTC_BOOTSTRAP=1 RUSTDOCFLAGS="--cfg faultwise_provide" cargo test -p faultwise
+# The runtime built to ask errors for what they provide, which its reports show, with its
+# examples that use the API.
+RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cfg faultwise_provide" RUSTDOCFLAGS="--cfg faultwise_provide" \
+  cargo test -p faultwise
 # The derive's one nightly-only doc example is marked ignore; this runs it.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc -- --ignored
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.

@@ -1,10 +1,10 @@
 //! A small settings loader whose errors are all derived. It tries a missing file, two broken
-//! settings texts and a good one, and prints each error with the chain of sources behind it and
-//! the place in this file where each error was converted.
+//! settings texts and a good one, and prints each error through a report, with the chain of
+//! sources behind it and the place in this file where each error was converted.
 //!
 //!     cargo run -q -p faultwise --example demo
 
-use faultwise::Error;
+use faultwise::{Error, ReportRef};
 use std::panic::Location;
 use std::path::{Path, PathBuf};
 
@@ -102,15 +102,6 @@ fn split_setting<'t>(
     }
 }
 
-fn report(error: &dyn std::error::Error) {
-    println!("error: {error}");
-    let mut source = error.source();
-    while let Some(cause) = source {
-        println!("  caused by: {cause}");
-        source = cause.source();
-    }
-}
-
 fn main() {
     let missing = Path::new("/nonexistent/faultwise/demo.conf");
     let broken = Path::new("demo.conf");
@@ -123,7 +114,9 @@ fn main() {
     for outcome in &outcomes {
         match outcome {
             Ok(settings) => println!("loaded: port {}", settings.port),
-            Err(error) => report(error),
+            // Borrowed, as the outcomes keep their errors; `{:?}` lists the causes one a line,
+            // `{}` would show them on one line.
+            Err(error) => println!("error: {:?}\n", ReportRef::new(error)),
         }
     }
 }

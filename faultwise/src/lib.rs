@@ -396,6 +396,64 @@
 //! finds where each of them was converted. A location alone adds no `provide` method, so that such
 //! a type builds on stable Rust: read the field instead.
 //!
+//! # Printing an error with its causes: `Report`
+//!
+//! [`Report`] prints an error with the chain of sources behind it, the loop over
+//! `Error::source` that every program otherwise writes. `?` converts any error into a report, so
+//! `fn main() -> Result<(), Report>` prints the error that reaches it, with its causes, and exits
+//! with a failure status. [`ReportRef`] prints an error that the program keeps, and [`Chain`]
+//! walks the chain itself.
+//!
+//! ```
+//! use faultwise::{Error, Report, ReportRef};
+//! use std::num::ParseIntError;
+//!
+//! #[derive(Error, Debug)]
+//! #[error("cannot start the server")]
+//! pub struct StartError(#[from] PortError);
+//!
+//! #[derive(Error, Debug)]
+//! #[error("invalid port {text:?}")]
+//! pub struct PortError {
+//!     text: String,
+//!     source: ParseIntError,
+//! }
+//!
+//! fn start(port: &str) -> Result<u16, StartError> {
+//!     let text = port.into();
+//!     Ok(port.parse().map_err(|source| PortError { text, source })?)
+//! }
+//!
+//! fn main() -> Result<(), Report> {
+//!     let error = start("eighty").unwrap_err();
+//!     let report = ReportRef::new(&error);
+//!     assert_eq!(
+//!         report.to_string(),
+//!         "cannot start the server: invalid port \"eighty\": invalid digit found in string"
+//!     );
+//!     // `{:?}`, which `main` prints after `Error: `, and `{:#}`:
+//!     assert_eq!(
+//!         format!("{report:?}"),
+//!         "cannot start the server\n\nCaused by:\n    0: invalid port \"eighty\"\n    1: \
+//!          invalid digit found in string"
+//!     );
+//!
+//!     // Had this failed, `main` would have printed the report above.
+//!     let port = start("8080")?;
+//!     assert_eq!(port, 8080);
+//!     Ok(())
+//! }
+//! ```
+//!
+//! A report shows what the messages say. Where the compiler offers the unstable error-request
+//! API and this crate is built with `--cfg faultwise_provide` (`RUSTFLAGS`, with nightly or
+//! `RUSTC_BOOTSTRAP=1`), it also shows the location that each error provides, such as a
+//! `#[location]` field of a type with a backtrace, and the captured backtrace of the deepest
+//! error that provides one.
+//!
+//! `Report` is not an error itself: it converts from every error, and could not also convert
+//! from itself. [`Report::into_boxed`] gives the error back, where a caller needs one.
+//!
 //! # Another name for the crate: `#[faultwise(crate = path)]`
 //!
 //! The generated code imports its helpers from the crate named `faultwise`. Where your crate
@@ -435,11 +493,18 @@
 //! `extern crate std;` (and nightly, as above).
 
 #![no_std]
+// The request API that reports ask each error for its location and backtrace.
+#![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
 
 #[cfg(feature = "std")]
 extern crate std;
 
 pub use faultwise_derive::Error;
+
+mod report;
+#[cfg(feature = "alloc")]
+pub use report::Report;
+pub use report::{Chain, ReportRef};
 
 /// Support for the code that `#[derive(Error)]` generates; not a public API. The generated code
 /// imports these traits as `use faultwise::__private::Trait as _;` (or from the path of

@@ -6,10 +6,11 @@
 extern crate alloc;
 
 use alloc::boxed::Box;
+use alloc::string::String;
 use core::num::ParseIntError;
 use core::panic::Location;
 use core::str::Utf8Error;
-use faultwise::Error;
+use faultwise::{Error, Report, ReportRef};
 
 #[derive(Error, Debug)]
 #[error("key {key:?}: {cause}")]
@@ -77,4 +78,14 @@ pub struct ValueError {
 /// Parses a value, converting the error with `?`.
 pub fn value(text: &str) -> Result<u32, ValueError> {
     Ok(text.parse()?)
+}
+
+/// The value of a setting; any failure becomes a report, which needs only an allocator.
+pub fn setting(line: u32, bytes: &[u8]) -> Result<u32, Report> {
+    Ok(parse(line, bytes)?.1)
+}
+
+/// The multi-line report of an error that the caller keeps, formatted here, without std.
+pub fn describe(error: &ConfigError) -> String {
+    alloc::format!("{:#}", ReportRef::new(error))
 }

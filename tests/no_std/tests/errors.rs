@@ -1,7 +1,9 @@
 //! The no_std library's errors at work, from a std crate in the same build: the traits that the
 //! derive names through `::core::error` are std's.
 
-use faultwise_no_std::{parse, value, ConfigError, Context, EncodingError, Opaque};
+use faultwise_no_std::{
+    describe, parse, setting, value, ConfigError, Context, EncodingError, Opaque,
+};
 use std::error::Error as _;
 
 #[test]
@@ -66,4 +68,19 @@ fn locations_of_conversions() {
     assert!(e.location.file().ends_with("src/lib.rs"));
     assert!(e.to_string().starts_with("bad value at "));
     assert!(e.source().unwrap().is::<core::num::ParseIntError>());
+}
+
+#[test]
+fn reports() {
+    assert_eq!(setting(1, b"port=80").unwrap(), 80);
+    let report = setting(1, b"\xff").unwrap_err();
+    assert_eq!(
+        report.to_string(),
+        "not UTF-8: invalid utf-8 sequence of 1 bytes from index 0"
+    );
+    let lines = "not UTF-8\n\nCaused by:\n    invalid utf-8 sequence of 1 bytes from index 0";
+    assert_eq!(format!("{report:?}"), lines);
+    let error = report.downcast::<ConfigError>().unwrap();
+    assert_eq!(describe(&error), lines);
+    assert_eq!(describe(&parse(1, b"port").unwrap_err()), "no value for =");
 }
