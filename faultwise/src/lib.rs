@@ -477,8 +477,9 @@
 //! # `#![no_std]`
 //!
 //! The crate is `no_std`; its default feature `std` adds the display of `Path` and `PathBuf`
-//! fields. A `#![no_std]` crate turns `std` off; sources behind `Box` and `Rc` need nothing
-//! more (the feature `alloc`, which they once needed, is accepted and changes nothing):
+//! fields and turns on `alloc`, which adds [`Report`]. A `#![no_std]` crate turns `std` off, and
+//! turns on `alloc` for `Report` (the crate then needs an allocator); sources behind `Box` and
+//! `Rc` need no feature:
 //!
 //! ```toml
 //! [dependencies]
@@ -496,6 +497,8 @@
 // The request API that reports ask each error for its location and backtrace.
 #![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
 
+#[cfg(feature = "alloc")]
+extern crate alloc;
 #[cfg(feature = "std")]
 extern crate std;
 
