@@ -198,6 +198,32 @@ use proc_macro::TokenStream;
 /// assert_eq!(e.location.file(), file!());
 /// ```
 ///
+/// Clippy's `redundant_closure` lint (on by default, and applied by `cargo clippy --fix`) turns
+/// `.map_err(|e| PortError::from(e))` into `.map_err(PortError::from)`, which records the
+/// standard library's location: prefer `?`, or keep the closure with
+/// `#[allow(clippy::redundant_closure)]`.
+///
+/// # Generic types
+///
+/// The impls of a generic type get the bounds their bodies need, and no others: a field that the
+/// format string names gets the trait it is formatted with (`{0}` `Display`, `{0:?}` `Debug`) on
+/// the `Display` impl; the source gets `Error + 'static` on the `Error` impl, and the field of a
+/// transparent type `Display` and `Error`. Fields of other types, fields used only in the
+/// arguments after the string, and the other fields get none; write those bounds on the type.
+///
+/// ```
+/// use faultwise::Error;
+///
+/// // impl<T, S> Display for Retry<T, S> where T: Display
+/// // impl<T, S> Error for Retry<T, S> where S: Error + 'static, Self: Debug + Display
+/// #[derive(Error, Debug)]
+/// #[error("retrying {0}")]
+/// pub struct Retry<T, S>(T, #[source] S);
+///
+/// let e = Retry("the upload", std::fmt::Error);
+/// assert_eq!(e.to_string(), "retrying the upload");
+/// ```
+///
 /// # `#[faultwise(crate = path)]`
 ///
 /// On the struct or enum, where the crate has the runtime under another name than `faultwise`:

@@ -7,6 +7,14 @@
 //! at build time and nothing else. [`Error`](derive@Error) lists the attributes in brief; this page
 //! shows them at work.
 //!
+//! There is no registry release: depend on the crate by path, or by git.
+//!
+//! ```toml
+//! [dependencies]
+//! faultwise = { path = "../faultwise/faultwise" }
+//! # or: faultwise = { git = "https://github.com/faultwise/faultwise" }
+//! ```
+//!
 //! ```
 //! use faultwise::Error;
 //!
@@ -347,7 +355,9 @@
 //! record where they are written. It costs nothing to capture and works on stable Rust. Passed as
 //! a function, as in `.map_err(LoadError::from)`, the conversion is called by the standard
 //! library, and the location is inside it: use `?`, or call the conversion where it should be
-//! recorded.
+//! recorded. Mind clippy there: its `redundant_closure` lint, on by default and applied by
+//! `cargo clippy --fix`, turns `.map_err(|e| LoadError::from(e))` into
+//! `.map_err(LoadError::from)`; keep such a closure with `#[allow(clippy::redundant_closure)]`.
 //!
 //! ```
 //! # use faultwise::Error;
@@ -395,6 +405,59 @@
 //! it asks its source, so that a reporter that requests one from every error of a source chain
 //! finds where each of them was converted. A location alone adds no `provide` method, so that such
 //! a type builds on stable Rust: read the field instead.
+//!
+//! # Generic types: the bounds the derive adds
+//!
+//! The impls of a generic type carry the bounds that their bodies need, each on the impl that
+//! needs it, so that the type is an error for every parameter that can make it one:
+//!
+//! - a field that the format string names, `{field}` or `{0:?}`, gets the formatting trait of
+//!   each placeholder (`Display`, `Debug`, `LowerHex`, ...) on the `Display` impl;
+//! - the source field gets `std::error::Error + 'static` on the `Error` impl (an `Option`
+//!   source, its inner type);
+//! - the field of a transparent type or variant gets `Display` on the `Display` impl and
+//!   `std::error::Error` on the `Error` impl, without `'static`, as its own `source` is returned;
+//! - the `Error` impl of a type with type parameters also gets `Self: Debug + Display`, the
+//!   supertraits of `Error`, which the compiler cannot see met otherwise.
+//!
+//! Only field types that mention a type parameter get a bound. None is added for fields used
+//! only in the arguments after the format string, for the `#[from]` conversion, nor for fields
+//! that play no part; write the bounds such uses need on the type, whose own where clause every
+//! impl keeps. A source that names the type itself, as a `Box<Chain<T>>` in `Chain<T>` does, gets
+//! `'static` alone: the impl being written is what makes it an error.
+//!
+//! ```
+//! use faultwise::Error;
+//! use std::fmt::Display;
+//!
+//! // impl<C, D, S, N> Display for Attempt<C, D, S, N> where C: Display, D: Debug
+//! // impl<C, D, S, N> Error for Attempt<C, D, S, N>
+//! //     where S: Error + 'static, Self: Debug + Display
+//! #[derive(Error, Debug)]
+//! #[error("{context} failed with {detail:?}")]
+//! pub struct Attempt<C, D, S, N> {
+//!     context: C,
+//!     detail: D,
+//!     #[source]
+//!     source: S,
+//!     notes: N, // no bound: neither displayed nor the source
+//! }
+//!
+//! // The argument `.items[0]` is an expression: `T: Display` is written on the type.
+//! #[derive(Error, Debug)]
+//! #[error("first of the batch: {}", .items[0])]
+//! pub struct Batch<T: Display> {
+//!     items: Vec<T>,
+//! }
+//!
+//! let e = Attempt { context: "upload", detail: [4, 2], source: std::fmt::Error, notes: () };
+//! assert_eq!(e.to_string(), "upload failed with [4, 2]");
+//! assert!(std::error::Error::source(&e).unwrap().is::<std::fmt::Error>());
+//! assert_eq!(Batch { items: vec![7] }.to_string(), "first of the batch: 7");
+//! ```
+//!
+//! A type whose parameters miss a bound is then simply not an error: `Attempt<&str, u8,
+//! String, ()>` displays, but has no `Error` impl, as `String` is no error.
 //!
 //! # Printing an error with its causes: `Report`
 //!
