@@ -143,8 +143,8 @@ RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
 # examples that use the API.
 RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cfg faultwise_provide" RUSTDOCFLAGS="--cfg faultwise_provide" \
   cargo test -p faultwise
-# The derive's one nightly-only doc example is marked ignore; this runs it.
-RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc -- --ignored
+# The derive's doc examples, its nightly-only one included: its build finds the API.
+RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.
 cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all -D clippy::pedantic
 # Both crates as they would be published, built from their .crate files: a source that build.rs
@@ -165,7 +165,7 @@ elif [[ "$(rustc -V)" == "$("$old_rustc" -V)" ]]; then
   exit 1
 else
   RUSTC="$old_rustc" RUSTDOC="${old_rustc%rustc}rustdoc" CARGO_TARGET_DIR=target/rust-old \
-    cargo test --workspace -- --exact --skip ui --skip ui_no_std
+    cargo test --workspace -- --exact --skip ui --skip ui_stable --skip ui_no_std
 fi
 
 # The no_std library built for a target that has no std at all, x86_64-unknown-none, on the same
