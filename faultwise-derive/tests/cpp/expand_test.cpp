@@ -594,14 +594,17 @@ TEST(ExpandWithoutProvide, TheSourceMethodChecksTheOfferedBacktraces) {
       {"a backtrace beside a from field",
        "#[error(\"e\")] struct E { #[from] source: io::Error, backtrace: Backtrace }",
        A + "impl ::core::error::Error for E { " + SOURCE_FN + CHECK +
-           "&self.backtrace; ::core::option::Option::Some((& &self.source).as_dyn_error()) } }"},
+           "&self.backtrace; "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error()) } }"},
       {"an optional backtrace alone", "struct E { #[backtrace] trace: Option<Backtrace> }",
        A + "impl ::core::error::Error for E { " + NONE_FN +
            "if let ::core::option::Option::Some(backtrace) = &self.trace { " + CHECK +
            "backtrace; } ::core::option::Option::None } }"},
       {"a source that the request goes to", "struct E { #[source] #[backtrace] inner: Inner }",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.inner).as_dyn_error()) } }"},
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
+           "error()) } }"},
       {"each shape of an enum",
        R"(enum E {
             #[error("a")] Both { #[source] inner: Inner, backtrace: Backtrace },
@@ -622,9 +625,11 @@ TEST(ExpandWithoutProvide, TheSourceMethodChecksTheOfferedBacktraces) {
            "E::Nothing { .. } => { } } "
            "match self { "
            "E::Both { inner: source, .. } => "
-           "::core::option::Option::Some((&source).as_dyn_error()), "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source)).as_dyn_error())"
+           ", "
            "E::Same { inner: source, .. } => "
-           "::core::option::Option::Some((&source).as_dyn_error()), "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source)).as_dyn_error())"
+           ", "
            "E::Optional { .. } => ::core::option::Option::None, "
            "E::Nothing { .. } => ::core::option::Option::None, } } }"},
   };
