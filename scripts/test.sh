@@ -127,10 +127,9 @@ cargo test --workspace
 # The programs and examples that use the compiler's unstable error-request API, on a stable
 # compiler told to accept it.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
-# The runtime built to ask errors for what they provide, which its reports show, with its
-# examples that use the API.
-RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cfg faultwise_provide" RUSTDOCFLAGS="--cfg faultwise_provide" \
-  cargo test -p faultwise
+# The runtime's tests on that compiler, where its reports ask errors for what they provide, with
+# its examples that use the API.
+RUSTC_BOOTSTRAP=1 RUSTDOCFLAGS="--cfg faultwise_provide" cargo test -p faultwise
 # The derive's doc examples, its nightly-only one included: its build finds the API.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.
