@@ -340,3 +340,16 @@ pub fn __request_ref(ty: TokenStream) -> TokenStream {
     none.extend([ty, tokens(">::None")]);
     TokenTree::Group(Group::new(Delimiter::Parenthesis, none)).into()
 }
+
+/// `__if_request! { ... }` is the code it wraps where the compiler accepts the error-request
+/// API, and nothing elsewhere: code of the runtime that only asks errors for what they provide
+/// is then not compiled where nothing is provided. Not a public API.
+#[doc(hidden)]
+#[proc_macro]
+pub fn __if_request(code: TokenStream) -> TokenStream {
+    if cfg!(faultwise_provide) {
+        code
+    } else {
+        TokenStream::new()
+    }
+}

@@ -9,9 +9,10 @@ use alloc::boxed::Box;
 use core::fmt::{self, Debug, Display, Formatter, Write};
 use core::iter::FusedIterator;
 use core::mem;
-// `core::error::request_ref` where the compiler offers it, as the derive's build found; on other
-// compilers a report asks for nothing and shows what the messages say.
-use faultwise_derive::__request_ref as request_ref;
+// `core::error::request_ref` where the compiler offers it, as the derive's build found, and the
+// code that only such a compiler uses; on other compilers a report asks for nothing, compiles
+// nothing of the backtrace, and shows what the messages say.
+use faultwise_derive::{__if_request as if_request, __request_ref as request_ref};
 // The same trait; std's name for it keeps the default build on compilers older than the one
 // that gave it a name in core.
 #[cfg(not(feature = "std"))]
@@ -335,7 +336,7 @@ fn write_lines(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Res
         }
     }
     #[cfg(feature = "std")]
-    write_backtrace(error, f)?;
+    if_request!(write_backtrace(error, f)?;);
     Ok(())
 }
 
@@ -363,21 +364,23 @@ fn location<'a>(error: &'a (dyn Error + 'static)) -> Option<&'a core::panic::Loc
     request_ref!(core::panic::Location<'static>)(error)
 }
 
-/// The captured backtrace that the deepest error of the chain provides, if any.
 #[cfg(feature = "std")]
-#[inline]
-fn write_backtrace(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Result {
-    use std::backtrace::{Backtrace, BacktraceStatus};
-    let deepest = Chain::new(error)
-        .filter_map(request_ref!(Backtrace))
-        .filter(|backtrace| backtrace.status() == BacktraceStatus::Captured)
-        .last();
-    match deepest {
-        Some(backtrace) => write!(
-            Indented::new(f, "\n\nStack backtrace:\n", ""),
-            "{backtrace}"
-        ),
-        None => Ok(()),
+if_request! {
+    /// The captured backtrace that the deepest error of the chain provides, if any.
+    #[inline]
+    fn write_backtrace(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Result {
+        use std::backtrace::{Backtrace, BacktraceStatus};
+        let deepest = Chain::new(error)
+            .filter_map(request_ref!(Backtrace))
+            .filter(|backtrace| backtrace.status() == BacktraceStatus::Captured)
+            .last();
+        match deepest {
+            Some(backtrace) => write!(
+                Indented::new(f, "\n\nStack backtrace:\n", ""),
+                "{backtrace}"
+            ),
+            None => Ok(()),
+        }
     }
 }
 
