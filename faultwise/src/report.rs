@@ -12,7 +12,9 @@ use core::mem;
 // `core::error::request_ref` where the compiler offers it, as the derive's build found, and the
 // code that only such a compiler uses; on other compilers a report asks for nothing, compiles
 // nothing of the backtrace, and shows what the messages say.
-use faultwise_derive::{__if_request as if_request, __request_ref as request_ref};
+#[cfg(feature = "std")]
+use faultwise_derive::__if_request as if_request;
+use faultwise_derive::__request_ref as request_ref;
 // The same trait; std's name for it keeps the default build on compilers older than the one
 // that gave it a name in core.
 #[cfg(not(feature = "std"))]
