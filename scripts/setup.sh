@@ -4,7 +4,8 @@
 # password, without asking anything. Where it cannot, it stops with one message that names the
 # packages and the command that installs them. What only checks need that the suite skips with a
 # message (the formatting check, the fuzz runs, the builds with ccache and libc++, the
-# benchmark's build) is installed where it can be, and otherwise named in a note. The packages of
+# benchmark's build, the interop tests with Debian's anyhow and eyre) is installed where it can
+# be, and otherwise named in a note. The packages of
 # the runs on other compilers and systems (Debian's rustc of the crates' rust-version and a target
 # without std on it, 32-bit x86, Windows under Wine) are large: they are installed only with
 # FAULTWISE_EXTRA_RUNS=1, as CI asks, and their runs are otherwise skipped with a message.
@@ -62,7 +63,7 @@ elif ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) {
   wanted+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
 fi
 if has_command dpkg-query; then
-  for pkg in libc++-dev libc++abi-dev libbenchmark-dev; do
+  for pkg in libc++-dev libc++abi-dev libbenchmark-dev librust-anyhow-dev librust-eyre-dev; do
     installed "$pkg" || wanted+=("$pkg")
   done
 fi

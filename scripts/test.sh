@@ -2,14 +2,14 @@
 # The whole test suite: formatting, the C++ unit tests (plain, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer), a short run of each fuzz target, the workspace's Rust tests with
 # the compile-fail cases, the per-edition programs and doc tests, the programs that need the
-# compiler's unstable error-provide support, clippy on the end-to-end programs, and both crates
-# packaged and built from their packages. Then the same code on other compilers and systems: the
-# C++ unit tests built for 32-bit x86 and for Windows (MinGW-w64, run under Wine, with the
-# expander compared against the Linux one), and the workspace's tests on Debian's rustc of the
-# crates' rust-version. Each of those runs only where its packages are installed (the set-up
-# installs them when FAULTWISE_EXTRA_RUNS=1, as .ci/run asks) and is otherwise skipped with a
-# message, repeated at the end. C++ build
-# directories live under target/ so a clone stays clean.
+# compiler's unstable error-provide support, derived errors beside Debian's anyhow and eyre,
+# clippy on the end-to-end programs, and both crates packaged and built from their packages.
+# Then the same code on other compilers and systems: the C++ unit tests built for 32-bit x86 and
+# for Windows (MinGW-w64, run under Wine, with the expander compared against the Linux one), and
+# the workspace's tests on Debian's rustc of the crates' rust-version. Each of those runs only
+# where its packages are installed (the set-up installs them when FAULTWISE_EXTRA_RUNS=1, as
+# .ci/run asks; anyhow and eyre wherever it can) and is otherwise skipped with a message,
+# repeated at the end. C++ build directories live under target/ so a clone stays clean.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -40,7 +40,7 @@ else
 fi
 cargo fmt --all -- --check
 # The crates that the tests build on their own are workspaces of their own.
-for manifest in tests/no_std/Cargo.toml tests/crate_paths/Cargo.toml; do
+for manifest in tests/no_std/Cargo.toml tests/crate_paths/Cargo.toml tests/interop/Cargo.toml; do
   cargo fmt --all --manifest-path "$manifest" -- --check
 done
 
@@ -124,6 +124,18 @@ else
 fi
 
 cargo test --workspace
+# Derived errors beside anyhow's and eyre's error types, from Debian's packages: a crate of its
+# own that cargo --offline builds from a directory registry of Debian's crates, as the benchmark
+# does, so that nothing else here depends on a registry.
+debian_crates=/usr/share/cargo/registry
+if ! compgen -G "$debian_crates/anyhow-1.*" >/dev/null ||
+  ! compgen -G "$debian_crates/eyre-0.6.*" >/dev/null; then
+  skip "anyhow and eyre interop: not in $debian_crates (librust-anyhow-dev librust-eyre-dev)"
+else
+  cargo test --offline --manifest-path tests/interop/Cargo.toml --target-dir target/interop \
+    --config "source.crates-io.replace-with='debian'" \
+    --config "source.debian.directory='$debian_crates'"
+fi
 # The programs and examples that use the compiler's unstable error-request API, on a stable
 # compiler told to accept it.
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly

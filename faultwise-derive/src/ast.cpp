@@ -22,13 +22,13 @@ Span default_member_span(const Attrs& attrs, Span fallback) {
   return attrs.span().value_or(fallback);
 }
 
-// A variant without a display of its own takes a copy of the enum's, rewritten against its own
-// fields; one without any display may take the enum's `transparent`. A variant whose message
-// comes from a function or its doc comment takes neither.
+// A variant without an attribute of its own takes a copy of the enum's display, rewritten
+// against its own fields, or the enum's `transparent`. A transparent variant keeps forwarding,
+// and a variant whose message comes from a function or its doc comment takes neither.
 void inherit(const Attrs& from_enum, Variant& variant) {
   Attrs& attrs = variant.attrs;
   bool other_message = attrs.doc || attrs.fmt_fn;
-  if (!attrs.display && !other_message) attrs.display = from_enum.display;
+  if (!attrs.display && !attrs.transparent && !other_message) attrs.display = from_enum.display;
   if (attrs.display) {
     expand_shorthand(*attrs.display, variant.fields);
   } else if (!attrs.transparent && !other_message) {

@@ -17,16 +17,20 @@ struct VariantPath {
   TokenStream variant;
 };
 
-void emit_source_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
-                     const Variant& v, InferredBounds& bounds) {
+void emit_source_arm(TokenStream& out, const Paths& paths, const TokenStream& ts,
+                     const VariantPath& path, const Variant& v, InferredBounds& bounds) {
   if (v.attrs.transparent) {
     static const Template ARM("#ident::#variant { #member: transparent } => #forward,");
-    static const Template FORWARD("::core::error::Error::source((&transparent).as_dyn_error())");
+    static const Template FORWARD("::core::error::Error::source(#dyn_error)");
     const Field& inner = field_at(v.fields, 0);
     insert_transparent_bound(bounds, ts, inner);
     TokenStream member = member_tokens(inner.member);
+    Span z = v.attrs.transparent->span;
+    TokenStream binding;
+    binding.ident("transparent", z);
+    TokenStream dyn_error = source_view(paths, binding, z);
     TokenStream forward;
-    FORWARD.emit(forward, {}, v.attrs.transparent->span);
+    FORWARD.emit(forward, {&dyn_error}, z);
     ARM.emit(out, {&path.ident, &path.variant, &member, &forward});
     return;
   }
@@ -36,17 +40,14 @@ void emit_source_arm(TokenStream& out, const TokenStream& ts, const VariantPath&
     ARM.emit(out, {&path.ident, &path.variant});
     return;
   }
-  static const Template ARM(
-      "#ident::#variant { #member: source, .. } => "
-      "::core::option::Option::Some(#dyn_error),");
-  static const Template DYN_ERROR("(&#source #as_ref).as_dyn_error()");
+  static const Template ARM("#ident::#variant { #member: source, .. } => #some,");
   insert_source_bound(bounds, ts, *source);
   TokenStream member = member_tokens(source->member);
   TokenStream binding = keyword("source");  // on the call site, as the pattern that binds it
-  TokenStream as_ref = option_as_ref(ts, *source);
-  TokenStream dyn_error;
-  DYN_ERROR.emit(dyn_error, {&binding, &as_ref}, source_span(ts, *source));
-  ARM.emit(out, {&path.ident, &path.variant, &member, &dyn_error});
+  binding.append_all(option_as_ref(ts, *source));
+  TokenStream dyn_error = source_view(paths, binding, source_span(ts, *source));
+  TokenStream some = some_source(ts, *source, dyn_error);
+  ARM.emit(out, {&path.ident, &path.variant, &member, &some});
 }
 
 // A variant's location, bound as `location` and offered first; both nothing without one.
@@ -87,7 +88,7 @@ void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& t
   emit_self_provide(self_provide, backtrace, type_is_option(ts, *bt->ty), z);
   TokenStream source_provide;
   if (source != nullptr) {
-    emit_source_provide(source_provide, keyword("source"), type_is_option(ts, *source->ty),
+    emit_source_provide(source_provide, paths, keyword("source"), type_is_option(ts, *source->ty),
                         member_span(source->member));
   }
   if (source != nullptr && source->member == bt->member) {
@@ -204,7 +205,7 @@ TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& o
   if (has_source(e)) {
     TokenStream arms;
     for (const Variant& v : e.variants) {
-      emit_source_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, error_bounds);
+      emit_source_arm(arms, paths, ts, VariantPath{h.ident, single(v.ident)}, v, error_bounds);
     }
     emit_source_method(error_body, paths, checks, match_self(arms));
   } else if (!checks.empty()) {

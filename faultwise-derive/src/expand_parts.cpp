@@ -208,6 +208,28 @@ void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Fi
                 fw::move(bound));
 }
 
+// The runtime's `Source` behind four references: method lookup strips one at a time, trying
+// the ways to view the field in their order (see the runtime's `Source`).
+TokenStream source_view(const Paths& paths, const TokenStream& reference, Span z) {
+  static const Template VIEW("(&&&&#runtime::__private::Source(#reference)).as_dyn_error()");
+  TokenStream out;
+  VIEW.emit(out, {&paths.runtime, &reference}, z);
+  return out;
+}
+
+// The path on the type's first token and the parentheses on its last: an expression spans from
+// its first token to its last, so the value returned spans the type.
+TokenStream some_source(const TokenStream& ts, const Field& source, const TokenStream& dyn_error) {
+  static const Template SOME("::core::option::Option::Some");
+  TokenStream out;
+  SOME.emit(out, {}, ts[source.ty->range.begin].span);
+  std::uint32_t args =
+      out.open_group(syntax::Delimiter::Parenthesis, ts[ts.last_tree(source.ty->range)].span);
+  out.append_all(dyn_error);
+  out.close_group(args);
+  return out;
+}
+
 // `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
 // returns nothing when the field holds nothing; else nothing.
 TokenStream option_as_ref(const TokenStream& ts, const Field& source) {
@@ -270,15 +292,24 @@ TokenStream match_self(const TokenStream& arms) {
 // source member's). The source is seen as `&dyn Error` first, as `source` sees it, so that a
 // boxed one forwards too; the unstable `provide` is then named only here, in the crate that
 // enables it, and the runtime needs none of it.
-void emit_source_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
+void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
+                         bool is_option, Span z) {
   static const Template OPTION(
       "if let ::core::option::Option::Some(source) = #place { "
-      "::core::error::Error::provide((&source).as_dyn_error(), #request); }");
-  static const Template PLAIN("::core::error::Error::provide((&#place).as_dyn_error(), #request);");
+      "::core::error::Error::provide(#dyn_error, #request); }");
+  static const Template PLAIN("::core::error::Error::provide(#dyn_error, #request);");
   // `request` is the provide method's parameter and stays on the call site wherever it is
   // named, so that it resolves to that parameter inside tokens spanned elsewhere.
   TokenStream request = keyword("request");
-  (is_option ? OPTION : PLAIN).emit(out, {&place, &request}, z);
+  if (!is_option) {
+    TokenStream dyn_error = source_view(paths, place, z);
+    PLAIN.emit(out, {&dyn_error, &request}, z);
+    return;
+  }
+  TokenStream source;
+  source.ident("source", z);
+  TokenStream dyn_error = source_view(paths, source, z);
+  OPTION.emit(out, {&place, &dyn_error, &request}, z);
 }
 
 namespace {

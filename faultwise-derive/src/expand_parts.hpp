@@ -74,6 +74,14 @@ void insert_self_bounds(InferredBounds& bounds, const syntax::Generics& generics
 void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Field& source);
 void insert_transparent_bound(InferredBounds& bounds, const TokenStream& ts, const Field& inner);
 
+// `reference` (an expression of type `&Field`) viewed as `&dyn Error`, on span `z`: the error
+// that the field gives, by the first way that fits it. Needs the runtime's `AsDynError` in scope.
+TokenStream source_view(const Paths& paths, const TokenStream& reference, Span z);
+
+// `::core::option::Option::Some(#dyn_error)` spanning the source field's type, where the
+// compiler then reports a source that is not `'static`, as `source` must return.
+TokenStream some_source(const TokenStream& ts, const Field& source, const TokenStream& dyn_error);
+
 // `. as_ref ( ) ?` on the member's span for a source held in an Option, so that `source`
 // returns nothing when the field holds nothing; else nothing.
 TokenStream option_as_ref(const TokenStream& ts, const Field& source);
@@ -89,7 +97,8 @@ TokenStream match_self(const TokenStream& arms);
 
 // Asks the source that `place` refers to (or to whose Option) to provide, on span `z` (the
 // source member's).
-void emit_source_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z);
+void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream& place,
+                         bool is_option, Span z);
 // Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
 // span `z`, where a field of another type is reported.
 void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z);

@@ -20,28 +20,28 @@ TokenStream self_member(const Member& m, bool by_ref, Span span = syntax::CALL_S
   return out;
 }
 
-TokenStream struct_source_body(const TokenStream& ts, const Struct& s, InferredBounds& bounds) {
+TokenStream struct_source_body(const Paths& paths, const TokenStream& ts, const Struct& s,
+                               InferredBounds& bounds) {
   TokenStream out;
   if (s.attrs.transparent) {
-    static const Template FORWARD("::core::error::Error::source((&&self.#member).as_dyn_error())");
+    static const Template FORWARD("::core::error::Error::source(#dyn_error)");
     const Field& inner = field_at(s.fields, 0);
     insert_transparent_bound(bounds, ts, inner);
-    TokenStream member = member_tokens(inner.member);
-    FORWARD.emit(out, {&member}, s.attrs.transparent->span);
+    Span z = s.attrs.transparent->span;
+    TokenStream dyn_error = source_view(paths, self_member(inner.member, true, z), z);
+    FORWARD.emit(out, {&dyn_error}, z);
     return out;
   }
   const Field* source = source_field(s.fields);
   if (source == nullptr) return out;
-  static const Template DYN_ERROR("(&#place #as_ref).as_dyn_error()");
-  static const Template SOME("::core::option::Option::Some(#dyn_error)");
   insert_source_bound(bounds, ts, *source);
   TokenStream as_ref = option_as_ref(ts, *source);
   Span z = source_span(ts, *source);
   // A reference to the field either way: `&self.m`, or `self.m.as_ref()?` of an Option.
   TokenStream place = self_member(source->member, as_ref.empty(), z);
-  TokenStream dyn_error;
-  DYN_ERROR.emit(dyn_error, {&place, &as_ref}, z);
-  SOME.emit(out, {&dyn_error});
+  place.append_all(as_ref);
+  TokenStream dyn_error = source_view(paths, place, z);
+  out.append_all(some_source(ts, *source, dyn_error));
   return out;
 }
 
@@ -66,7 +66,7 @@ TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const
   }
   Span z = member_span(source->member);
   TokenStream source_provide;
-  emit_source_provide(source_provide, self_member(source->member, true, z),
+  emit_source_provide(source_provide, paths, self_member(source->member, true, z),
                       type_is_option(ts, *source->ty), z);
   return provide_with_source(paths, location_provide, source_provide, self_provide);
 }
@@ -137,7 +137,7 @@ TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Option
   ImplHeader h = split_for_impl(ts, s.ident, *s.generics);
   InferredBounds error_bounds;
   TokenStream error_body;
-  TokenStream source_body = struct_source_body(ts, s, error_bounds);
+  TokenStream source_body = struct_source_body(paths, ts, s, error_bounds);
   TokenStream checks;
   if (!options.provide) checks = struct_backtrace_check(ts, s);
   if (!source_body.empty() || !checks.empty()) {

@@ -48,8 +48,8 @@ use proc_macro::TokenStream;
 ///
 /// An enum gives every variant a display attribute, or none (then it writes `Display` itself);
 /// `#[error(transparent)]`, `#[error(doc)]` and `#[error(fmt = path)]` below count as such. One
-/// on the enum is the display of the variants without their own, expanded against each variant's
-/// fields.
+/// on the enum is the display of the variants without an attribute of their own, expanded
+/// against each variant's fields; a variant marked `#[error(transparent)]` still forwards.
 ///
 /// # `#[error(transparent)]`
 ///
@@ -134,8 +134,9 @@ use proc_macro::TokenStream;
 /// # `#[source]`
 ///
 /// On the field that `Error::source` returns. A field named `source` is the source without the
-/// attribute. Its type is an error, a boxed `dyn Error`, or an `Rc` of either; an `Option` of
-/// one is a source only while it holds a value.
+/// attribute. Its type is an error, or derefs to one (a boxed `dyn Error`, an `Rc`,
+/// `anyhow::Error`), which is then the source, as is the error that a reference refers to; an
+/// `Option` of one is a source only while it holds a value.
 ///
 /// ```
 /// use faultwise::Error;

@@ -259,7 +259,8 @@ void validate(const syntax::DeriveInput& input, const Input& model) {
 }
 
 // Only where a source type would hold a borrow: the last segment's angle-bracketed arguments,
-// and a reference's own lifetime. Trait objects and the like are not looked into. The nested
+// and what a reference refers to, which is the source; the reference's own lifetime only bounds
+// the borrow that `source` returns. Trait objects and the like are not looked into. The nested
 // types still to visit wait on a stack, as types nest deeper than a recursion could go.
 bool contains_non_static_lifetime(const syntax::TokenStream& ts, const syntax::Type& ty) {
   using Kind = syntax::Type::Kind;
@@ -267,7 +268,7 @@ bool contains_non_static_lifetime(const syntax::TokenStream& ts, const syntax::T
   const syntax::Type* t = &ty;
   for (;;) {
     if (t->kind == Kind::Reference) {
-      if (t->lifetime && !is_static_lifetime(ts, *t->lifetime)) return true;
+      if (!t->referent.empty()) pending.push_back(&t->referent[0]);
     } else if (t->kind == Kind::Path && !t->path.segments.empty()) {
       const syntax::PathSegment& last = t->path.segments.back();
       for (const syntax::GenericArgument& arg : last.args) {

@@ -98,10 +98,13 @@
 //! # Sources: `#[source]`, `#[from]` and the `source` field
 //!
 //! `Error::source` returns the field marked `#[source]`; failing that, a field named `source`.
-//! The field's type must implement `std::error::Error`, or be a standard pointer that holds an
-//! error without being one: a boxed error trait object such as `Box<dyn Error + Send + Sync>`,
-//! an `Rc` of an error or of an error trait object, or a `&mut` of either. The source is then
-//! the error it holds.
+//! The field's type must implement `std::error::Error`, or deref to an error without being one:
+//! a boxed error trait object such as `Box<dyn Error + Send + Sync>`, an `Rc` or a `&mut` of an
+//! error, or an opaque error type such as `anyhow::Error`, `eyre::Report` or your own. The
+//! source is then the error it derefs to, as `Some(&*self.field)` would give; a type that is an
+//! error itself is its own source, whatever it derefs to. A reference, `&'a T` or
+//! `&'a (dyn Error + 'static)`, gives the error it refers to, so that the source downcasts to
+//! that error's own type.
 //!
 //! `#[from]` makes the field the source as well and generates `From<FieldType>`, so that `?`
 //! converts into your error. A `#[from]` field can have no other fields beside it, except a
@@ -585,12 +588,13 @@
 //! # `#![no_std]`
 //!
 //! The crate is `no_std`; its default feature `std` adds the display of `Path` and `PathBuf`
-//! fields, and the feature `alloc`: sources behind `Box` and `Rc`. A `#![no_std]` crate turns
-//! `std` off, and turns on `alloc` if it boxes a source (the crate then needs an allocator):
+//! fields and turns on `alloc`, which adds [`Report`]. A `#![no_std]` crate turns `std` off, and
+//! turns on `alloc` for `Report` (the crate then needs an allocator); sources behind `Box` and
+//! `Rc` need no feature:
 //!
 //! ```toml
 //! [dependencies]
-//! faultwise = { path = "../faultwise/faultwise", default-features = false, features = ["alloc"] }
+//! faultwise = { path = "../faultwise/faultwise", default-features = false }
 //! ```
 //!
 //! Nothing else: the derive names the error traits `::core::error::Error` and
@@ -621,22 +625,21 @@ pub use report::{Chain, ReportRef};
 /// `#[faultwise(crate = path)]`) and calls their methods on fields, so every impl here exists to
 /// make one of those calls resolve.
 ///
-/// The calls take a reference to a reference to the field: `(&&self.field).as_dyn_error()`, or
-/// `(&binding).as_dyn_error()` and `(&binding).as_display()` for a binding that refers to the
-/// field. Method lookup tries the receiver's own type first, where only our impls for references
-/// fit; an inherent method of the field's type with the same name takes `&Field` at most, which
-/// lookup tries only after, so it never takes our place.
+/// Sources are viewed through `Source`, which no method of the field's type can shadow (see
+/// there). A plain `{name}` placeholder calls `(&binding).as_display()` on the binding that
+/// refers to the field: method lookup tries the receiver's own type first, where only our impl
+/// for references fits; an inherent method of the field's type with the same name takes `&Field`
+/// at most, which lookup tries only after, so it never takes our place.
 ///
-/// `AsDynError` and `AsDisplay` are implemented for every reference and bound their methods
-/// instead: method lookup then always finds them, so a field of the wrong type fails on that
-/// bound, which the compiler reports with the bound's own message at the user's tokens. Were the
-/// impls bounded, it would report a method that exists with unsatisfied bounds, and list ours.
-/// The bound's trait also gives the method's result type, so that the report points at nothing
-/// in this crate.
+/// `AsDynError` and `AsDisplay` are implemented for every field and bound their methods instead:
+/// method lookup then always finds them, so a field of the wrong type fails on that bound, which
+/// the compiler reports with the bound's own message at the user's tokens. Were the impls
+/// bounded, it would report a method that exists with unsatisfied bounds, and list ours.
 #[doc(hidden)]
 pub mod __private {
     use core::fmt::Display;
-    use core::panic::UnwindSafe;
+    use core::ops::Deref;
+    use core::panic::{RefUnwindSafe, UnwindSafe};
     // The same trait; std's name for it keeps the default build on compilers older than the
     // one that gave it a name in core.
     #[cfg(not(feature = "std"))]
@@ -650,51 +653,123 @@ pub mod __private {
         pub trait Via {}
     }
 
-    /// Views a source field as `&dyn Error`, for `Error::source`. Implemented for `&'r Field`;
-    /// the result borrows the field for `'r`, not the reference to it that the call takes.
-    pub trait AsDynError<'r, 'a> {
-        type Field: ?Sized + 'r;
+    /// A reference to a source field, which the generated code views as `&dyn Error` by
+    /// `(&&&&Source(&field)).as_dyn_error()`. The ways to view a field are impls of `AsDynError`
+    /// for `Source` behind fewer references each: method lookup strips one reference at a time
+    /// and takes the first impl whose bounds hold, so it falls through to the deref target only
+    /// where the field is no error itself, as method calls do. In that order: a shared reference
+    /// to an error gives the error it refers to, so that the source downcasts to its own type;
+    /// an error or an error trait object is its own source, even when it also derefs to an
+    /// error; a type that is no error but derefs to one (a `Box`, `Rc` or `&mut` of an error,
+    /// `anyhow::Error`) gives its target. `Source` derefs to nothing, so lookup never reaches a
+    /// method of the field's own type.
+    pub struct Source<'r, T: ?Sized>(pub &'r T);
 
-        fn as_dyn_error<Via: sealed::Via>(&self) -> &'r <Self::Field as ErrorSource<'a, Via>>::Dyn
+    /// Views a source field as `&dyn Error`, for `Error::source`; see `Source`. The result
+    /// borrows the field for `'r`, not the references to `Source` that the call takes.
+    pub trait AsDynError<'r, 'a> {
+        /// The error that the field gives.
+        type Error: ?Sized;
+
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &'r <Self::Error as ErrorSource<'a, Via>>::Dyn
         where
-            Self::Field: ErrorSource<'a, Via>;
+            Self::Error: ErrorSource<'a, Via>;
     }
 
-    impl<'r, 'a, T: ?Sized> AsDynError<'r, 'a> for &'r T {
-        type Field = T;
+    impl<'r, 's, 'a, U: ?Sized + IsError<'a>> AsDynError<'r, 'a> for &&&Source<'r, &'s U> {
+        type Error = U;
+
+        #[inline]
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &'r <U as ErrorSource<'a, Via>>::Dyn
+        where
+            U: ErrorSource<'a, Via>,
+        {
+            (*self.0).error_source()
+        }
+    }
+
+    impl<'r, 'a, T: ?Sized + IsError<'a>> AsDynError<'r, 'a> for &&Source<'r, T> {
+        type Error = T;
 
         #[inline]
         fn as_dyn_error<Via: sealed::Via>(&self) -> &'r <T as ErrorSource<'a, Via>>::Dyn
         where
             T: ErrorSource<'a, Via>,
         {
-            (*self).error_source()
+            self.0.error_source()
         }
     }
 
-    /// The ways a field is an error: a sized error coerces; an error trait object (`dyn Error +
-    /// Send + Sync` and the like) is upcast, dropping its auto traits; a standard pointer that is
-    /// no error itself gives the error it points to: `Box`, `Rc` or `&mut` of a trait object,
-    /// `Rc` or `&mut` of a sized error (`Box`, `Arc` and `&` of an error are errors themselves).
-    /// Exactly one way fits any type, so the compiler infers `Via`. A type of the user's is an
-    /// error only as itself, whatever it derefs to.
-    #[cfg_attr(
-        feature = "alloc",
-        diagnostic::on_unimplemented(
-            message = "`{Self}` is not an error type",
-            label = "a source must implement `std::error::Error`",
-            note = "a boxed error trait object, such as `Box<dyn std::error::Error + Send + Sync>`, \
-                    is a source too"
-        )
-    )]
-    #[cfg_attr(
-        not(feature = "alloc"),
-        diagnostic::on_unimplemented(
-            message = "`{Self}` is not an error type",
-            label = "a source must implement `std::error::Error`",
-            note = "with the `alloc` feature of faultwise, a boxed error trait object, such as \
-                    `Box<dyn core::error::Error + Send + Sync>`, is a source too"
-        )
+    impl<'r, 'a, T: ?Sized + Deref> AsDynError<'r, 'a> for &Source<'r, T>
+    where
+        T::Target: IsError<'a>,
+    {
+        type Error = T::Target;
+
+        #[inline]
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &'r <T::Target as ErrorSource<'a, Via>>::Dyn
+        where
+            T::Target: ErrorSource<'a, Via>,
+        {
+            T::deref(self.0).error_source()
+        }
+    }
+
+    // What lookup finds when no way fits: an impl for every field, whose method bound then
+    // fails, so that the compiler reports the bound's own message at the user's tokens. Had
+    // lookup found no method, it would list the bounds of the ways instead. The bound's trait
+    // also gives the method's result type, so that the report points at nothing in this crate.
+    impl<'r, 'a, T: ?Sized> AsDynError<'r, 'a> for Source<'r, T> {
+        type Error = T;
+
+        #[inline]
+        fn as_dyn_error<Via: sealed::Via>(&self) -> &'r <T as ErrorSource<'a, Via>>::Dyn
+        where
+            T: ErrorSource<'a, Via>,
+        {
+            self.0.error_source()
+        }
+    }
+
+    /// An error as `dyn Error`: a sized error coerces; an error trait object (`dyn Error + Send
+    /// + Sync` and the like) is upcast, dropping its auto traits.
+    pub trait IsError<'a> {
+        fn as_error(&self) -> &(dyn Error + 'a);
+    }
+
+    impl<'a, T: Error + 'a> IsError<'a> for T {
+        #[inline]
+        fn as_error(&self) -> &(dyn Error + 'a) {
+            self
+        }
+    }
+
+    // Every set of the auto traits that a trait object may carry, as `dyn Error + $traits`.
+    macro_rules! error_objects {
+        ([$($traits:tt)*]) => {
+            impl<'a> IsError<'a> for dyn Error $($traits)* + 'a {
+                #[inline]
+                fn as_error(&self) -> &(dyn Error + 'a) {
+                    self
+                }
+            }
+        };
+        ([$($traits:tt)*] $next:ident $($rest:ident)*) => {
+            error_objects!([$($traits)*] $($rest)*);
+            error_objects!([$($traits)* + $next] $($rest)*);
+        };
+    }
+
+    error_objects!([] Send Sync Unpin UnwindSafe RefUnwindSafe);
+
+    /// The error that a source field gives, as the compiler reports a field that gives none. It
+    /// has a second way that no type takes: with one way alone the compiler would report the
+    /// unmet bound of that way's impl (`String: Error`) rather than this trait's message.
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` is not an error type",
+        label = "a source must implement `std::error::Error`",
+        note = "a boxed error trait object, such as `Box<dyn std::error::Error + Send + Sync>`, \
+                is a source too"
     )]
     pub trait ErrorSource<'a, Via: sealed::Via> {
         type Dyn: ?Sized;
@@ -703,93 +778,32 @@ pub mod __private {
     }
 
     /// Marks how a type is an error source; see `ErrorSource`.
-    pub enum ByCoercion {}
-    pub enum ByUpcast {}
-    pub enum ByObjectPointer {}
-    pub enum ByErrorPointer {}
+    pub enum ByError {}
 
     #[diagnostic::do_not_recommend]
-    impl<'a, T: Error + 'a> ErrorSource<'a, ByCoercion> for T {
+    impl<'a, T: ?Sized + IsError<'a>> ErrorSource<'a, ByError> for T {
         type Dyn = dyn Error + 'a;
 
         #[inline]
         fn error_source(&self) -> &(dyn Error + 'a) {
-            self
+            self.as_error()
         }
     }
 
     #[diagnostic::do_not_recommend]
-    impl<'a, T: ?Sized + ErrorObject<'a>> ErrorSource<'a, ByUpcast> for T {
+    impl<'a, T: ?Sized + Unimplemented> ErrorSource<'a, ByNothing> for T {
         type Dyn = dyn Error + 'a;
 
-        #[inline]
         fn error_source(&self) -> &(dyn Error + 'a) {
-            self.upcast()
+            unreachable!()
         }
     }
 
-    // The standard pointers, of `T`, that are no errors even when `T` is one.
-    macro_rules! object_pointers {
-        ($($pointer:ty),*) => {$(
-            #[diagnostic::do_not_recommend]
-            impl<'a, T: ?Sized + ErrorObject<'a>> ErrorSource<'a, ByObjectPointer> for $pointer {
-                type Dyn = dyn Error + 'a;
+    /// Implemented by no type, for the ways that no type takes.
+    pub trait Unimplemented {}
 
-                #[inline]
-                fn error_source(&self) -> &(dyn Error + 'a) {
-                    (**self).upcast()
-                }
-            }
-        )*};
-    }
-
-    macro_rules! error_pointers {
-        ($($pointer:ty),*) => {$(
-            #[diagnostic::do_not_recommend]
-            impl<'a, T: Error + 'a> ErrorSource<'a, ByErrorPointer> for $pointer {
-                type Dyn = dyn Error + 'a;
-
-                #[inline]
-                fn error_source(&self) -> &(dyn Error + 'a) {
-                    &**self
-                }
-            }
-        )*};
-    }
-
-    object_pointers!(&mut T);
-    error_pointers!(&mut T);
-    #[cfg(feature = "alloc")]
-    object_pointers!(alloc::boxed::Box<T>, alloc::rc::Rc<T>);
-    #[cfg(feature = "alloc")]
-    error_pointers!(alloc::rc::Rc<T>);
-
-    /// An error trait object with any auto traits.
-    pub trait ErrorObject<'a> {
-        fn upcast(&self) -> &(dyn Error + 'a);
-    }
-
-    macro_rules! error_objects {
-        ($($object:ty),* $(,)?) => {$(
-            impl<'a> ErrorObject<'a> for $object {
-                #[inline]
-                fn upcast(&self) -> &(dyn Error + 'a) {
-                    self
-                }
-            }
-        )*};
-    }
-
-    error_objects!(
-        dyn Error + 'a,
-        dyn Error + Send + 'a,
-        dyn Error + Sync + 'a,
-        dyn Error + Send + Sync + 'a,
-        dyn Error + UnwindSafe + 'a,
-        dyn Error + Send + UnwindSafe + 'a,
-        dyn Error + Sync + UnwindSafe + 'a,
-        dyn Error + Send + Sync + UnwindSafe + 'a,
-    );
+    /// Marks a way that no type takes.
+    pub enum ByNothing {}
 
     /// Makes a field shown by a plain `{name}` placeholder displayable. Implemented for
     /// `&'a Field`, the binding that refers to the field.
@@ -845,10 +859,8 @@ pub mod __private {
     /// Marks how a type is shown; see `Displayed`.
     pub enum ByDisplay {}
 
-    impl sealed::Via for ByCoercion {}
-    impl sealed::Via for ByUpcast {}
-    impl sealed::Via for ByObjectPointer {}
-    impl sealed::Via for ByErrorPointer {}
+    impl sealed::Via for ByError {}
+    impl sealed::Via for ByNothing {}
     impl sealed::Via for ByDisplay {}
 
     #[diagnostic::do_not_recommend]
@@ -866,18 +878,11 @@ pub mod __private {
     /// `Display` twice, once as a missing impl of this trait.
     #[cfg(not(feature = "std"))]
     mod unshown {
-        use super::{sealed, Displayed};
+        use super::{ByNothing, Displayed, Unimplemented};
         use core::convert::Infallible;
 
-        /// Implemented by no type, so that no type is shown this way.
-        pub trait Unshown {}
-
-        pub enum ByNothing {}
-
-        impl sealed::Via for ByNothing {}
-
         #[diagnostic::do_not_recommend]
-        impl<'a, T: ?Sized + Unshown> Displayed<'a, ByNothing> for T {
+        impl<'a, T: ?Sized + Unimplemented> Displayed<'a, ByNothing> for T {
             type Target = Infallible;
 
             fn displayed(&'a self) -> Infallible {

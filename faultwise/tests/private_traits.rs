@@ -1,6 +1,7 @@
 //! The `__private` traits called the way derived code calls them, without the derive: which impl
 //! a call resolves to depends on the receiver's exact type, so each receiver form the generated
-//! code produces is tried here: `(&&self.field)`, `(&self.field.as_ref()?)` and `(&binding)`.
+//! code produces is tried here: `Source(&self.field)`, `Source(self.field.as_ref()?)` and
+//! `Source(binding)` behind four references, and `(&binding).as_display()`.
 
 use std::error::Error;
 use std::fmt;
@@ -71,17 +72,24 @@ fn as_display_shows_paths_and_keeps_other_traits_of_the_binding() {
 
 type Boxed = Box<dyn Error + Send + Sync>;
 
+/// A source as derived code views it: `reference` is a `&Field`.
+macro_rules! view {
+    ($reference:expr) => {{
+        use faultwise::__private::AsDynError as _;
+        (&&&&faultwise::__private::Source($reference)).as_dyn_error()
+    }};
+}
+
 // The receivers of a derived `source`: a field, an `Option` field, a `&T` match binding, and a
 // boxed trait object; all must come back as `dyn Error + 'static`, borrowed from the field and
-// not from the reference the call takes.
+// not from the references the call takes.
 fn sources(e: &(Leaf, Option<Leaf>, Boxed, Option<Boxed>)) -> [Option<&(dyn Error + 'static)>; 4] {
-    use faultwise::__private::AsDynError as _;
-    let (_, _, _, optional_box) = e;
+    let (_, _, boxed, optional_box) = e;
     [
-        Some((&&e.0).as_dyn_error()),
-        (|| Some((&e.1.as_ref()?).as_dyn_error()))(),
-        Some((&&e.2).as_dyn_error()),
-        (|| Some((&optional_box.as_ref()?).as_dyn_error()))(),
+        Some(view!(&e.0)),
+        (|| Some(view!(e.1.as_ref()?)))(),
+        Some(view!(boxed)),
+        (|| Some(view!(optional_box.as_ref()?)))(),
     ]
 }
 
@@ -108,32 +116,32 @@ fn as_dyn_error_accepts_every_source_receiver() {
 }
 
 // A trait object implements Error whatever auto traits it carries, yet only an impl for its exact
-// type lets a boxed field reach `as_dyn_error`: every mix of Send, Sync and UnwindSafe.
+// type lets a boxed field reach `as_dyn_error`: every set of the auto traits, behind `Box` and
+// behind `&`.
 #[test]
-fn as_dyn_error_accepts_boxed_objects_with_any_auto_traits() {
-    use faultwise::__private::AsDynError as _;
-    use std::panic::UnwindSafe;
+fn as_dyn_error_accepts_objects_with_any_auto_traits() {
+    use std::panic::{RefUnwindSafe, UnwindSafe};
     macro_rules! each_object {
         ($($object:ty),*) => {$(
             let boxed: Box<$object> = Box::new(Leaf);
-            assert!((&&boxed).as_dyn_error().is::<Leaf>(), "{}", stringify!($object));
+            assert!(view!(&boxed).is::<Leaf>(), "{}", stringify!($object));
+            let borrowed: &'static $object = &Leaf;
+            assert!(view!(&borrowed).is::<Leaf>(), "&{}", stringify!($object));
         )*};
     }
     each_object!(
         dyn Error,
-        dyn Error + Send,
-        dyn Error + Sync,
         dyn Error + Send + Sync,
-        dyn Error + UnwindSafe,
-        dyn Error + Send + UnwindSafe,
-        dyn Error + Sync + UnwindSafe,
-        dyn Error + Send + Sync + UnwindSafe
+        dyn Error + Unpin,
+        dyn Error + RefUnwindSafe,
+        dyn Error + Send + Sync + UnwindSafe + RefUnwindSafe,
+        dyn Error + Send + Sync + Unpin + UnwindSafe + RefUnwindSafe,
+        dyn Error + Sync + Unpin + RefUnwindSafe
     );
 }
 
 #[test]
 fn as_dyn_error_forwards_a_transparent_source() {
-    use faultwise::__private::AsDynError as _;
     #[derive(Debug)]
     struct Outer(Leaf);
     impl fmt::Display for Outer {
@@ -147,17 +155,17 @@ fn as_dyn_error_forwards_a_transparent_source() {
         }
     }
     let wrapped: Box<dyn Error + Send + Sync> = Box::new(Outer(Leaf));
-    let source = std::error::Error::source((&&wrapped).as_dyn_error());
+    let source = std::error::Error::source(view!(&wrapped));
     assert!(source.unwrap().is::<Leaf>());
 }
 
-// Pointers that are errors themselves stay what they are; the standard pointers that are not
-// (`Rc`, `&mut`) give the error they point to, sized or a trait object; a type of the user's is
-// an error only as itself, whatever it derefs to.
+// An error is its own source, even when it derefs to an error, and the pointers that are errors
+// themselves (`Arc`, `Box` of a sized error) stay what they are; a shared reference gives the
+// error it refers to; a type that is no error but derefs to one (`Rc`, `&mut`, a type of the
+// user's) gives its target. Inherent methods of the field's type named like ours change nothing.
 #[test]
-fn as_dyn_error_tells_error_pointers_from_pointers_to_errors() {
-    use faultwise::__private::AsDynError as _;
-    use std::ops::{Deref, DerefMut};
+fn as_dyn_error_tells_errors_from_pointers_to_errors() {
+    use std::ops::Deref;
     use std::rc::Rc;
     use std::sync::Arc;
 
@@ -175,14 +183,32 @@ fn as_dyn_error_tells_error_pointers_from_pointers_to_errors() {
             &*self.0
         }
     }
-    impl DerefMut for Wrapper {
-        fn deref_mut(&mut self) -> &mut Self::Target {
-            &mut *self.0
+    impl Wrapper {
+        #[allow(dead_code)]
+        fn as_dyn_error(&self) -> &str {
+            "inherent"
+        }
+    }
+
+    // No error, as anyhow's and eyre's error types are not.
+    struct Opaque(Box<dyn Error + Send + Sync>);
+    impl Deref for Opaque {
+        type Target = dyn Error + Send + Sync + 'static;
+        fn deref(&self) -> &Self::Target {
+            &*self.0
+        }
+    }
+    impl Opaque {
+        #[allow(dead_code)]
+        fn as_dyn_error(&self) -> &str {
+            "inherent"
         }
     }
 
     let shared: Arc<dyn Error + Send + Sync> = Arc::new(Leaf);
+    let sized_box = Box::new(Leaf);
     let borrowed: &'static (dyn Error + 'static) = &Leaf;
+    let borrowed_leaf: &'static Leaf = &Leaf;
     let counted = Rc::new(Leaf);
     let counted_object: Rc<dyn Error> = Rc::new(Leaf);
     let mut leaf = Leaf;
@@ -190,16 +216,16 @@ fn as_dyn_error_tells_error_pointers_from_pointers_to_errors() {
     let unique: &mut Leaf = &mut leaf;
     let unique_object: &mut dyn Error = &mut object_leaf;
     let wrapper = Wrapper(Box::new(Leaf));
-    // `Arc<dyn Error>` and `&dyn Error` implement Error: the source is the pointer, which shows
-    // and chains as its target does, in a struct's field as in a variant's.
-    assert!((&&shared)
-        .as_dyn_error()
-        .is::<Arc<dyn Error + Send + Sync>>());
-    assert!((&&borrowed).as_dyn_error().is::<&dyn Error>());
-    assert_eq!((&&borrowed).as_dyn_error().to_string(), "leaf");
-    assert!((&&counted).as_dyn_error().is::<Leaf>());
-    assert!((&&counted_object).as_dyn_error().is::<Leaf>());
-    assert!((&&unique).as_dyn_error().is::<Leaf>());
-    assert!((&&unique_object).as_dyn_error().is::<Leaf>());
-    assert!((&&wrapper).as_dyn_error().is::<Wrapper>());
+    let opaque = Opaque(Box::new(Leaf));
+    assert!(view!(&shared).is::<Arc<dyn Error + Send + Sync>>());
+    assert!(view!(&sized_box).is::<Box<Leaf>>());
+    assert!(view!(&wrapper).is::<Wrapper>());
+    assert!(view!(&borrowed).is::<Leaf>());
+    assert!(view!(&borrowed_leaf).is::<Leaf>());
+    assert!(view!(&counted).is::<Leaf>());
+    assert!(view!(&counted_object).is::<Leaf>());
+    assert!(view!(&unique).is::<Leaf>());
+    assert!(view!(&unique_object).is::<Leaf>());
+    assert!(view!(&opaque).is::<Leaf>());
+    assert_eq!(view!(&opaque).to_string(), "leaf");
 }

@@ -346,3 +346,49 @@ fn errors_declared_by_a_macro_forward_to_their_source() {
     assert!(provides(&err, &err.source.as_ref().unwrap().backtrace));
     assert!(err.to_string().starts_with("named Some(WithBacktrace"));
 }
+
+/// No error, but a deref to one, as `anyhow::Error` is.
+struct Opaque(Box<dyn std::error::Error + Send + Sync>);
+
+impl std::ops::Deref for Opaque {
+    type Target = dyn std::error::Error + Send + Sync + 'static;
+    fn deref(&self) -> &Self::Target {
+        &*self.0
+    }
+}
+
+impl std::fmt::Debug for Opaque {
+    fn fmt(&self, f: &mut std::fmt::Formatter) -> std::fmt::Result {
+        std::fmt::Debug::fmt(&*self.0, f)
+    }
+}
+
+impl std::fmt::Display for Opaque {
+    fn fmt(&self, f: &mut std::fmt::Formatter) -> std::fmt::Result {
+        std::fmt::Display::fmt(&*self.0, f)
+    }
+}
+
+#[derive(Error, Debug)]
+enum AroundOpaque {
+    #[error("marked")]
+    Marked(
+        #[source]
+        #[backtrace]
+        Opaque,
+    ),
+    #[error(transparent)]
+    Forwarded(#[backtrace] Opaque),
+}
+
+#[test]
+fn sources_that_deref_to_an_error_forward_the_request_to_it() {
+    let marked = AroundOpaque::Marked(Opaque(Box::new(with_backtrace())));
+    let AroundOpaque::Marked(inner) = &marked else {
+        unreachable!()
+    };
+    let expected = &inner.0.downcast_ref::<WithBacktrace>().unwrap().backtrace;
+    assert!(provides(&marked, expected));
+    let forwarded = AroundOpaque::Forwarded(Opaque(Box::new(with_backtrace())));
+    assert!(provided(&forwarded).is_some());
+}

@@ -2,10 +2,11 @@
 //! directory: cargo unifies the features of one build, and these depend on the runtime crate as
 //! no other crate here does.
 //!
-//! - `no_std/`: a `#![no_std]` library with the runtime as its users take it (without `std`, and
-//!   with `alloc` for its boxed source), and its tests from a std crate in the same build;
-//!   beside it, the runtime as a `#![no_std]` crate without an allocator takes it, also with
-//!   the `core-error` feature, which changes nothing but is still accepted.
+//! - `no_std/`: a `#![no_std]` library with the runtime as its users take it (without `std`,
+//!   with `alloc` for its report, and its boxed source needing none), and its tests from a std
+//!   crate in the same build; beside it, the runtime as a `#![no_std]` crate without an
+//!   allocator takes it, also with the `core-error` feature, which changes nothing but is still
+//!   accepted.
 //! - `crate_paths/`: a crate that has the runtime only as a renamed dependency and through a
 //!   facade that re-exports it, so that only `#[faultwise(crate = ...)]` makes it build.
 

@@ -90,3 +90,25 @@ fn transparent_variants_forward_display_and_source() {
     assert_eq!(chain(&AllForward::Second { root: Root }), ["root"]);
     assert_eq!(chain(&AllForward::Third(1)), ["not forwarded 1"]);
 }
+
+// The enum's message is for the variants without an attribute of their own; a transparent
+// variant beside it still forwards, and its field's placeholders are its own.
+#[derive(Error, Debug)]
+#[error("failed with code {0}")]
+enum EnumMessage {
+    Code(u8),
+    #[error(transparent)]
+    Forward(#[from] Inner),
+    #[error("own {0}")]
+    Own(u8),
+}
+
+#[test]
+fn an_enum_message_leaves_transparent_variants_forwarding() {
+    assert_eq!(chain(&EnumMessage::Code(3)), ["failed with code 3"]);
+    assert_eq!(
+        chain(&EnumMessage::from(Inner { source: Root })),
+        ["inner text", "root"]
+    );
+    assert_eq!(chain(&EnumMessage::Own(4)), ["own 4"]);
+}

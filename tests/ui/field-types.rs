@@ -31,24 +31,8 @@ pub enum Shown {
     Named { bytes: Vec<u8> },
 }
 
-// Pointers are seen through only when they are the standard ones: a type of the user's that
-// derefs to an error object is no error, one that derefs to a path has no `Display`.
-#[derive(Debug)]
-pub struct Handle(Box<dyn std::error::Error + Send + Sync>);
-
-impl std::ops::Deref for Handle {
-    type Target = dyn std::error::Error + Send + Sync;
-    fn deref(&self) -> &Self::Target {
-        &*self.0
-    }
-}
-
-impl std::ops::DerefMut for Handle {
-    fn deref_mut(&mut self) -> &mut Self::Target {
-        &mut *self.0
-    }
-}
-
+// Paths are seen through only behind the standard pointers: a type of the user's that derefs to
+// a path has no `Display`.
 #[derive(Debug)]
 pub struct Relative(std::path::PathBuf);
 
@@ -61,8 +45,6 @@ impl std::ops::Deref for Relative {
 
 #[derive(Error, Debug)]
 pub enum Through {
-    #[error("handle")]
-    Handle(#[source] Handle),
     #[error("{0}")]
     Relative(Relative),
 }

@@ -32,7 +32,7 @@ pub enum Nested<'a> {
 #[error("x")]
 pub struct Reference<'a> {
     #[source]
-    inner: &'a Borrowing<'static>,
+    inner: &'a Borrowing<'a>,
 }
 
 // A field that is the source only by its name is not checked here; the compiler has its say.

@@ -35,15 +35,6 @@ pub enum EnumLevel {
     B,
 }
 
-// The variant receives the enum's display beside its own transparent.
-#[derive(Error, Debug)]
-#[error("enum display")]
-pub enum InheritedDisplay {
-    A(u8),
-    #[error(transparent)]
-    B(std::io::Error),
-}
-
 // A single #[from] field is fine on a transparent variant.
 #[derive(Error, Debug)]
 pub enum Accepted {

@@ -79,10 +79,10 @@ TEST(AstModel, MembersAndTheirSpans) {
 TEST(AstModel, VariantsInheritTheEnumsAttributes) {
   const Case cases[] = {
       // A copied display keeps pointing at the enum's attribute, and so do the members; a
-      // variant's own transparent stays beside the copy (validation rejects the pair).
+      // variant's own transparent takes no copy, as it forwards to its field.
       {"#[error(\"e\")] enum E { V(A), #[error(\"v\")] W(B), #[error(transparent)] X(C), Y }",
-       "V[display@1:1] 0@1:9; W[display@1:30] 0@1:38; "
-       "X[display@1:1 transparent@1:58] 0@1:58; Y[display@1:1]"},
+       "V[display@1:1] 0@1:9; W[display@1:30] 0@1:38; X[transparent@1:58] 0@1:58; "
+       "Y[display@1:1]"},
       // The enum's transparent goes only to variants without any display.
       {"#[error(transparent)] enum E { V(A), #[error(\"v\")] W(B), X }",
        "V[transparent@1:9] 0@1:9; W[display@1:38] 0@1:46; X[transparent@1:9]"},

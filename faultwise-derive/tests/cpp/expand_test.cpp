@@ -76,8 +76,9 @@ TEST(ExpandStruct, WholeOutputs) {
       {"tuple struct with a from field", R"(#[error("read failed: {0}")]
           struct ReadError(#[from] std::io::Error);)",
        A + "impl ::core::error::Error for ReadError { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.0).as_dyn_error()) } } " + A +
-           "impl ::core::fmt::Display for ReadError " + STRUCT_FMT +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
+           ") } } " +
+           A + "impl ::core::fmt::Display for ReadError " + STRUCT_FMT +
            "use faultwise::__private::AsDisplay as _; "
            "#[allow(unused_variables)] let Self(_0) = self; "
            "::core::write!(__formatter, \"read failed: {_0}\", _0 = (&_0).as_display()) } } " +
@@ -87,18 +88,23 @@ TEST(ExpandStruct, WholeOutputs) {
       {"no display attribute: only the Error impl, an Option source",
        "struct E { source: Option<io::Error> }",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((&self.source.as_ref()?).as_dyn_error()) } }"},
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(self.source.as_ref()?))."
+           "as_dyn_error()) } }"},
       {"transparent", "#[error(transparent)] struct W(Box<dyn Error>);",
        A + "impl ::core::error::Error for W { " + SOURCE_FN +
-           "::core::error::Error::source((&&self.0).as_dyn_error()) } } " + A +
-           "impl ::core::fmt::Display for W " + STRUCT_FMT +
+           "::core::error::Error::source((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
+           ") } } " +
+           A + "impl ::core::fmt::Display for W " + STRUCT_FMT +
            "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"from with a distinct backtrace",
        R"(#[error("x")] struct E { #[from] source: io::Error, backtrace: Backtrace })",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.source).as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error()) } " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "::core::error::Error::provide((& &self.source).as_dyn_error(), request); "
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error(), request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.backtrace); } } " +
            A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
            "#[allow(unused_variables)] let Self { source, backtrace } = self; "
@@ -110,10 +116,13 @@ TEST(ExpandStruct, WholeOutputs) {
       {"optional from and optional backtrace",
        "struct E { #[from] source: Option<io::Error>, #[backtrace] trace: Option<Backtrace> }",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((&self.source.as_ref()?).as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(self.source.as_ref()?))."
+           "as_dyn_error()) } " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
            "if let ::core::option::Option::Some(source) = &self.source { "
-           "::core::error::Error::provide((&source).as_dyn_error(), request); } "
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_error()"
+           ", request); } "
            "if let ::core::option::Option::Some(backtrace) = &self.trace { "
            "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } } " +
            A +
@@ -124,15 +133,21 @@ TEST(ExpandStruct, WholeOutputs) {
       {"source that is also the backtrace forwards only",
        "struct E { #[source] #[backtrace] inner: Inner }",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.inner).as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
+           "error()) } " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "::core::error::Error::provide((& &self.inner).as_dyn_error(), request); } }"},
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
+           "error(), request); } }"},
       {"transparent with a backtrace forwards the request to its field",
        "#[error(transparent)] struct W(#[backtrace] Inner);",
        A + "impl ::core::error::Error for W { " + SOURCE_FN +
-           "::core::error::Error::source((&&self.0).as_dyn_error()) } " + PROVIDE_FN +
+           "::core::error::Error::source((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
+           ") } " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
-           "::core::error::Error::provide((& &self.0).as_dyn_error(), request); } } " +
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.0)).as_dyn_error("
+           "), request); } } " +
            A + "impl ::core::fmt::Display for W " + STRUCT_FMT +
            "::core::fmt::Display::fmt(&self.0, __formatter) } }"},
       {"backtrace without a source", "struct E { backtrace: Backtrace }",
@@ -145,7 +160,10 @@ TEST(ExpandStruct, WholeOutputs) {
            "impl<'a, T: Clone, const N: usize> ::core::error::Error for E<'a, T, N> "
            "where T: Default, Wrap<T, N>: ::core::error::Error + 'static, "
            "Self: ::core::fmt::Debug + ::core::fmt::Display { " +
-           SOURCE_FN + "::core::option::Option::Some((& &self.source).as_dyn_error()) } } " + A +
+           SOURCE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error()) } } " +
+           A +
            "impl<'a, T: Clone, const N: usize> ::core::fmt::Display for E<'a, T, N> "
            "where T: Default, " +
            STRUCT_FMT +
@@ -225,11 +243,15 @@ TEST(ExpandEnum, WholeOutputs) {
           })",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
            "match self { "
-           "E::Io { 0: source, .. } => ::core::option::Option::Some((&source).as_dyn_error()), "
+           "E::Io { 0: source, .. } => "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source)).as_dyn_error())"
+           ", "
            "E::Opt { source: source, .. } => "
-           "::core::option::Option::Some((&source.as_ref()?).as_dyn_error()), "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source.as_ref()?)).as_"
+           "dyn_error()), "
            "E::Other { 0: transparent } => "
-           "::core::error::Error::source((&transparent).as_dyn_error()), "
+           "::core::error::Error::source((&&&&faultwise::__private::Source(transparent)).as_dyn_"
+           "error()), "
            "E::Plain { .. } => ::core::option::Option::None, } } } " +
            A + "impl ::core::fmt::Display for E " + ENUM_FMT +
            "match self { "
@@ -249,7 +271,8 @@ TEST(ExpandEnum, WholeOutputs) {
            SOURCE_FN +
            "match self { "
            "E::A { 0: source, .. } => "
-           "::core::option::Option::Some((&source.as_ref()?).as_dyn_error()), "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source.as_ref()?)).as_"
+           "dyn_error()), "
            "E::B { .. } => ::core::option::Option::None, } } } " +
            A + "impl<T> ::core::fmt::Display for E<T> where T: Clone " + ENUM_FMT +
            "match self { E::A(_0) => __formatter.write_str(\"x\"), "
@@ -275,26 +298,30 @@ TEST(ExpandEnum, ProvideArms) {
        PROVIDE_FN + "match self { "
                     "E::Both { backtrace: backtrace, inner: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
-                    "::core::error::Error::provide((&source).as_dyn_error(), request); "
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Attributed { trace: backtrace, .. } => { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Same { inner: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "if let ::core::option::Option::Some(source) = source { "
-                    "::core::error::Error::provide((&source).as_dyn_error(), request); } } "
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); } } "
                     "E::Optional { trace: backtrace, .. } => { "
                     "if let ::core::option::Option::Some(backtrace) = backtrace { "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } } "
                     "E::Nothing { .. } => { } "
                     "E::Transparent { 0: source, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
-                    "::core::error::Error::provide((&source).as_dyn_error(), request); } } }"},
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); } } }"},
       // Found by its type, the backtrace is still the source field: binding it under both names
       // would not compile, so it is bound once and the source is asked to provide.
       {"a source of a backtrace type", R"(enum E { #[error("a")] V { source: Backtrace } })",
        "E::V { source: source, .. } => { use faultwise::__private::AsDynError as _; "
-       "::core::error::Error::provide((&source).as_dyn_error(), request); }"},
+       "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_dyn_error(), "
+       "request); }"},
   });
 }
 
@@ -380,8 +407,9 @@ TEST(ExpandLocation, FromAndProvide) {
       {"from and a location, no provide",
        R"(#[error("x")] struct E { #[from] source: io::Error, #[location] at: &'static Location<'static> })",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.source).as_dyn_error()) } } " + A +
-           "impl ::core::fmt::Display for E " + STRUCT_FMT +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error()) } } " +
+           A + "impl ::core::fmt::Display for E " + STRUCT_FMT +
            "#[allow(unused_variables)] let Self { source, at } = self; "
            "__formatter.write_str(\"x\") } } " +
            A +
@@ -391,10 +419,13 @@ TEST(ExpandLocation, FromAndProvide) {
       {"from, backtrace and location, positional",
        "struct P(#[from] Inner, Backtrace, #[location] &'static Location<'static>);",
        A + "impl ::core::error::Error for P { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.0).as_dyn_error()) } " + PROVIDE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
+           ") } " +
+           PROVIDE_FN +
            "use faultwise::__private::AsDynError as _; "
            "request.provide_ref::<::core::panic::Location<'static>>(self.2); "
-           "::core::error::Error::provide((& &self.0).as_dyn_error(), request); "
+           "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.0)).as_dyn_error("
+           "), request); "
            "request.provide_ref::<std::backtrace::Backtrace>(&self.1); } } " +
            A +
            "impl ::core::convert::From<Inner> for P { #[track_caller] "
@@ -408,7 +439,8 @@ TEST(ExpandLocation, FromAndProvide) {
        "#[location] at: &'static Location<'static> }",
        PROVIDE_FN + "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(self.at); "
-                    "::core::error::Error::provide((& &self.inner).as_dyn_error(), request); }"},
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(&self.inner))."
+                    "as_dyn_error(), request); }"},
       {"a variant's From",
        R"(enum E { #[error("a")] A(#[from] io::Error, #[location] &'static Location<'static>) })",
        "fn from(source: io::Error) -> Self { E::A { 0: source, "
@@ -426,7 +458,8 @@ TEST(ExpandLocation, FromAndProvide) {
                     "E::Both { backtrace: backtrace, inner: source, at: location, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
-                    "::core::error::Error::provide((&source).as_dyn_error(), request); "
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); "
                     "request.provide_ref::<std::backtrace::Backtrace>(backtrace); } "
                     "E::Own { trace: backtrace, at: location, .. } => { "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
@@ -434,7 +467,8 @@ TEST(ExpandLocation, FromAndProvide) {
                     "E::Same { inner: source, at: location, .. } => { "
                     "use faultwise::__private::AsDynError as _; "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); "
-                    "::core::error::Error::provide((&source).as_dyn_error(), request); } "
+                    "::core::error::Error::provide((&&&&faultwise::__private::Source(source)).as_"
+                    "dyn_error(), request); } "
                     "E::Alone { 0: location, .. } => { "
                     "request.provide_ref::<::core::panic::Location<'static>>(location); } "
                     "E::Nothing { .. } => { } } }"},
@@ -507,7 +541,8 @@ const char* const ITEMS_NAMING_PATHS[] = {
     "#[error] struct F<T> where T: Clone { t: T }",
 };
 
-// The path of `#[faultwise(crate = ...)]` starts every import, and nothing else changes.
+// The path of `#[faultwise(crate = ...)]` starts every import and every path into the runtime,
+// and nothing else changes.
 TEST(ExpandPaths, CratePathStartsEveryImport) {
   for (std::string_view item : ITEMS_NAMING_PATHS) {
     std::string plain = expanded(item);
@@ -515,8 +550,9 @@ TEST(ExpandPaths, CratePathStartsEveryImport) {
     EXPECT_NE(plain.find("use faultwise::__private::"), std::string::npos) << item;
     for (const char* path : {"fw", "::facade::errors", "crate::errors"}) {
       std::string attr = std::string("#[faultwise(crate = ") + path + ")] ";
-      EXPECT_EQ(expanded(attr + std::string(item)),
-                canon(replaced(plain, "use faultwise::", std::string("use ") + path + "::")))
+      EXPECT_EQ(
+          expanded(attr + std::string(item)),
+          canon(replaced(plain, "faultwise::__private::", std::string(path) + "::__private::")))
           << item;
     }
   }
@@ -558,14 +594,17 @@ TEST(ExpandWithoutProvide, TheSourceMethodChecksTheOfferedBacktraces) {
       {"a backtrace beside a from field",
        "#[error(\"e\")] struct E { #[from] source: io::Error, backtrace: Backtrace }",
        A + "impl ::core::error::Error for E { " + SOURCE_FN + CHECK +
-           "&self.backtrace; ::core::option::Option::Some((& &self.source).as_dyn_error()) } }"},
+           "&self.backtrace; "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error()) } }"},
       {"an optional backtrace alone", "struct E { #[backtrace] trace: Option<Backtrace> }",
        A + "impl ::core::error::Error for E { " + NONE_FN +
            "if let ::core::option::Option::Some(backtrace) = &self.trace { " + CHECK +
            "backtrace; } ::core::option::Option::None } }"},
       {"a source that the request goes to", "struct E { #[source] #[backtrace] inner: Inner }",
        A + "impl ::core::error::Error for E { " + SOURCE_FN +
-           "::core::option::Option::Some((& &self.inner).as_dyn_error()) } }"},
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
+           "error()) } }"},
       {"each shape of an enum",
        R"(enum E {
             #[error("a")] Both { #[source] inner: Inner, backtrace: Backtrace },
@@ -586,9 +625,11 @@ TEST(ExpandWithoutProvide, TheSourceMethodChecksTheOfferedBacktraces) {
            "E::Nothing { .. } => { } } "
            "match self { "
            "E::Both { inner: source, .. } => "
-           "::core::option::Option::Some((&source).as_dyn_error()), "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source)).as_dyn_error())"
+           ", "
            "E::Same { inner: source, .. } => "
-           "::core::option::Option::Some((&source).as_dyn_error()), "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source)).as_dyn_error())"
+           ", "
            "E::Optional { .. } => ::core::option::Option::None, "
            "E::Nothing { .. } => ::core::option::Option::None, } } }"},
   };
@@ -645,17 +686,23 @@ TEST(ExpandSpans, TransparentStructForwardsOnTheKeyword) {
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;  // after `AsDynError as _ ;`
   std::string t = at(text, "transparent");
-  EXPECT_EQ(e.spans(body, 22), ": : core : : error : : Error : : source ( ( & & self .@" + t +
+  EXPECT_EQ(e.spans(body, 33), ": : core : : error : : Error : : source ( ( & & & &@" + t +
+                                   " faultwise@0:0 : : __private : : Source ( & self .@" + t +
                                    " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
 }
 
+// `Some` spans the field's type, where a source that is not `'static` is reported: its path on
+// the type's first token, its parentheses on the last.
 TEST(ExpandSpans, OptionSourceOnMemberAndSourceSpans) {
   const char* text = "struct E { #[source] cause: Option<io::Error> }";
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;
-  EXPECT_EQ(e.spans(body, 25), ": : core : : option : : Option : : Some (@0:0 ( & self .@" +
-                                   at(text, "source") + " cause . as_ref ( ?@" + at(text, "cause") +
-                                   " . as_dyn_error (@" + at(text, "source"));
+  std::string source = at(text, "source");
+  EXPECT_EQ(e.spans(body, 36), ": : core : : option : : Option : : Some@" + at(text, "Option") +
+                                   " (@" + at(text, ">") + " ( & & & &@" + source +
+                                   " faultwise@0:0 : : __private : : Source ( self .@" + source +
+                                   " cause . as_ref ( ?@" + at(text, "cause") +
+                                   " . as_dyn_error (@" + source);
 }
 
 TEST(ExpandSpans, EnumArms) {
@@ -666,24 +713,25 @@ TEST(ExpandSpans, EnumArms) {
   std::string cause = at(text, "cause");
   // The pattern stays on the call site, the forwarding expression sits on the keyword.
   std::uint32_t arm = e.find("transparent");
-  EXPECT_EQ(e.spans(arm - 1, 23),
-            ": transparent = >@0:0 : : core : : error : : Error : : source ( ( & transparent . "
-            "as_dyn_error (@" +
-                at(text, "transparent"));
+  std::string t = at(text, "transparent");
+  EXPECT_EQ(e.spans(arm - 1, 34),
+            ": transparent = >@0:0 : : core : : error : : Error : : source ( ( & & & &@" + t +
+                " faultwise@0:0 : : __private : : Source ( transparent . as_dyn_error (@" + t);
   // `. as_ref ( ) ?` on the member, the matched `source` on the call site, the rest on the
   // attribute's `from`.
   std::uint32_t some = e.find("Some");
-  EXPECT_EQ(e.spans(some + 2, 10), "( &@" + at(text, "from") + " source@0:0 . as_ref ( ?@" + cause +
-                                       " . as_dyn_error (@" + at(text, "from"));
+  std::string from = at(text, "from");
+  EXPECT_EQ(e.spans(some + 2, 21),
+            "( & & & &@" + from + " faultwise@0:0 : : __private : : Source (@" + from +
+                " source@0:0 . as_ref ( ?@" + cause + " . as_dyn_error (@" + from);
   // Forwarding `provide` to an optional source: everything on the member but the matched
   // `source` and `request`.
   std::uint32_t if_let = e.find("if");
-  EXPECT_EQ(
-      e.spans(if_let, 41),
-      "if let : : core : : option : : Option : : Some ( source =@" + cause +
-          " source@0:0 { : : core : : error : : Error : : provide ( ( & source . as_dyn_error ( "
-          ",@" +
-          cause + " request@0:0 ;@" + cause);
+  EXPECT_EQ(e.spans(if_let, 52),
+            "if let : : core : : option : : Option : : Some ( source =@" + cause +
+                " source@0:0 { : : core : : error : : Error : : provide ( ( & & & &@" + cause +
+                " faultwise@0:0 : : __private : : Source ( source . as_dyn_error ( ,@" + cause +
+                " request@0:0 ;@" + cause);
 }
 
 // A `#[backtrace]` field that is no backtrace is reported at the reference the provide call

@@ -118,9 +118,10 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
       {"struct S<'a> { #[source] a: Foo<'a> }",
        "1:29-1:35: non-static lifetimes are not allowed in the source of an error, because "
        "std::error::Error requires the source is dyn Error + 'static"},
-      {"struct S<'a> { #[from] a: &'a Foo }",
-       "1:27-1:31: non-static lifetimes are not allowed in the source of an error, because "
+      {"struct S<'a> { #[from] a: &'a Foo<'a> }",
+       "1:27-1:37: non-static lifetimes are not allowed in the source of an error, because "
        "std::error::Error requires the source is dyn Error + 'static"},
+      {"struct S<'a> { #[from] a: &'a Foo }", ""},
       {"struct S<'a> { source: Foo<'a> }", ""},
       // Enums: the enum, then each variant in order, then the from-types.
       {"#[source] enum E {}",
@@ -141,8 +142,7 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
        "1:34-1:35: transparent variant can't contain #[location]"},
       {"enum E { #[error(\"x\")] V(#[from] A, #[location] &'static Location<'static>, B) }",
        "1:77-1:77: deriving From requires no fields other than source and backtrace"},
-      {"#[error(\"x\")] enum E { #[error(transparent)] V(A) }",
-       "1:1-1:2: cannot have both #[error(transparent)] and a display attribute"},
+      {"#[error(\"x\")] enum E { #[error(transparent)] V(A), W }", ""},
       {"#[error(transparent)] enum E { V(A), W(B, C) }",
        "1:38-1:39: #[error(transparent)] requires exactly one field"},
       {"enum E { #[error(\"x\")] V, W(A) }",
@@ -183,13 +183,15 @@ TEST(ValidRules, NonStaticLifetimeInASourceType) {
       {"Foo<T, 'a>", "1"},
       {"Foo<Bar<'a>>", "1"},
       {"Foo<'_>", "1"},
-      {"&'a Foo", "1"},
-      {"&'_ Foo", "1"},
+      {"&'a Foo<'a>", "1"},
+      {"&mut Foo<'_>", "1"},
       {"Foo<'static>", "0"},
-      {"&'static Foo", "0"},
-      // Only the reference's own lifetime, the last segment's arguments, and nothing inside
-      // other kinds of type.
-      {"&Foo<'a>", "0"},
+      // The source is what a reference refers to, not the reference.
+      {"&'a Foo", "0"},
+      {"&'_ mut Foo", "0"},
+      {"Option<&'a Foo>", "0"},
+      // Only what references refer to, the last segment's arguments, and nothing inside other
+      // kinds of type.
       {"a::Foo<'a>::Bar", "0"},
       {"Foo<Item = Bar<'a>>", "0"},
       {"Box<dyn Error + 'a>", "0"},
