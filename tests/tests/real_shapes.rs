@@ -92,15 +92,15 @@ fn conditional_and_beside_other_derives() {
         kept: 2,
         cause: std::fmt::Error,
     };
-    assert_eq!(chain(&f), ["kept 2", "an error occurred when formatting an argument"]);
+    assert_eq!(
+        chain(&f),
+        ["kept 2", "an error occurred when formatting an argument"]
+    );
     assert_eq!(Code::NotFound.to_string(), "not found");
     assert_eq!(Code::Denied.to_string(), "denied (3)");
     assert_eq!(Code::NotFound as u8, 4);
     assert_eq!(outer::inner::Limit::default().to_string(), "limit 0 (0)()");
-    assert_eq!(
-        Open::Closed { reason: "x".into() }.to_string(),
-        "closed x"
-    );
+    assert_eq!(Open::Closed { reason: "x".into() }.to_string(), "closed x");
 }
 
 /// A library's error, named as libraries name theirs, beside its `Result` alias.
@@ -221,8 +221,15 @@ fn three_layers_through_question_marks() {
     );
     let boxed = app_boxed().unwrap_err();
     let app = boxed.downcast_ref::<AppError>().unwrap();
-    let service = app.source().unwrap().downcast_ref::<service::Error>().unwrap();
-    assert!(matches!(service, service::Error::Store(store::Error::Read { .. })));
+    let service = app
+        .source()
+        .unwrap()
+        .downcast_ref::<service::Error>()
+        .unwrap();
+    assert!(matches!(
+        service,
+        service::Error::Store(store::Error::Read { .. })
+    ));
     let io = boxed
         .source()
         .and_then(std::error::Error::source)
@@ -237,7 +244,10 @@ fn three_layers_through_question_marks() {
     assert_eq!(AppError::from("plain").to_string(), "plain");
     assert_eq!(AppError::from(String::from("owned")).to_string(), "owned");
     assert_eq!(AppError::Message(Cow::Borrowed("cow")).to_string(), "cow");
-    assert_eq!(store::Error::Missing("k".into()).to_string(), "no key \"k\"");
+    assert_eq!(
+        store::Error::Missing("k".into()).to_string(),
+        "no key \"k\""
+    );
 }
 
 /// An error that borrows the input it failed on.
@@ -272,7 +282,9 @@ impl<'src> From<ParseError<'src>> for Lexed<'src, '_> {
 }
 
 fn parse(input: &str) -> Result<u8, ParseError<'_>> {
-    let at = input.find(|c: char| !c.is_ascii_digit()).unwrap_or(input.len());
+    let at = input
+        .find(|c: char| !c.is_ascii_digit())
+        .unwrap_or(input.len());
     Err(ParseError {
         input,
         at,
@@ -409,6 +421,12 @@ fn lock(m: &std::sync::Mutex<u8>) -> Result<u8, StdErrors> {
     Ok(*m.lock()?)
 }
 
+// A lock result as a poisoned lock gives it, without a panic to poison one.
+fn poisoned(m: &std::sync::Mutex<u8>) -> Result<u8, StdErrors> {
+    let locked: std::sync::LockResult<_> = Err(std::sync::PoisonError::new(m.lock().unwrap()));
+    Ok(*locked?)
+}
+
 #[test]
 fn borrowed_generic_and_std_shapes() {
     let e = lex("12x4").unwrap_err();
@@ -420,7 +438,10 @@ fn borrowed_generic_and_std_shapes() {
     assert_eq!(token.to_string(), "a.rs: fn");
 
     let e = "x".parse::<u8>().context("reading the port").unwrap_err();
-    assert_eq!(chain(&e), ["reading the port", "invalid digit found in string"]);
+    assert_eq!(
+        chain(&e),
+        ["reading the port", "invalid digit found in string"]
+    );
     let nested = Err::<(), _>(e).context("starting").unwrap_err();
     assert_eq!(chain(&nested).len(), 3);
 
@@ -432,7 +453,10 @@ fn borrowed_generic_and_std_shapes() {
     let fatal = Retry::Fatal(std::fmt::Error);
     assert_eq!(fatal.to_string(), std::fmt::Error.to_string());
 
-    assert_eq!(TooLong::<8> { len: 9 }.to_string(), "9 is longer than 8 (max 8)");
+    assert_eq!(
+        TooLong::<8> { len: 9 }.to_string(),
+        "9 is longer than 8 (max 8)"
+    );
     let field = FieldError::<u8> {
         field: "port",
         cause: "-".parse::<u8>().unwrap_err(),
@@ -440,18 +464,19 @@ fn borrowed_generic_and_std_shapes() {
     assert!(field.source().unwrap().is::<std::num::ParseIntError>());
 
     let m = std::sync::Mutex::new(1);
-    let _ = std::panic::catch_unwind(|| {
-        let _guard = m.lock().unwrap();
-        panic!("poison");
-    });
-    let e = lock(&m).unwrap_err();
-    assert_eq!(chain(&e)[0], "poisoned");
+    assert_eq!(lock(&m).unwrap(), 1);
+    let e = poisoned(&m).unwrap_err();
+    assert_eq!(
+        chain(&e),
+        ["poisoned", "poisoned lock: another task failed inside"]
+    );
     let utf8 = StdErrors::from(String::from_utf8(vec![0xff, 0xfe]).unwrap_err());
     assert_eq!(utf8.to_string(), "bad text (2 bytes)");
     let var = StdErrors::from(std::env::VarError::NotPresent);
     assert_eq!(chain(&var)[1], "environment variable not found");
     let shared = StdErrors::Shared(std::sync::Arc::new(io::Error::other("gone")));
-    assert!(shared.source().unwrap().is::<std::sync::Arc<io::Error>>() || shared.source().unwrap().is::<io::Error>());
+    // An `Arc` of an error is an error itself, and so its own source, as written by hand.
+    assert!(shared.source().unwrap().is::<std::sync::Arc<io::Error>>());
     let dynamic = StdErrors::SharedDyn(std::sync::Arc::new(io::Error::other("dyn")));
     assert_eq!(dynamic.to_string(), "dyn");
     assert!(dynamic.source().is_none());
@@ -467,8 +492,10 @@ pub enum Messages {
     #[error("line one\nline \"two\"\t{0}\\ \u{2192} \x41 {{braces}}")]
     Escapes(u8),
     /// A continued literal.
-    #[error("a long message \
-             continued here")]
+    #[error(
+        "a long message \
+             continued here"
+    )]
     Continued,
     /// Raw literal.
     #[error(r#"raw "quoted" \d {0}"#)]
@@ -524,7 +551,10 @@ pub enum Never {}
 #[test]
 fn messages_as_written() {
     let cases: [(Messages, &str); 11] = [
-        (Messages::Escapes(1), "line one\nline \"two\"\t1\\ \u{2192} A {braces}"),
+        (
+            Messages::Escapes(1),
+            "line one\nline \"two\"\t1\\ \u{2192} A {braces}",
+        ),
         (Messages::Continued, "a long message continued here"),
         (Messages::Raw(2), r#"raw "quoted" \d 2"#),
         (Messages::DebugSelf { code: 3 }, "DebugSelf { code: 3 }"),
@@ -601,8 +631,8 @@ macro_rules! forwarded_attrs {
     };
 }
 
-forwarded_attrs!(pub struct Wrapped(pub(crate) io::Error); doc = "Wrapped.", error("wrapped: {0}"));
-forwarded_attrs!(pub struct Clear(pub io::Error); doc = "Clear.", error(transparent));
+forwarded_attrs! { pub struct Wrapped(pub(crate) io::Error); doc = "Wrapped.", error("wrapped: {0}") }
+forwarded_attrs! { pub struct Clear(pub io::Error); doc = "Clear.", error(transparent) }
 
 mod sourced {
     use faultwise::Error;
@@ -648,7 +678,9 @@ fn macros_and_local_items() {
     assert_eq!(chain(&wrapped), ["wrapped: w"]);
     assert_eq!(Clear(io::Error::other("c")).to_string(), "c");
     assert!(sourced::Marked(io::Error::other("m")).source().is_some());
-    assert!(sourced::Converted::from(io::Error::other("m")).source().is_some());
+    assert!(sourced::Converted::from(io::Error::other("m"))
+        .source()
+        .is_some());
     let e = in_function().unwrap_err();
     assert_eq!(chain(&*e), ["outer", "local 5"]);
 }
@@ -664,3 +696,193 @@ const _: () = {
     shared::<Messages>();
     shared::<Generated>();
 };
+
+/// Arguments whose tokens look like other things: a comparison before a comma, ranges after a
+/// field, a tuple field of a tuple field (one float literal to the lexer), a trailing comma.
+#[derive(Error, Debug)]
+pub enum Arguments {
+    /// `<` and `<=` are no generic brackets.
+    #[error("{} {} {}", .a < .b, .a <= .b, .b)]
+    Compared {
+        /// Left.
+        a: u8,
+        /// Right.
+        b: u8,
+    },
+    /// `..` is no field shorthand.
+    #[error("{} {} {}", &.0[..2], &.0[1..], &.0[..=1])]
+    Ranges(String),
+    /// `.0.1` and `.0.1.0`.
+    #[error("{:?} {}", .0.1, .0.1.0)]
+    Nested((u8, (u8, u8))),
+    /// A comma after the last argument, and after the literal alone.
+    #[error("{} {}", .0, .0 >> 1 << 2,)]
+    Trailing(u8),
+    /// The literal alone with a comma.
+    #[error("alone")]
+    Alone,
+}
+
+/// The item syntax around the fields: a tuple struct's where clause after its fields, a
+/// higher-ranked bound, an unsized parameter, a const parameter's default, a field type from a
+/// macro, variants named like the prelude's, and `Infallible` as a source.
+pub mod items {
+    use faultwise::Error;
+    use std::fmt::{Debug, Display};
+
+    macro_rules! code_type {
+        () => {
+            u16
+        };
+    }
+
+    /// Wrapped.
+    #[derive(Error, Debug)]
+    #[error("wrapped {0}")]
+    pub struct Wrapper<T>(pub T)
+    where
+        T: Display + Debug;
+
+    /// Filtered.
+    #[derive(Error)]
+    #[error("rejected {input}")]
+    pub struct Filtered<F>
+    where
+        for<'x> F: Fn(&'x str) -> bool,
+    {
+        pub(crate) input: String,
+        pub(crate) filter: F,
+    }
+
+    impl<F> Debug for Filtered<F>
+    where
+        for<'x> F: Fn(&'x str) -> bool,
+    {
+        fn fmt(&self, f: &mut std::fmt::Formatter<'_>) -> std::fmt::Result {
+            f.write_str("Filtered")
+        }
+    }
+
+    /// Unsized.
+    #[derive(Error, Debug)]
+    #[error("unsized {0:?}")]
+    pub struct Unsized<'a, T: ?Sized + Debug>(pub &'a T);
+
+    /// Buffer.
+    #[derive(Error, Debug)]
+    #[error("{len} over {N}, code {code}")]
+    pub struct Buffer<const N: usize = 8> {
+        pub(crate) len: usize,
+        pub(crate) code: code_type!(),
+    }
+
+    /// Prelude names.
+    #[derive(Error, Debug)]
+    pub enum Names {
+        /// None.
+        #[error("none")]
+        None,
+        /// Some.
+        #[error("some {0}")]
+        Some(u8),
+        /// Ok.
+        #[error("ok")]
+        Ok,
+        /// Err.
+        #[error("err")]
+        Err(#[source] std::fmt::Error),
+        /// Error.
+        #[error("error")]
+        Error {
+            /// Its source.
+            source: std::io::Error,
+        },
+        /// Never.
+        #[error(transparent)]
+        Never(#[from] std::convert::Infallible),
+    }
+
+    pub(crate) fn parsed() -> Result<String, Names> {
+        Ok("x".parse::<String>()?)
+    }
+}
+
+// Visibilities from `vis` fragments, an empty one included, on fields beside their attributes.
+macro_rules! record {
+    ($vis:vis struct $name:ident { $($fvis:vis $field:ident : $ty:ty),* $(,)? } $msg:literal) => {
+        /// A record.
+        #[derive(Error, Debug)]
+        #[error($msg)]
+        $vis struct $name { $($fvis $field: $ty),* }
+    };
+    ($vis:vis struct $name:ident ( $($(#[$attr:meta])* $fvis:vis $ty:ty),* ) $msg:literal) => {
+        /// A tuple.
+        #[derive(Error, Debug)]
+        #[error($msg)]
+        $vis struct $name ( $($(#[$attr])* $fvis $ty),* );
+    };
+}
+
+record! { struct Private { code: u8, source: io::Error } "private {code}" }
+record! { pub struct Public { pub(crate) code: u8, pub(crate) source: io::Error } "public {code}" }
+record! { struct Marked(#[source] io::Error) "marked" }
+record! { pub struct Pair(pub(crate) u8, String) "pair {0} {1}" }
+
+#[test]
+fn arguments_items_and_visibilities() {
+    use items::{Buffer, Filtered, Names, Unsized, Wrapper};
+    let filtered = Filtered {
+        input: "x".into(),
+        filter: |s: &str| s.is_empty(),
+    };
+    assert!(!(filtered.filter)(&filtered.input));
+    let cases: [(&dyn std::error::Error, &str); 14] = [
+        (&Arguments::Compared { a: 1, b: 2 }, "true true 2"),
+        (&Arguments::Ranges("abc".into()), "ab bc ab"),
+        (&Arguments::Nested((1, (2, 3))), "(2, 3) 2"),
+        (&Arguments::Trailing(4), "4 8"),
+        (&Arguments::Alone, "alone"),
+        (&Wrapper(3), "wrapped 3"),
+        (&filtered, "rejected x"),
+        (&Unsized::<str>("s"), "unsized \"s\""),
+        (&Buffer::<4> { len: 5, code: 7 }, "5 over 4, code 7"),
+        (&Names::None, "none"),
+        (&Names::Some(1), "some 1"),
+        (
+            &Private {
+                code: 1,
+                source: io::Error::other("p"),
+            },
+            "private 1",
+        ),
+        (
+            &Public {
+                code: 2,
+                source: io::Error::other("p"),
+            },
+            "public 2",
+        ),
+        (&Pair(3, "s".into()), "pair 3 s"),
+    ];
+    for (error, text) in cases {
+        assert_eq!(error.to_string(), text, "{error:?}");
+    }
+    let default: Buffer = Buffer { len: 9, code: 0 };
+    assert_eq!(default.to_string(), "9 over 8, code 0");
+    assert_eq!(items::parsed().unwrap(), "x");
+    assert!(Names::Ok.source().is_none());
+    assert!(Names::Err(std::fmt::Error).source().is_some());
+    let sources: [&dyn std::error::Error; 3] = [
+        &Private {
+            code: 1,
+            source: io::Error::other("p"),
+        },
+        &Public {
+            code: 2,
+            source: io::Error::other("p"),
+        },
+        &Marked(io::Error::other("m")),
+    ];
+    assert!(sources.iter().all(|e| e.source().is_some()));
+    assert!(Pair(3, String::new()).source().is_none());
+}

@@ -111,19 +111,29 @@ fn each_derive_reads_its_own_attributes() {
         source: io::Error::from(io::ErrorKind::NotFound),
     };
     let cases: [(&dyn std::error::Error, &str, String); 6] = [
-        (
-            &missing,
-            "user 7 not found",
-            shown(&missing),
-        ),
+        (&missing, "user 7 not found", shown(&missing)),
         (&invalid, "invalid email: \"\"", shown(&invalid)),
-        (&request, "request r-1 failed with permission denied", shown(&request)),
-        (&Wire(Code::NotFound), "not found", shown(&Wire(Code::NotFound))),
+        (
+            &request,
+            "request r-1 failed with permission denied",
+            shown(&request),
+        ),
+        (
+            &Wire(Code::NotFound),
+            "not found",
+            shown(&Wire(Code::NotFound)),
+        ),
         (&open, "cannot open /etc/app", shown(&open)),
         (
-            &Rejected { value: 3u8, why: None },
+            &Rejected {
+                value: 3u8,
+                why: None,
+            },
             "rejected 3",
-            shown(&Rejected { value: 3u8, why: None }),
+            shown(&Rejected {
+                value: 3u8,
+                why: None,
+            }),
         ),
     ];
     let serialized = [

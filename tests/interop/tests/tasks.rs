@@ -94,7 +94,12 @@ async fn tokio_errors_as_sources() {
     assert_eq!(texts[0], "worker task failed");
     // tokio names the task by its id.
     assert!(texts[1].ends_with("was cancelled"), "{texts:?}");
-    assert!(e.source().unwrap().downcast_ref::<JoinError>().unwrap().is_cancelled());
+    assert!(e
+        .source()
+        .unwrap()
+        .downcast_ref::<JoinError>()
+        .unwrap()
+        .is_cancelled());
 
     let slow = tokio::time::timeout(Duration::from_millis(1), std::future::pending::<()>());
     let e = WorkerError::from(slow.await.unwrap_err());

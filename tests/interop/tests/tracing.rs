@@ -103,7 +103,9 @@ fn instrumented_functions_record_the_error_they_return() {
         assert!(parse("x1").is_err());
         assert!(checked(5).is_ok());
         assert!(checked(500).is_err());
-        let runtime = tokio::runtime::Builder::new_current_thread().build().unwrap();
+        let runtime = tokio::runtime::Builder::new_current_thread()
+            .build()
+            .unwrap();
         assert!(runtime.block_on(start("-3".into())).is_err());
         assert!(runtime.block_on(start("7".into())).is_ok());
     });
@@ -127,7 +129,10 @@ fn an_event_carries_the_error_with_its_sources() {
             input: "ten".into(),
             source: "ten".parse::<i64>().unwrap_err(),
         });
-        tracing::error!(error = &e as &(dyn std::error::Error + 'static), "giving up");
+        tracing::error!(
+            error = &e as &(dyn std::error::Error + 'static),
+            "giving up"
+        );
         tracing::warn!(%e, "shown");
     });
     assert_eq!(
