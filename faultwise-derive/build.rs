@@ -16,6 +16,9 @@ mod toolchain;
 #[path = "build/jobserver.rs"]
 mod jobserver;
 
+#[path = "build/probe.rs"]
+mod probe;
+
 use jobserver::Pipe;
 use std::env;
 use std::fmt::Arguments;
@@ -78,6 +81,8 @@ fn main() {
         },
         Err(_) => None,
     };
+    // Started before the C++ compiles and waited for after them, so that it costs no time.
+    let provide_probe = probe::start(&out_dir);
     let mut failed = compile(&toolchain, &units, &objects, &logs, pipe.as_ref());
     if failed.is_some() && toolchain.clang_by_default {
         // A clang++ can fail where the system's compiler works: it takes the headers of the
@@ -120,6 +125,7 @@ fn main() {
         ));
     }
 
+    probe::report(provide_probe);
     println!("cargo:rustc-link-search=native={out_dir}");
     for lib in &toolchain.link_libs() {
         println!("cargo:rustc-link-lib={lib}");

@@ -6,12 +6,15 @@
 # clippy on the end-to-end programs, and both crates packaged and built from their packages.
 # Then the same code on other compilers and systems: the C++ unit tests built for 32-bit x86 and
 # for Windows (MinGW-w64, run under Wine, with the expander compared against the Linux one), and
-# the workspace's tests on Debian's rustc of the crates' rust-version. Each of those, and the
-# anyhow and eyre tests, runs only where its packages are installed (.ci/run installs them) and
-# is otherwise skipped with a message, repeated at the end. C++ build directories live under
-# target/ so a clone stays clean.
+# the workspace's tests on Debian's rustc of the crates' rust-version. Each of those runs only
+# where its packages are installed (the set-up installs them when FAULTWISE_EXTRA_RUNS=1, as
+# .ci/run asks; anyhow and eyre wherever it can) and is otherwise skipped with a message,
+# repeated at the end. C++ build directories live under target/ so a clone stays clean.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+# What the tests need, installed where it is missing, or one message that says how.
+bash scripts/setup.sh
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 skipped=()
@@ -23,7 +26,7 @@ skip() {
 cpp_tests() {
   local dir="$1"
   shift
-  cmake -S faultwise-derive -B "$dir" -DCMAKE_BUILD_TYPE=Debug "$@"
+  cmake -S faultwise-derive -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DFAULTWISE_REQUIRE_GTEST=ON "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
@@ -43,6 +46,9 @@ done
 
 cpp_tests target/cpp-debug
 cpp_tests target/cpp-sanitize -DFAULTWISE_SANITIZE=ON
+# Where GoogleTest is missing, the core, the expander and the benchmark still build.
+cmake -S faultwise-derive -B target/cpp-no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+cmake --build target/cpp-no-gtest -j "$jobs"
 
 # GoogleTest from Debian's sources, built once per toolchain (the installed one is the host's)
 # and kept in target/ for later runs; sets gtest_dir to its CMake package.
@@ -137,8 +143,8 @@ RUSTC_BOOTSTRAP=1 cargo test -p faultwise-tests --features nightly
 # examples that use the API.
 RUSTC_BOOTSTRAP=1 RUSTFLAGS="--cfg faultwise_provide" RUSTDOCFLAGS="--cfg faultwise_provide" \
   cargo test -p faultwise
-# The derive's one nightly-only doc example is marked ignore; this runs it.
-RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc -- --ignored
+# The derive's doc examples, its nightly-only one included: its build finds the API.
+RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.
 cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all -D clippy::pedantic
 # Both crates as they would be published, built from their .crate files: a source that build.rs
@@ -159,7 +165,38 @@ elif [[ "$(rustc -V)" == "$("$old_rustc" -V)" ]]; then
   exit 1
 else
   RUSTC="$old_rustc" RUSTDOC="${old_rustc%rustc}rustdoc" CARGO_TARGET_DIR=target/rust-old \
-    cargo test --workspace -- --exact --skip ui --skip ui_no_std
+    cargo test --workspace -- --exact --skip ui --skip ui_stable --skip ui_no_std
+fi
+
+# The no_std library built for a target that has no std at all, x86_64-unknown-none, on the same
+# Debian rustc: no rustup target can be fetched here, so its core and alloc are built from that
+# rustc's own library sources (rust-web-src), once, into a sysroot under target/. Nothing is
+# linked, so compiler_builtins, which only a final link needs, is an empty stand-in.
+library="$("$old_rustc" --print sysroot 2>/dev/null)/lib/rustlib/src/rust/library"
+no_std_target=x86_64-unknown-none
+if [[ ! -x "$old_rustc" ]] || [[ "$("$old_rustc" -V)" != "rustc $rust_version."* ]]; then
+  : # said above
+elif [[ ! -f "$library/core/src/lib.rs" ]]; then
+  skip "no_std library for $no_std_target: no library sources of Debian's rustc (rust-web-src)"
+else
+  sysroot="$PWD/target/no-std-sysroot"
+  libs="$sysroot/lib/rustlib/$no_std_target/lib"
+  if [[ ! -f "$libs/liballoc.rlib" ]]; then
+    mkdir -p "$libs"
+    # The host's libraries stay reachable: the plug-in, which the compiler loads, is the host's.
+    host="$("$old_rustc" -vV | sed -n 's/^host: //p')"
+    ln -sfn "$("$old_rustc" --print sysroot)/lib/rustlib/$host" "$sysroot/lib/rustlib/$host"
+    echo '#![feature(compiler_builtins)] #![compiler_builtins] #![no_std]' >"$sysroot/builtins.rs"
+    for crate in core:"$library/core/src/lib.rs" compiler_builtins:"$sysroot/builtins.rs" \
+      alloc:"$library/alloc/src/lib.rs"; do
+      RUSTC_BOOTSTRAP=1 "$old_rustc" --edition 2021 --crate-type lib --crate-name "${crate%%:*}" \
+        --target "$no_std_target" --sysroot "$sysroot" -C panic=abort -Zforce-unstable-if-unmarked \
+        -A internal_features --out-dir "$libs" "${crate#*:}"
+    done
+  fi
+  RUSTC="$old_rustc" RUSTFLAGS="--sysroot $sysroot" CARGO_TARGET_DIR=target/no-std-target \
+    cargo build --manifest-path tests/no_std/Cargo.toml --lib --target "$no_std_target" --offline
+  echo "no_std library: built for $no_std_target"
 fi
 
 if ((${#skipped[@]})); then

@@ -100,7 +100,7 @@ void run_derive(benchmark::State& state, const std::string& text) {
   double before = reset_peak_rss();
   std::size_t out_bytes = 0;
   for (auto _ : state) {
-    FaultwiseOutput out = faultwise_derive_error(input.data(), input.size());
+    FaultwiseOutput out = faultwise_derive_error(input.data(), input.size(), 0);
     out_bytes = out.len;
     if (out.status != 0) state.SkipWithError("internal error");
     faultwise_free(out.data, out.len);

@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fw::Arena arena;  // for the checks' own decoding; the C entry has its own
   fw::Opt<fw::syntax::TokenStream> input = fw::decode_input(data, size);
-  FaultwiseOutput out = faultwise_derive_error(data, size);
+  FaultwiseOutput out = faultwise_derive_error(data, size, 0);
   if (!input) {
     if (out.status != 2 || out.data != nullptr || out.len != 0) {
       std::fprintf(stderr, "malformed buffer answered with status %u\n", out.status);

@@ -41,8 +41,12 @@ struct FaultwiseOutput {
     status: u32,
 }
 
+/// The entry's `options` bits (`lib.hpp`), from what the build script found of the compiler
+/// (`faultwise_provide`: it accepts the error-request API).
+const OPTIONS: u32 = if cfg!(faultwise_provide) { 0 } else { 1 };
+
 extern "C" {
-    fn faultwise_derive_error(input: *const u8, len: usize) -> FaultwiseOutput;
+    fn faultwise_derive_error(input: *const u8, len: usize, options: u32) -> FaultwiseOutput;
     fn faultwise_free(data: *mut u8, len: usize);
 }
 
@@ -70,7 +74,8 @@ impl Drop for Output {
 pub fn derive_error(input: TokenStream) -> TokenStream {
     let flat = Flattened::new(input);
     // SAFETY: the pointer and length describe a live buffer that C++ only reads during the call.
-    let output = Output(unsafe { faultwise_derive_error(flat.buf.as_ptr(), flat.buf.len()) });
+    let output =
+        Output(unsafe { faultwise_derive_error(flat.buf.as_ptr(), flat.buf.len(), OPTIONS) });
     match output.0.status {
         0 => rebuild(&flat, output.bytes()),
         1 => {

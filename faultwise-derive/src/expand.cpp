@@ -16,19 +16,19 @@
 
 namespace fw {
 
-TokenStream derive(const syntax::DeriveInput& input) {
+TokenStream derive(const syntax::DeriveInput& input, const Options& options) {
   try {
-    return try_expand(input);
+    return try_expand(input, options);
   } catch (syntax::Error& error) {
     return fallback(input, fw::move(error));
   }
 }
 
-TokenStream try_expand(const syntax::DeriveInput& input) {
+TokenStream try_expand(const syntax::DeriveInput& input, const Options& options) {
   Input model = Input::from_syntax(input);
   validate(input, model);
-  if (model.struct_) return impl_struct(input, fw::move(*model.struct_));
-  if (model.enum_) return impl_enum(input, fw::move(*model.enum_));
+  if (model.struct_) return impl_struct(input, fw::move(*model.struct_), options);
+  if (model.enum_) return impl_enum(input, fw::move(*model.enum_), options);
   throw InternalError{};
 }
 

@@ -7,10 +7,17 @@
 
 namespace fw {
 
+// What the plug-in's build found of the compiler that loads it.
+struct Options {
+  // The compiler accepts the unstable error-request API, so an item with a backtrace gets a
+  // `provide` method; without it the backtrace is an ordinary field.
+  bool provide = true;
+};
+
 // The output for a parsed item; never fails: problems become compile errors and stubs.
-TokenStream derive(const syntax::DeriveInput& input);
+TokenStream derive(const syntax::DeriveInput& input, const Options& options);
 // The generated impls, or the first Error of model building or validation (thrown).
-TokenStream try_expand(const syntax::DeriveInput& input);
+TokenStream try_expand(const syntax::DeriveInput& input, const Options& options);
 // The compile errors of `error`, then stub Error and Display impls for the item.
 TokenStream fallback(const syntax::DeriveInput& input, syntax::Error error);
 // For an item whose parse stopped at `error`, which rustc has reported: stub Error and Display
@@ -20,10 +27,10 @@ TokenStream unparsed(const syntax::DeriveInput& input, syntax::Parsed parsed,
 
 // The impls of a validated struct: Error; Display when it has a display attribute or is
 // transparent; From when a field is marked `#[from]`. Cannot fail.
-TokenStream impl_struct(const syntax::DeriveInput& input, Struct s);
+TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Options& options);
 // The impls of a validated enum: Error, Display when the enum displays, one From per variant
 // with a `#[from]` field. Cannot fail.
-TokenStream impl_enum(const syntax::DeriveInput& input, Enum e);
+TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& options);
 
 // Pieces shared by the struct and enum generators. `ts` is the stream the model's types index.
 

@@ -112,6 +112,32 @@ void emit_provide_arm(TokenStream& out, const Paths& paths, const TokenStream& t
   }
 }
 
+// Without `provide`, the checks of the backtraces that its arms would offer; nothing when no
+// variant offers one.
+TokenStream backtrace_checks(const TokenStream& ts, const Enum& e, const TokenStream& ident) {
+  static const Template ARM("#ident::#variant { #b: backtrace, .. } => { #check }");
+  static const Template NONE("#ident::#variant { .. } => {}");
+  TokenStream arms;
+  bool any = false;
+  for (const Variant& v : e.variants) {
+    TokenStream variant = single(v.ident);
+    const Field* bt = offered_backtrace_field(ts, v.fields, v.attrs.transparent.has_value());
+    if (bt == nullptr) {
+      NONE.emit(arms, {&ident, &variant});
+      continue;
+    }
+    any = true;
+    Span z = backtrace_span(ts, *bt);
+    TokenStream backtrace;
+    backtrace.ident("backtrace", z);
+    TokenStream check;
+    emit_backtrace_check(check, backtrace, type_is_option(ts, *bt->ty), z);
+    TokenStream b = member_tokens(bt->member);
+    ARM.emit(arms, {&ident, &variant, &b, &check});
+  }
+  return any ? match_self(arms) : TokenStream();
+}
+
 void emit_display_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
                       const Variant& v, const TokenStream& formatter, InferredBounds& bounds) {
   TokenStream pat = fields_pat(v.fields);
@@ -167,21 +193,25 @@ void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStr
 
 }  // namespace
 
-TokenStream impl_enum(const syntax::DeriveInput& input, Enum e) {
+TokenStream impl_enum(const syntax::DeriveInput& input, Enum e, const Options& options) {
   static const Template VARIANT_PATH("#ident::#variant");
   const TokenStream& ts = input.tokens;
   Paths paths = paths_of(e.attrs);
   ImplHeader h = split_for_impl(ts, e.ident, *e.generics);
   InferredBounds error_bounds;
   TokenStream error_body;
+  TokenStream checks;
+  if (!options.provide) checks = backtrace_checks(ts, e, h.ident);
   if (has_source(e)) {
     TokenStream arms;
     for (const Variant& v : e.variants) {
       emit_source_arm(arms, paths, ts, VariantPath{h.ident, single(v.ident)}, v, error_bounds);
     }
-    emit_source_method(error_body, paths, match_self(arms));
+    emit_source_method(error_body, paths, checks, match_self(arms));
+  } else if (!checks.empty()) {
+    emit_source_method(error_body, paths, checks, TokenStream());
   }
-  if (has_backtrace(ts, e)) {
+  if (options.provide && has_backtrace(ts, e)) {
     TokenStream arms;
     for (const Variant& v : e.variants) {
       emit_provide_arm(arms, paths, ts, VariantPath{h.ident, single(v.ident)}, v);

@@ -259,11 +259,19 @@ void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& w
   IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &body});
 }
 
-void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& body) {
+void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& checks,
+                        const TokenStream& body) {
   static const Template METHOD(
       "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> { "
-      "use #runtime::__private::AsDynError as _; #body }");
-  METHOD.emit(out, {&paths.runtime, &body});
+      "use #runtime::__private::AsDynError as _; #checks #body }");
+  static const Template NONE(
+      "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> { "
+      "#checks ::core::option::Option::None }");
+  if (body.empty()) {
+    NONE.emit(out, {&checks});
+  } else {
+    METHOD.emit(out, {&paths.runtime, &checks, &body});
+  }
 }
 
 void emit_provide_method(TokenStream& out, const TokenStream& body) {
@@ -311,6 +319,23 @@ void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_optio
       "if let ::core::option::Option::Some(backtrace) = #place { "
       "request.provide_ref::<std::backtrace::Backtrace>(#backtrace); }");
   static const Template PLAIN("request.provide_ref::<std::backtrace::Backtrace>(#place);");
+  if (!is_option) {
+    PLAIN.emit(out, {&place});
+    return;
+  }
+  TokenStream backtrace;
+  backtrace.ident("backtrace", z);
+  OPTION.emit(out, {&place, &backtrace});
+}
+
+// What offering the backtrace asks of its field's type, for a compiler without `provide`: that a
+// reference to it is a `&Backtrace`, so that what builds there builds where `provide` is written.
+// On `z`, as the offer is.
+void emit_backtrace_check(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
+  static const Template OPTION(
+      "if let ::core::option::Option::Some(backtrace) = #place { "
+      "let _: &std::backtrace::Backtrace = #backtrace; }");
+  static const Template PLAIN("let _: &std::backtrace::Backtrace = #place;");
   if (!is_option) {
     PLAIN.emit(out, {&place});
     return;

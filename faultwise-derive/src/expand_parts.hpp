@@ -88,7 +88,9 @@ TokenStream option_as_ref(const TokenStream& ts, const Field& source);
 
 void emit_error_impl(TokenStream& out, const ImplHeader& h, const TokenStream& where_clause,
                      const TokenStream& body);
-void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& body);
+// `checks` are statements before the source; without a source `body`, it returns nothing.
+void emit_source_method(TokenStream& out, const Paths& paths, const TokenStream& checks,
+                        const TokenStream& body);
 void emit_provide_method(TokenStream& out, const TokenStream& body);
 // `match self { arms }`.
 TokenStream match_self(const TokenStream& arms);
@@ -100,6 +102,9 @@ void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream
 // Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
 // span `z`, where a field of another type is reported.
 void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z);
+// Without `provide`: a statement that asks of the field that `place` refers to (or to whose
+// Option) what offering it as the backtrace would, on span `z`. The source method holds it.
+void emit_backtrace_check(TokenStream& out, const TokenStream& place, bool is_option, Span z);
 // Offers the caller's location at `place` (the field's `&'static Location`, or a reference to
 // it), on span `z` (the field's `#[location]`). Each error offers its own before it asks its
 // source, so that every error of a chain tells where it was converted.

@@ -53,12 +53,13 @@ TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const
     emit_location_provide(location_provide, self_member(location->member, false, z), z);
   }
   TokenStream self_provide;
-  const Field* source = provide_source_field(s.fields, s.attrs.transparent.has_value());
-  if (source == nullptr || !(source->member == backtrace.member)) {
+  bool transparent = s.attrs.transparent.has_value();
+  if (offered_backtrace_field(ts, s.fields, transparent) != nullptr) {
     Span z = backtrace_span(ts, backtrace);
     emit_self_provide(self_provide, self_member(backtrace.member, true, z),
                       type_is_option(ts, *backtrace.ty), z);
   }
+  const Field* source = provide_source_field(s.fields, transparent);
   if (source == nullptr) {
     location_provide.append_all(self_provide);
     return location_provide;
@@ -68,6 +69,17 @@ TokenStream struct_provide_body(const Paths& paths, const TokenStream& ts, const
   emit_source_provide(source_provide, paths, self_member(source->member, true, z),
                       type_is_option(ts, *source->ty), z);
   return provide_with_source(paths, location_provide, source_provide, self_provide);
+}
+
+// Without `provide`, the check of the backtrace that it would offer; else nothing.
+TokenStream struct_backtrace_check(const TokenStream& ts, const Struct& s) {
+  TokenStream out;
+  const Field* offered = offered_backtrace_field(ts, s.fields, s.attrs.transparent.has_value());
+  if (offered == nullptr) return out;
+  Span z = backtrace_span(ts, *offered);
+  emit_backtrace_check(out, self_member(offered->member, true, z), type_is_option(ts, *offered->ty),
+                       z);
+  return out;
 }
 
 TokenStream struct_display_body(const Paths& paths, const Struct& s, const TokenStream& formatter,
@@ -119,15 +131,20 @@ void emit_struct_display_impl(TokenStream& out, const Paths& paths, const TokenS
 
 }  // namespace
 
-TokenStream impl_struct(const syntax::DeriveInput& input, Struct s) {
+TokenStream impl_struct(const syntax::DeriveInput& input, Struct s, const Options& options) {
   const TokenStream& ts = input.tokens;
   Paths paths = paths_of(s.attrs);
   ImplHeader h = split_for_impl(ts, s.ident, *s.generics);
   InferredBounds error_bounds;
   TokenStream error_body;
   TokenStream source_body = struct_source_body(paths, ts, s, error_bounds);
-  if (!source_body.empty()) emit_source_method(error_body, paths, source_body);
-  if (const Field* bt = backtrace_field(ts, s.fields)) {
+  TokenStream checks;
+  if (!options.provide) checks = struct_backtrace_check(ts, s);
+  if (!source_body.empty() || !checks.empty()) {
+    emit_source_method(error_body, paths, checks, source_body);
+  }
+  const Field* bt = options.provide ? backtrace_field(ts, s.fields) : nullptr;
+  if (bt != nullptr) {
     emit_provide_method(error_body, struct_provide_body(paths, ts, s, *bt));
   }
   insert_self_bounds(error_bounds, *s.generics);

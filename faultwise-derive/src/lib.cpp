@@ -14,11 +14,11 @@
 
 namespace fw {
 
-syntax::TokenStream derive_error(syntax::TokenStream input) {
+syntax::TokenStream derive_error(syntax::TokenStream input, const Options& options) {
   syntax::DeriveInput parsed;
   Opt<syntax::Error> error;
   syntax::Parsed read = syntax::parse_derive_input(fw::move(input), parsed, error);
-  if (read == syntax::Parsed::Item) return derive(parsed);
+  if (read == syntax::Parsed::Item) return derive(parsed, options);
   return unparsed(parsed, read, *error);
 }
 
@@ -45,20 +45,23 @@ FaultwiseOutput internal_error(fw::Str message) {
                    STATUS_INTERNAL_ERROR);
 }
 
-FaultwiseOutput run(const std::uint8_t* input, std::size_t len) {
+FaultwiseOutput run(const std::uint8_t* input, std::size_t len, std::uint32_t options) {
   // All the derive builds, until its output is on the wire. The input's texts stay in `input`.
   fw::Arena arena;
   fw::Opt<fw::syntax::TokenStream> decoded = fw::decode_input(input, len);
   if (!decoded) return {nullptr, 0, STATUS_MALFORMED_INPUT};
-  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(fw::move(*decoded)));
+  fw::Options chosen;
+  chosen.provide = (options & FAULTWISE_NO_PROVIDE) == 0;
+  fw::Vec<std::uint8_t> out = fw::encode_output(fw::derive_error(fw::move(*decoded), chosen));
   return hand_over(out.data(), out.size(), STATUS_OK);
 }
 
 }  // namespace
 
-extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len) {
+extern "C" FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len,
+                                                  std::uint32_t options) {
   try {
-    return run(input, len);
+    return run(input, len, options);
   } catch (const fw::InternalError& e) {
     return internal_error(
         fw::Str::of_c_string(e.message != nullptr ? e.message : "internal error"));

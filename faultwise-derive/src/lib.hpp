@@ -12,7 +12,7 @@ namespace fw {
 // Parses the item and expands it; a stream that is no derive input gives its parse error's
 // compile errors only. Throws only InternalError and std::bad_alloc. The output's texts view the
 // input's and the caller's Arena: both must outlive it.
-syntax::TokenStream derive_error(syntax::TokenStream input);
+syntax::TokenStream derive_error(syntax::TokenStream input, const Options& options = {});
 
 }  // namespace fw
 
@@ -27,7 +27,12 @@ struct FaultwiseOutput {
   std::uint32_t status;
 };
 
+// Bits of the entry's `options`: what the plug-in's build found of the compiler.
+// The compiler lacks the error-request API (a stable one): no `provide`, see fw::Options.
+constexpr std::uint32_t FAULTWISE_NO_PROVIDE = 1;
+
 // Never throws: every C++ failure becomes a status.
-FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len);
+FaultwiseOutput faultwise_derive_error(const std::uint8_t* input, std::size_t len,
+                                       std::uint32_t options);
 void faultwise_free(std::uint8_t* data, std::size_t len);
 }

@@ -47,6 +47,16 @@ const Field* provide_source_field(const Vec<Field>& fields, bool transparent) {
   return source_field(fields);
 }
 
+const Field* offered_backtrace_field(const TokenStream& ts, const Vec<Field>& fields,
+                                     bool transparent) {
+  const Field* backtrace = backtrace_field(ts, fields);
+  const Field* source = provide_source_field(fields, transparent);
+  if (backtrace != nullptr && source != nullptr && source->member == backtrace->member) {
+    return nullptr;
+  }
+  return backtrace;
+}
+
 const Field* backtrace_field(const TokenStream& ts, const Vec<Field>& fields) {
   for (const Field& f : fields) {
     if (f.attrs.backtrace) return &f;

@@ -21,6 +21,10 @@ const Field* provide_source_field(const Vec<Field>& fields, bool transparent);
 const Field* backtrace_field(const TokenStream& ts, const Vec<Field>& fields);
 // The backtrace field, unless it is the from field itself.
 const Field* distinct_backtrace_field(const TokenStream& ts, const Vec<Field>& fields);
+// The backtrace field that the item offers as its own: the backtrace field, unless it is the
+// field that the request is forwarded to (`#[backtrace]` on the source).
+const Field* offered_backtrace_field(const TokenStream& ts, const Vec<Field>& fields,
+                                     bool transparent);
 
 // The first `#[location]` field.
 const Field* location_field(const Vec<Field>& fields);

@@ -357,3 +357,52 @@ fn the_second_unit_runs_on_a_spare_token_and_every_token_goes_back() {
         assert_eq!(left, TOKENS, "unit failing: {failing:?}: {context}");
     }
 }
+
+/// What the build script told cargo in its newest run in the target directory of `name`.
+fn build_script_output(name: &str) -> String {
+    let build = target_dir(name).join("debug").join("build");
+    fs::read_dir(&build)
+        .unwrap_or_else(|e| panic!("cannot read {}: {e}", build.display()))
+        .filter_map(Result::ok)
+        .map(|entry| entry.path().join("output"))
+        .filter_map(|path| Some((fs::metadata(&path).ok()?.modified().ok()?, path)))
+        .max()
+        .and_then(|(_, path)| fs::read_to_string(path).ok())
+        .unwrap_or_else(|| panic!("no build script output in {}", build.display()))
+}
+
+/// The build asks the compiler whether it accepts the error-request API, and asks again when
+/// `RUSTC_BOOTSTRAP` changes, also to one that names this crate alone.
+#[test]
+fn the_request_api_is_found_by_asking_the_compiler() {
+    const PROVIDE: &str = "cargo:rustc-cfg=faultwise_provide";
+    let version = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+        .arg("-V")
+        .output()
+        .expect("rustc runs");
+    let version = String::from_utf8_lossy(&version.stdout);
+    let nightly = version.contains("-nightly") || version.contains("-dev");
+    for (bootstrap, accepted) in [
+        (Some("1"), true),
+        (None, nightly),
+        (Some("faultwise_derive"), true),
+    ] {
+        let mut command = cargo(
+            "request-api",
+            &["build", "-q", "-p", "faultwise-derive"],
+            "2",
+        );
+        match bootstrap {
+            Some(value) => command.env("RUSTC_BOOTSTRAP", value),
+            None => command.env_remove("RUSTC_BOOTSTRAP"),
+        };
+        let output = command.output().expect("cargo runs");
+        assert!(
+            output.status.success(),
+            "{}",
+            report("request-api", &output)
+        );
+        let told = build_script_output("request-api");
+        assert_eq!(told.contains(PROVIDE), accepted, "{bootstrap:?}:\n{told}");
+    }
+}

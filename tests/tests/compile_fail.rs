@@ -4,9 +4,10 @@
 //!
 //! A case may start with `// edition: 2018` to pick its edition (2021 otherwise). The cases in
 //! `ui/nightly/` use the compiler's unstable error-request API and run only with the `nightly`
-//! feature, on a compiler told to accept it; those in `ui/no_std/` are compiled against the
-//! runtime without its default `std` feature, built by the harness. Run with `FAULTWISE_BLESS=1` to write the `.stderr`
-//! files from what rustc prints.
+//! feature, on a compiler told to accept it; those in `ui/stable/` expect a plug-in that writes
+//! no `provide`, built by a compiler without that API, and run only without the feature; those
+//! in `ui/no_std/` are compiled against the runtime without its default `std` feature, built by
+//! the harness. Run with `FAULTWISE_BLESS=1` to write the `.stderr` files from what rustc prints.
 
 mod common;
 
@@ -35,6 +36,16 @@ fn ui_nightly() {
         &Path::new(env!("CARGO_MANIFEST_DIR")).join("ui/nightly"),
         &Artifacts::find(),
         true,
+    );
+}
+
+#[cfg(not(feature = "nightly"))]
+#[test]
+fn ui_stable() {
+    run_cases(
+        &Path::new(env!("CARGO_MANIFEST_DIR")).join("ui/stable"),
+        &Artifacts::find(),
+        false,
     );
 }
 

@@ -31,22 +31,6 @@ pub enum Shown {
     Named { bytes: Vec<u8> },
 }
 
-// Backtraces go through the unstable error-request API: on a stable compiler only the compiler's
-// own error about it remains, at the derive and at a source that the request is forwarded to.
-#[derive(Error, Debug)]
-#[error("own")]
-pub struct OwnBacktrace {
-    backtrace: std::backtrace::Backtrace,
-}
-
-#[derive(Error, Debug)]
-#[error("forwarded")]
-pub struct ForwardedBacktrace {
-    #[source]
-    #[backtrace]
-    inner: std::io::Error,
-}
-
 // Paths are seen through only behind the standard pointers: a type of the user's that derefs to
 // a path has no `Display`.
 #[derive(Debug)]

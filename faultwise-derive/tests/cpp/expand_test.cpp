@@ -576,6 +576,71 @@ TEST(ExpandPaths, ErrorTraitsThroughCore) {
   }
 }
 
+// ---- without the error-request API -----------------------------------------------------------
+
+// A compiler without the API gets no provide method; the source method asks of each backtrace the
+// item would offer what offering it would, so that what builds here builds where it is offered.
+std::string expanded(std::string_view text, const Options& options) {
+  return canon(str(syntax::to_string(derive_error(test::lex(text), options))));
+}
+
+TEST(ExpandWithoutProvide, TheSourceMethodChecksTheOfferedBacktraces) {
+  Options stable;
+  stable.provide = false;
+  const std::string CHECK = "let _: &std::backtrace::Backtrace = ";
+  const std::string NONE_FN =
+      "fn source(&self) -> ::core::option::Option<&(dyn ::core::error::Error + 'static)> { ";
+  const Case cases[] = {
+      {"a backtrace beside a from field",
+       "#[error(\"e\")] struct E { #[from] source: io::Error, backtrace: Backtrace }",
+       A + "impl ::core::error::Error for E { " + SOURCE_FN + CHECK +
+           "&self.backtrace; "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.source)).as_dyn_"
+           "error()) } }"},
+      {"an optional backtrace alone", "struct E { #[backtrace] trace: Option<Backtrace> }",
+       A + "impl ::core::error::Error for E { " + NONE_FN +
+           "if let ::core::option::Option::Some(backtrace) = &self.trace { " + CHECK +
+           "backtrace; } ::core::option::Option::None } }"},
+      {"a source that the request goes to", "struct E { #[source] #[backtrace] inner: Inner }",
+       A + "impl ::core::error::Error for E { " + SOURCE_FN +
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.inner)).as_dyn_"
+           "error()) } }"},
+      {"each shape of an enum",
+       R"(enum E {
+            #[error("a")] Both { #[source] inner: Inner, backtrace: Backtrace },
+            #[error("c")] Same { #[source] #[backtrace] inner: Inner },
+            #[error("d")] Optional(#[backtrace] Option<Backtrace>),
+            #[error("e")] Nothing,
+          })",
+       A + "impl ::core::error::Error for E { " + SOURCE_FN +
+           "match self { "
+           "E::Both { backtrace: backtrace, .. } => { " +
+           CHECK +
+           "backtrace; } "
+           "E::Same { .. } => { } "
+           "E::Optional { 0: backtrace, .. } => { "
+           "if let ::core::option::Option::Some(backtrace) = backtrace { " +
+           CHECK +
+           "backtrace; } } "
+           "E::Nothing { .. } => { } } "
+           "match self { "
+           "E::Both { inner: source, .. } => "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source)).as_dyn_error())"
+           ", "
+           "E::Same { inner: source, .. } => "
+           "::core::option::Option::Some((&&&&faultwise::__private::Source(source)).as_dyn_error())"
+           ", "
+           "E::Optional { .. } => ::core::option::Option::None, "
+           "E::Nothing { .. } => ::core::option::Option::None, } } }"},
+  };
+  for (const Case& c : cases) {
+    std::string out = expanded(c.input, stable);
+    // The Error impl, up to the impl after it.
+    EXPECT_EQ(out.substr(0, out.find(" " + canon(A), 1)), canon(c.expected)) << c.name;
+    EXPECT_EQ(out.find("provide"), std::string::npos) << c.name;
+  }
+}
+
 // ---- spans ------------------------------------------------------------------------------------
 
 // The output of an item lexed with positions, to read its spans back.

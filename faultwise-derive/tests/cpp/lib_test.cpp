@@ -22,7 +22,7 @@ Bytes input_buffer(std::string_view text) {
 
 struct Call {
   FaultwiseOutput out;
-  explicit Call(const Bytes& input) : out(faultwise_derive_error(input.data(), input.size())) {}
+  explicit Call(const Bytes& input) : out(faultwise_derive_error(input.data(), input.size(), 0)) {}
   ~Call() { faultwise_free(out.data, out.len); }
   std::string text() const { return std::string(reinterpret_cast<char*>(out.data), out.len); }
 };

@@ -1,11 +1,18 @@
 //! What the harnesses that run rustc directly share: where cargo put the `faultwise` library
 //! built for this test, and a rustc command that links against it in the edition a case asks
 //! for on its first line (`// edition: 2018`; 2021 otherwise).
+//!
+//! The plug-in's build asks the compiler whether it accepts the error-request API, so runs with
+//! and without `RUSTC_BOOTSTRAP` leave libraries of both answers beside each other, and a run
+//! need not rebuild its own: of the newest first, the library taken is one whose plug-in writes
+//! `provide` exactly when this run has the `nightly` feature, which the test script gives only
+//! the runs on a compiler told to accept the API.
 
 use std::env;
 use std::fs;
+use std::io::Write as _;
 use std::path::{Path, PathBuf};
-use std::process::Command;
+use std::process::{Command, Stdio};
 
 /// The compiled `faultwise` library and the directory of the crates it depends on.
 pub struct Artifacts {
@@ -21,7 +28,16 @@ impl Artifacts {
             .parent()
             .expect("the test executable is in a directory")
             .to_path_buf();
-        let rlib = newest(&deps, "libfaultwise-", ".rlib");
+        let provide = cfg!(feature = "nightly");
+        let rlib = newest_first(&deps, "libfaultwise-", ".rlib")
+            .into_iter()
+            .find(|rlib| writes_provide(&deps, rlib) == provide)
+            .unwrap_or_else(|| {
+                panic!(
+                    "no libfaultwise-*.rlib in {} whose plug-in writes provide: {provide}",
+                    deps.display()
+                )
+            });
         Artifacts { deps, rlib }
     }
 
@@ -30,11 +46,11 @@ impl Artifacts {
     /// compiled in the workspace's edition. Only the compile-fail cases need it.
     #[allow(dead_code)]
     pub fn without_default_features(self, out: &Path) -> Self {
-        let derive = newest(
-            &self.deps,
-            &format!("{}faultwise_derive-", env::consts::DLL_PREFIX),
-            env::consts::DLL_SUFFIX,
-        );
+        let prefix = format!("{}faultwise_derive-", env::consts::DLL_PREFIX);
+        let derive = newest_first(&self.deps, &prefix, env::consts::DLL_SUFFIX)
+            .into_iter()
+            .next()
+            .unwrap_or_else(|| panic!("no {prefix}* in {}", self.deps.display()));
         let source = Path::new(env!("CARGO_MANIFEST_DIR")).join("../faultwise/src/lib.rs");
         let output = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
             .args([
@@ -97,10 +113,10 @@ pub fn cases(dir: &Path) -> Vec<PathBuf> {
     cases
 }
 
-/// The most recently built `prefix*suffix`: stale builds of other configurations may sit beside
-/// it.
-fn newest(deps: &Path, prefix: &str, suffix: &str) -> PathBuf {
-    fs::read_dir(deps)
+/// The `prefix*suffix` files of `deps`, the most recently built first: builds of other
+/// configurations may sit beside this one's.
+fn newest_first(deps: &Path, prefix: &str, suffix: &str) -> Vec<PathBuf> {
+    let mut found: Vec<_> = fs::read_dir(deps)
         .unwrap_or_else(|e| panic!("cannot read {}: {e}", deps.display()))
         .filter_map(Result::ok)
         .filter(|entry| {
@@ -109,11 +125,43 @@ fn newest(deps: &Path, prefix: &str, suffix: &str) -> PathBuf {
             name.starts_with(prefix) && name.ends_with(suffix)
         })
         .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
-        .max()
-        .map_or_else(
-            || panic!("no {prefix}*{suffix} in {}", deps.display()),
-            |(_, path)| path,
-        )
+        .collect();
+    found.sort_by(|a, b| b.cmp(a));
+    found.into_iter().map(|(_, path)| path).collect()
+}
+
+/// Whether the plug-in that `rlib` was built with writes `provide`, from its expansion of an item
+/// with a backtrace (showing the expansion takes an unstable option, hence `RUSTC_BOOTSTRAP`).
+fn writes_provide(deps: &Path, rlib: &Path) -> bool {
+    const ITEM: &[u8] = b"#[derive(faultwise::Error, Debug)] #[error(\"e\")] \
+                          pub struct E(std::backtrace::Backtrace);";
+    let mut rustc = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+        .env("RUSTC_BOOTSTRAP", "1")
+        .args([
+            "--edition",
+            "2021",
+            "--crate-type",
+            "lib",
+            "-Zunpretty=expanded",
+        ])
+        .arg("-L")
+        .arg(format!("dependency={}", deps.display()))
+        .arg("--extern")
+        .arg(format!("faultwise={}", rlib.display()))
+        .arg("-")
+        .stdin(Stdio::piped())
+        .stdout(Stdio::piped())
+        .stderr(Stdio::null())
+        .spawn()
+        .expect("rustc runs");
+    rustc
+        .stdin
+        .take()
+        .expect("rustc's input")
+        .write_all(ITEM)
+        .expect("the item reaches rustc");
+    let output = rustc.wait_with_output().expect("rustc ends");
+    String::from_utf8_lossy(&output.stdout).contains("fn provide")
 }
 
 fn edition(source: &str) -> &str {
