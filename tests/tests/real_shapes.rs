@@ -270,15 +270,10 @@ pub enum Lexed<'src, 'name> {
         /// The token.
         text: Cow<'src, str>,
     },
-    /// Parsed: transparent needs no `'static` source, its `From` is written by hand.
+    /// Forwarded: a borrowed error can be transparent and converted, as its `source` is the
+    /// borrowed error's own.
     #[error(transparent)]
-    Parse(ParseError<'src>),
-}
-
-impl<'src> From<ParseError<'src>> for Lexed<'src, '_> {
-    fn from(e: ParseError<'src>) -> Self {
-        Lexed::Parse(e)
-    }
+    Parse(#[from] ParseError<'src>),
 }
 
 fn parse(input: &str) -> Result<u8, ParseError<'_>> {
