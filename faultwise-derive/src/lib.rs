@@ -20,8 +20,8 @@ use proc_macro::TokenStream;
 /// Use it as `faultwise::Error`: the generated code imports helpers from the `faultwise` crate,
 /// so the deriving crate depends on it. Nothing of faultwise appears in the type's public API.
 /// The impls name `::core::error::Error`, std's trait under its core name, so `#![no_std]`
-/// crates derive too: they depend on `faultwise` with `default-features = false`, and with
-/// `features = ["alloc"]` for sources behind `Box` or `Rc`.
+/// crates derive too: they depend on `faultwise` with `default-features = false`; sources behind
+/// `Box` or `Rc` need no feature.
 ///
 /// # `#[error("...", args)]`: the `Display` text
 ///

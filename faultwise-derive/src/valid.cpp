@@ -68,17 +68,8 @@ void remember_first(const TokenStream& ts, const Field*& first, const Field& fie
   first = &field;
 }
 
-// How many fields a `From` impl can fill: the source, a backtrace captured beside it, and the
-// caller's location.
-std::size_t fields_allowed_beside_from(const Field& from, const Field* backtrace_attr,
-                                       bool any_backtrace, const Field* location) {
-  std::size_t with_location = location ? 1 : 0;
-  if (backtrace_attr) return (backtrace_attr == &from ? 1 : 2) + with_location;
-  return (any_backtrace ? 2 : 1) + with_location;
-}
-
-// The field that tells why a From impl cannot be derived: the first that it does not fill with
-// the source, the backtrace beside it or the caller's location (null if none).
+// The field that keeps a From impl from being derived: the first that it does not fill with the
+// source, the backtrace beside it or the caller's location (null if none).
 const Field* unfilled_beside_from(const TokenStream& ts, const Vec<Field>& fields,
                                   const Field& from, const Field* backtrace_attr,
                                   const Field* location) {
@@ -128,7 +119,6 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields, bool tra
   const Field* source = nullptr;
   const Field* backtrace = nullptr;
   const Field* location = nullptr;
-  bool any_backtrace = false;
   for (const Field& f : fields) {
     remember_first(ts, from, f, f.attrs.from, "duplicate #[from] attribute");
     remember_first(ts, source, f, f.attrs.source, "duplicate #[source] attribute");
@@ -139,20 +129,15 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields, bool tra
                      "#[error(transparent)] needs to go outside the enum or struct, not on an "
                      "individual field");
     }
-    any_backtrace = any_backtrace || is_backtrace(ts, f);
     check_location_field(ts, f);
   }
   if (from && source && !same_member(*from, *source)) {
     throw spanning(ts, from->attrs.from->range,
                    "#[from] is only supported on the source field, not any other field");
   }
-  if (from &&
-      fields.size() > fields_allowed_beside_from(*from, backtrace, any_backtrace, location)) {
-    const Field* extra = unfilled_beside_from(ts, fields, *from, backtrace, location);
-    if (!extra) {
-      throw spanning(ts, from->attrs.from->range,
-                     "deriving From requires no fields other than source and backtrace");
-    }
+  const Field* extra =
+      from ? unfilled_beside_from(ts, fields, *from, backtrace, location) : nullptr;
+  if (extra) {
     // A location without its attribute is an ordinary field, which From cannot fill.
     if (!location && type_is_location(ts, *extra->ty)) {
       throw spanning(ts, declaration(*extra),
