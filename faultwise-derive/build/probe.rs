@@ -5,7 +5,8 @@
 //! (`allow_internal_unstable`), so that the user's crate needs no feature of its own.
 //!
 //! The probe compiles, as this crate and under its flags, what that takes: the features, the
-//! attribute on a derive, and each use of the API that generated code makes. A compiler that
+//! attribute on a derive and on the macros that the runtime's reports ask errors through, and
+//! each use of the API that generated code and those macros make. A compiler that
 //! changes the API then fails the probe, and the derive falls back to what it writes on stable,
 //! instead of breaking crates that never asked for unstable behaviour. It is asked by compiling,
 //! not by the version text, which says nothing of `RUSTC_BOOTSTRAP` and of nightlies that differ.
@@ -16,7 +17,8 @@ use std::fs;
 use std::mem::ManuallyDrop;
 use std::process::Child;
 
-/// The probe crate: every piece of the API that derived code names, in the shapes it uses.
+/// The probe crate: every piece of the API that derived code and the runtime's reports name, in
+/// the shapes they use.
 const SOURCE: &str = r#"#![feature(allow_internal_unstable, error_generic_member_access)]
 #![allow(dead_code, internal_features)]
 extern crate proc_macro;
@@ -46,9 +48,20 @@ impl core::error::Error for Probe {
     }
 }
 
+fn requested(error: &(dyn core::error::Error + 'static)) -> bool {
+    let location = core::error::request_ref::<core::panic::Location<'static>>;
+    location(error).is_some() || core::error::request_ref::<std::backtrace::Backtrace>(error).is_some()
+}
+
 #[allow_internal_unstable(error_generic_member_access)]
 #[proc_macro_derive(Probe)]
 pub fn probe(_: proc_macro::TokenStream) -> proc_macro::TokenStream {
+    proc_macro::TokenStream::new()
+}
+
+#[allow_internal_unstable(error_generic_member_access)]
+#[proc_macro]
+pub fn request(_: proc_macro::TokenStream) -> proc_macro::TokenStream {
     proc_macro::TokenStream::new()
 }
 "#;

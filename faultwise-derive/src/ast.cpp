@@ -66,14 +66,29 @@ Vec<Field> Field::multiple_from_syntax(const DeriveInput& input, const syntax::F
   return out;
 }
 
+namespace {
+
+// The fields of a struct or variant, whose attributes `attrs` were read from `written`. Under
+// `#[error(doc)]` the doc comment there becomes the display, and its span the members' default
+// span in place of `fallback`.
+Vec<Field> fields_with_doc(const DeriveInput& input, const Vec<Attribute>& written, Attrs& attrs,
+                           const syntax::Fields& fields, const ParamsInScope& scope,
+                           Span fallback) {
+  Opt<DocParagraph> doc = attrs.doc ? doc_paragraph(input, written) : Opt<DocParagraph>();
+  Span span = default_member_span(attrs, doc ? doc->span : fallback);
+  Vec<Field> out = Field::multiple_from_syntax(input, fields, scope, span);
+  if (doc) attrs.display = doc_display(*attrs.doc, *doc, out);
+  return out;
+}
+
+}  // namespace
+
 Struct Struct::from_syntax(const DeriveInput& input) {
   Struct out;
   out.attrs = get(input, input.attrs);
   ParamsInScope scope(input.tokens, input.generics, input.tokens[input.ident]);
-  Opt<DocParagraph> doc = out.attrs.doc ? doc_paragraph(input, input.attrs) : Opt<DocParagraph>();
-  Span span = default_member_span(out.attrs, doc ? doc->span : syntax::CALL_SITE);
-  out.fields = Field::multiple_from_syntax(input, input.fields, scope, span);
-  if (doc) out.attrs.display = doc_display(*out.attrs.doc, *doc, out.fields);
+  out.fields =
+      fields_with_doc(input, input.attrs, out.attrs, input.fields, scope, syntax::CALL_SITE);
   if (out.attrs.display) expand_shorthand(*out.attrs.display, out.fields);
   out.ident = input.tokens[input.ident];
   out.generics = &input.generics;
@@ -91,11 +106,8 @@ Variant Variant::from_syntax(const DeriveInput& input, const syntax::Variant& va
   out.attrs = get(input, variant.attrs);
   const Attrs& own = out.attrs;
   if (!own.doc && !own.display && !own.transparent && !own.fmt_fn) out.attrs.doc = enum_doc;
-  Opt<DocParagraph> doc = out.attrs.doc ? doc_paragraph(input, variant.attrs) : Opt<DocParagraph>();
-  Span span = default_member_span(out.attrs, doc ? doc->span : enum_span);
   out.ident = input.tokens[variant.ident];
-  out.fields = Field::multiple_from_syntax(input, variant.fields, scope, span);
-  if (doc) out.attrs.display = doc_display(*out.attrs.doc, *doc, out.fields);
+  out.fields = fields_with_doc(input, variant.attrs, out.attrs, variant.fields, scope, enum_span);
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include "base/arena.hpp"
 #include "base/move.hpp"
+#include "syntax/chars.hpp"
 #include "syntax/literal.hpp"
 
 namespace fw {
@@ -415,15 +416,11 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
 
 namespace {
 
-bool is_blank(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f' || ch == '\v';
-}
-
 Str trimmed(Str s) {
   std::size_t begin = 0;
   std::size_t end = s.size();
-  while (begin < end && is_blank(s[begin])) ++begin;
-  while (end > begin && is_blank(s[end - 1])) --end;
+  while (begin < end && syntax::is_whitespace(s[begin])) ++begin;
+  while (end > begin && syntax::is_whitespace(s[end - 1])) --end;
   return s.substr(begin, end - begin);
 }
 

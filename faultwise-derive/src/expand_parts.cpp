@@ -312,37 +312,39 @@ void emit_source_provide(TokenStream& out, const Paths& paths, const TokenStream
   OPTION.emit(out, {&place, &dyn_error, &request}, z);
 }
 
-// Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
-// `z`: a `#[backtrace]` field of another type is then reported there, not at the derive.
-void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
-  static const Template OPTION(
-      "if let ::core::option::Option::Some(backtrace) = #place { "
-      "request.provide_ref::<std::backtrace::Backtrace>(#backtrace); }");
-  static const Template PLAIN("request.provide_ref::<std::backtrace::Backtrace>(#place);");
+namespace {
+
+// `use`, whose one hole takes a reference to the backtrace: at `place`, or, for an Option, bound
+// on `z` by the `if let` that finds one in it.
+void emit_backtrace_use(TokenStream& out, const Template& use, const TokenStream& place,
+                        bool is_option, Span z) {
+  static const Template OPTION("if let ::core::option::Option::Some(backtrace) = #place { #use }");
   if (!is_option) {
-    PLAIN.emit(out, {&place});
+    use.emit(out, {&place});
     return;
   }
   TokenStream backtrace;
   backtrace.ident("backtrace", z);
-  OPTION.emit(out, {&place, &backtrace});
+  TokenStream used;
+  use.emit(used, {&backtrace});
+  OPTION.emit(out, {&place, &used});
+}
+
+}  // namespace
+
+// Offers the backtrace that `place` refers to (or to whose Option); the offered reference is on
+// `z`: a `#[backtrace]` field of another type is then reported there, not at the derive.
+void emit_self_provide(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
+  static const Template OFFER("request.provide_ref::<std::backtrace::Backtrace>(#backtrace);");
+  emit_backtrace_use(out, OFFER, place, is_option, z);
 }
 
 // What offering the backtrace asks of its field's type, for a compiler without `provide`: that a
 // reference to it is a `&Backtrace`, so that what builds there builds where `provide` is written.
 // On `z`, as the offer is.
 void emit_backtrace_check(TokenStream& out, const TokenStream& place, bool is_option, Span z) {
-  static const Template OPTION(
-      "if let ::core::option::Option::Some(backtrace) = #place { "
-      "let _: &std::backtrace::Backtrace = #backtrace; }");
-  static const Template PLAIN("let _: &std::backtrace::Backtrace = #place;");
-  if (!is_option) {
-    PLAIN.emit(out, {&place});
-    return;
-  }
-  TokenStream backtrace;
-  backtrace.ident("backtrace", z);
-  OPTION.emit(out, {&place, &backtrace});
+  static const Template CHECK("let _: &std::backtrace::Backtrace = #backtrace;");
+  emit_backtrace_use(out, CHECK, place, is_option, z);
 }
 
 // On the field's `#[location]`, where the compiler reports a field of another `Location`.

@@ -9,7 +9,7 @@
 
 mod bridge;
 
-use proc_macro::TokenStream;
+use proc_macro::{Delimiter, Group, TokenStream, TokenTree};
 
 // This text is what an editor shows on hover over `Error` and what the `faultwise` docs inline
 // for the re-export, so it is the attribute reference. Its examples run as this crate's doc
@@ -20,8 +20,8 @@ use proc_macro::TokenStream;
 /// Use it as `faultwise::Error`: the generated code imports helpers from the `faultwise` crate,
 /// so the deriving crate depends on it. Nothing of faultwise appears in the type's public API.
 /// The impls name `::core::error::Error`, std's trait under its core name, so `#![no_std]`
-/// crates derive too: they depend on `faultwise` with `default-features = false`, and with
-/// `features = ["alloc"]` for sources behind `Box` or `Rc`.
+/// crates derive too: they depend on `faultwise` with `default-features = false`; sources behind
+/// `Box` or `Rc` need no feature.
 ///
 /// # `#[error("...", args)]`: the `Display` text
 ///
@@ -318,4 +318,39 @@ use proc_macro::TokenStream;
 #[proc_macro_derive(Error, attributes(backtrace, error, faultwise, from, location, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
     bridge::derive_error(input)
+}
+
+/// `__request_ref!(T)` is `::core::error::request_ref::<T>` where the compiler accepts the
+/// error-request API, and elsewhere a function that finds nothing. The runtime's reports ask
+/// errors through it, so that they learn the compiler's answer from this crate's build, as the
+/// derive does, without a build script or a cfg of their own. Not a public API.
+#[doc(hidden)]
+#[cfg_attr(
+    faultwise_provide,
+    allow_internal_unstable(error_generic_member_access)
+)]
+#[proc_macro]
+pub fn __request_ref(ty: TokenStream) -> TokenStream {
+    let tokens = |text: &str| -> TokenStream { text.parse().expect("constant tokens") };
+    if cfg!(faultwise_provide) {
+        let mut path = tokens("::core::error::request_ref::<");
+        path.extend([ty, tokens(">")]);
+        return path;
+    }
+    let mut none = tokens("|_| ::core::option::Option::<&");
+    none.extend([ty, tokens(">::None")]);
+    TokenTree::Group(Group::new(Delimiter::Parenthesis, none)).into()
+}
+
+/// `__if_request! { ... }` is the code it wraps where the compiler accepts the error-request
+/// API, and nothing elsewhere: code of the runtime that only asks errors for what they provide
+/// is then not compiled where nothing is provided. Not a public API.
+#[doc(hidden)]
+#[proc_macro]
+pub fn __if_request(code: TokenStream) -> TokenStream {
+    if cfg!(faultwise_provide) {
+        code
+    } else {
+        TokenStream::new()
+    }
 }

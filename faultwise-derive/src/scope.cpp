@@ -36,9 +36,7 @@ ParamsInScope::ParamsInScope(const syntax::TokenStream& ts, const syntax::Generi
 }
 
 bool ParamsInScope::intersects(const syntax::Type& ty) const {
-  bool found = false;
-  crawl(*this, ty, found);
-  return found;
+  return reaches(ty, &ParamsInScope::is_param);
 }
 
 bool ParamsInScope::names_item(const syntax::Type& ty) const {
@@ -97,10 +95,6 @@ bool ParamsInScope::reaches(const syntax::Type& ty, PathTest test) const {
     t = pending.back();
     pending.pop_back();
   }
-}
-
-void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found) {
-  if (scope.reaches(ty, &ParamsInScope::is_param)) found = true;
 }
 
 }  // namespace fw

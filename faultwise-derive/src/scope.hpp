@@ -22,7 +22,6 @@ class ParamsInScope {
   bool names_item(const syntax::Type& ty) const;
 
  private:
-  friend void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
   using PathTest = bool (ParamsInScope::*)(const syntax::Type& path) const;
   // Whether a path type that the walk reaches passes `test`.
   bool reaches(const syntax::Type& ty, PathTest test) const;
@@ -32,8 +31,5 @@ class ParamsInScope {
   SortedSet<Str> param_names_;
   Str item_;
 };
-
-// Sets `found` when `ty` mentions a parameter of `scope`; never clears it.
-void crawl(const ParamsInScope& scope, const syntax::Type& ty, bool& found);
 
 }  // namespace fw

@@ -68,17 +68,8 @@ void remember_first(const TokenStream& ts, const Field*& first, const Field& fie
   first = &field;
 }
 
-// How many fields a `From` impl can fill: the source, a backtrace captured beside it, and the
-// caller's location.
-std::size_t fields_allowed_beside_from(const Field& from, const Field* backtrace_attr,
-                                       bool any_backtrace, const Field* location) {
-  std::size_t with_location = location ? 1 : 0;
-  if (backtrace_attr) return (backtrace_attr == &from ? 1 : 2) + with_location;
-  return (any_backtrace ? 2 : 1) + with_location;
-}
-
-// The field that tells why a From impl cannot be derived: the first that it does not fill with
-// the source, the backtrace beside it or the caller's location (null if none).
+// The field that keeps a From impl from being derived: the first that it does not fill with the
+// source, the backtrace beside it or the caller's location (null if none).
 const Field* unfilled_beside_from(const TokenStream& ts, const Vec<Field>& fields,
                                   const Field& from, const Field* backtrace_attr,
                                   const Field* location) {
@@ -121,12 +112,13 @@ void check_location_field(const TokenStream& ts, const Field& f) {
   }
 }
 
-void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
+// `transparent`: the fields' item forwards to its field, whose own `source` is `'static` already,
+// so a borrowed field is no non-static source.
+void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields, bool transparent) {
   const Field* from = nullptr;
   const Field* source = nullptr;
   const Field* backtrace = nullptr;
   const Field* location = nullptr;
-  bool any_backtrace = false;
   for (const Field& f : fields) {
     remember_first(ts, from, f, f.attrs.from, "duplicate #[from] attribute");
     remember_first(ts, source, f, f.attrs.source, "duplicate #[source] attribute");
@@ -137,20 +129,15 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
                      "#[error(transparent)] needs to go outside the enum or struct, not on an "
                      "individual field");
     }
-    any_backtrace = any_backtrace || is_backtrace(ts, f);
     check_location_field(ts, f);
   }
   if (from && source && !same_member(*from, *source)) {
     throw spanning(ts, from->attrs.from->range,
                    "#[from] is only supported on the source field, not any other field");
   }
-  if (from &&
-      fields.size() > fields_allowed_beside_from(*from, backtrace, any_backtrace, location)) {
-    const Field* extra = unfilled_beside_from(ts, fields, *from, backtrace, location);
-    if (!extra) {
-      throw spanning(ts, from->attrs.from->range,
-                     "deriving From requires no fields other than source and backtrace");
-    }
+  const Field* extra =
+      from ? unfilled_beside_from(ts, fields, *from, backtrace, location) : nullptr;
+  if (extra) {
     // A location without its attribute is an ordinary field, which From cannot fill.
     if (!location && type_is_location(ts, *extra->ty)) {
       throw spanning(ts, declaration(*extra),
@@ -161,7 +148,7 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
                    "deriving From requires no fields other than source and backtrace");
   }
   const Field* examined = source ? source : from;
-  if (examined && contains_non_static_lifetime(ts, *examined->ty)) {
+  if (examined && !transparent && contains_non_static_lifetime(ts, *examined->ty)) {
     throw spanning(ts, examined->ty->range,
                    "non-static lifetimes are not allowed in the source of an error, because "
                    "std::error::Error requires the source is dyn Error + 'static");
@@ -201,7 +188,7 @@ void validate(const TokenStream& ts, const Struct& s) {
                      "transparent error struct can't contain #[source]");
     }
   }
-  check_field_attrs(ts, s.fields);
+  check_field_attrs(ts, s.fields, bool(s.attrs.transparent));
   for (const Field& f : s.fields) validate(ts, f);
 }
 
@@ -220,7 +207,7 @@ void validate(const TokenStream& ts, const Variant& v) {
       throw spanning(ts, f->attrs.source->range, "transparent variant can't contain #[source]");
     }
   }
-  check_field_attrs(ts, v.fields);
+  check_field_attrs(ts, v.fields, bool(v.attrs.transparent));
   for (const Field& f : v.fields) validate(ts, f);
 }
 

@@ -158,7 +158,8 @@
 //! A struct or variant with exactly one field can forward both `Display` and `source` to that
 //! field, adding no message of its own: for an opaque public error around a private one, or for
 //! a variant that passes another error through unchanged. On the enum itself it stands for every
-//! variant without a display attribute.
+//! variant without a display attribute. The field may borrow (`Parse(#[from] ParseError<'a>)`),
+//! which a source may not: its own `source` is what is returned, and that is `'static` already.
 //!
 //! ```
 //! # use faultwise::Error;
@@ -556,11 +557,10 @@
 //! }
 //! ```
 //!
-//! A report shows what the messages say. Where the compiler offers the unstable error-request
-//! API and this crate is built with `--cfg faultwise_provide` (`RUSTFLAGS`, with nightly or
-//! `RUSTC_BOOTSTRAP=1`), it also shows the location that each error provides, such as a
-//! `#[location]` field of a type with a backtrace, and the captured backtrace of the deepest
-//! error that provides one.
+//! A report shows what the messages say. On a compiler that accepts the unstable error-request
+//! API (nightly, or stable with `RUSTC_BOOTSTRAP=1`), it also shows the location that each error
+//! provides, such as a `#[location]` field of a type with a backtrace, and the captured backtrace
+//! of the deepest error that provides one, with nothing to set in your crate or its build.
 //!
 //! `Report` is not an error itself: it converts from every error, and could not also convert
 //! from itself. [`Report::into_boxed`] gives the error back, where a caller needs one.
@@ -605,8 +605,6 @@
 //! `extern crate std;`.
 
 #![no_std]
-// The request API that reports ask each error for its location and backtrace.
-#![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
 
 #[cfg(feature = "alloc")]
 extern crate alloc;

@@ -9,6 +9,12 @@ use alloc::boxed::Box;
 use core::fmt::{self, Debug, Display, Formatter, Write};
 use core::iter::FusedIterator;
 use core::mem;
+// `core::error::request_ref` where the compiler offers it, as the derive's build found, and the
+// code that only such a compiler uses; on other compilers a report asks for nothing, compiles
+// nothing of the backtrace, and shows what the messages say.
+#[cfg(feature = "std")]
+use faultwise_derive::__if_request as if_request;
+use faultwise_derive::__request_ref as request_ref;
 // The same trait; std's name for it keeps the default build on compilers older than the one
 // that gave it a name in core.
 #[cfg(not(feature = "std"))]
@@ -64,12 +70,14 @@ use std::error::Error;
 /// A message that is empty, or only line breaks, is left out with its separator or its line,
 /// and a message's last line break is dropped, so that the layout holds whatever the messages.
 ///
-/// Where the compiler offers the unstable error-request API and the crate is built with
-/// `--cfg faultwise_provide`, the multi-line form also shows the `core::panic::Location` that
-/// each error provides (such as a `#[location]` field of a derived error with a `provide`
-/// method) on a line `at file:line:column` below its message, and, after the causes, the
-/// captured `std::backtrace::Backtrace` that the deepest error of the chain provides, under
-/// `Stack backtrace:`. Elsewhere a report shows what the messages say.
+/// On a compiler that accepts the unstable error-request API (nightly, or stable with
+/// `RUSTC_BOOTSTRAP=1`), the multi-line form also shows the `core::panic::Location` that each
+/// error provides (such as a `#[location]` field of a derived error with a backtrace) on a line
+/// `at file:line:column` below its message, and, after the causes, the captured
+/// `std::backtrace::Backtrace` that the deepest error of the chain provides, under
+/// `Stack backtrace:`. Nothing is to be set for it, in your crate or in its build: the build of
+/// `faultwise-derive` asks the compiler, as it does for the derive. Elsewhere a report shows
+/// what the messages say.
 ///
 /// # Not an error itself
 ///
@@ -329,8 +337,8 @@ fn write_lines(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Res
             Display::fmt(location, f)?;
         }
     }
-    #[cfg(all(faultwise_provide, feature = "std"))]
-    write_backtrace(error, f)?;
+    #[cfg(feature = "std")]
+    if_request!(write_backtrace(error, f)?;);
     Ok(())
 }
 
@@ -353,33 +361,28 @@ fn shown(cause: &(dyn Error + 'static)) -> bool {
 }
 
 /// The location that `error` provides, such as where a derived error was converted.
-#[cfg(faultwise_provide)]
 #[inline]
 fn location<'a>(error: &'a (dyn Error + 'static)) -> Option<&'a core::panic::Location<'static>> {
-    core::error::request_ref::<core::panic::Location<'static>>(error)
+    request_ref!(core::panic::Location<'static>)(error)
 }
 
-#[cfg(not(faultwise_provide))]
-#[inline]
-fn location(_: &(dyn Error + 'static)) -> Option<&'static core::panic::Location<'static>> {
-    None
-}
-
-/// The captured backtrace that the deepest error of the chain provides, if any.
-#[cfg(all(faultwise_provide, feature = "std"))]
-#[inline]
-fn write_backtrace(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Result {
-    use std::backtrace::{Backtrace, BacktraceStatus};
-    let deepest = Chain::new(error)
-        .filter_map(core::error::request_ref::<Backtrace>)
-        .filter(|backtrace| backtrace.status() == BacktraceStatus::Captured)
-        .last();
-    match deepest {
-        Some(backtrace) => write!(
-            Indented::new(f, "\n\nStack backtrace:\n", ""),
-            "{backtrace}"
-        ),
-        None => Ok(()),
+#[cfg(feature = "std")]
+if_request! {
+    /// The captured backtrace that the deepest error of the chain provides, if any.
+    #[inline]
+    fn write_backtrace(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Result {
+        use std::backtrace::{Backtrace, BacktraceStatus};
+        let deepest = Chain::new(error)
+            .filter_map(request_ref!(Backtrace))
+            .filter(|backtrace| backtrace.status() == BacktraceStatus::Captured)
+            .last();
+        match deepest {
+            Some(backtrace) => write!(
+                Indented::new(f, "\n\nStack backtrace:\n", ""),
+                "{backtrace}"
+            ),
+            None => Ok(()),
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 //! The text of each form of a report, for the chains that shape it, and the ways back to the
-//! error inside. On a compiler with the error-request API (`--cfg faultwise_provide`), also the
-//! locations and the backtrace that the errors provide.
-#![cfg_attr(faultwise_provide, feature(error_generic_member_access))]
+//! error inside. What reports show of what errors provide is tested with the end-to-end programs,
+//! whose crate knows the compiler they run on (tests/tests/report.rs).
 
 use faultwise::{Chain, Error, Report, ReportRef};
 use std::num::ParseIntError;
@@ -220,82 +219,4 @@ fn chains() {
 fn a_report_is_send_and_sync() {
     fn send_sync<T: Send + Sync>() {}
     send_sync::<Report>();
-}
-
-/// What the errors provide: each one's location, and the deepest captured backtrace.
-#[cfg(faultwise_provide)]
-mod provided {
-    use super::{assert_forms, parse_error, Error, ParseIntError, Report};
-    use std::backtrace::Backtrace;
-    use std::error::Request;
-    use std::fmt;
-    use std::panic::Location;
-
-    /// Provides its own location and backtrace and nothing of its source's, as a hand-written
-    /// `provide` may: the backtrace it provides is not the deepest one.
-    #[derive(Debug)]
-    struct Own {
-        message: &'static str,
-        source: Box<dyn std::error::Error + Send + Sync>,
-        location: &'static Location<'static>,
-        backtrace: Backtrace,
-    }
-
-    impl fmt::Display for Own {
-        fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-            f.write_str(self.message)
-        }
-    }
-
-    impl std::error::Error for Own {
-        fn source(&self) -> Option<&(dyn std::error::Error + 'static)> {
-            Some(&*self.source)
-        }
-
-        fn provide<'a>(&'a self, request: &mut Request<'a>) {
-            request.provide_ref::<Location<'static>>(self.location);
-            request.provide_ref::<Backtrace>(&self.backtrace);
-        }
-    }
-
-    #[track_caller]
-    fn own(message: &'static str, source: impl std::error::Error + Send + Sync + 'static) -> Own {
-        let backtrace = Backtrace::force_capture();
-        let (source, location) = (Box::new(source), Location::caller());
-        Own {
-            message,
-            source,
-            location,
-            backtrace,
-        }
-    }
-
-    /// Derived: its `provide` offers its location, then its source's backtrace before its own.
-    #[derive(Error, Debug)]
-    #[error("cannot parse")]
-    struct Parse {
-        #[from]
-        source: ParseIntError,
-        #[location]
-        location: &'static Location<'static>,
-        backtrace: Backtrace,
-    }
-
-    #[test]
-    fn locations_and_the_deepest_captured_backtrace() {
-        let mut parse = Parse::from(parse_error());
-        parse.backtrace = Backtrace::disabled();
-        let parse_at = parse.location;
-        let middle = own("", parse);
-        let (middle_at, deepest) = (middle.location, middle.backtrace.to_string());
-        let outer = own("cannot load", middle);
-        let outer_at = outer.location;
-        let expected = format!(
-            "cannot load\n    at {outer_at}\n\nCaused by:\n    0: at {middle_at}\n    1: cannot parse\n       \
-             at {parse_at}\n    2: invalid digit found in string\n\nStack backtrace:\n{}",
-            deepest.trim_end_matches('\n')
-        );
-        let one_line = "cannot load: cannot parse: invalid digit found in string";
-        assert_forms(Report::from(outer), one_line, &expected);
-    }
 }

@@ -29,9 +29,6 @@ bool is_ident_start(char c) {
 bool is_ident_continue(char c) {
   return is_ident_start(c) || is_ascii_digit(c);
 }
-bool is_whitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 // The characters that make up punct tokens. `'` is left out: it only opens a lifetime or a char
 // literal, neither of which makes the punct before it joint.

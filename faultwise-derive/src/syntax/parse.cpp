@@ -7,11 +7,6 @@
 
 namespace fw::syntax {
 
-void Parser::derive_input(DeriveInput& d) {
-  item_head(d);
-  item_body(d);
-}
-
 void Parser::item_body(DeriveInput& d) {
   if (d.kind == DeriveInput::Kind::Struct) {
     struct_body(d);
@@ -279,10 +274,8 @@ bool Parser::starts_operand(std::uint32_t prev) const {
 
 DeriveInput parse_derive_input(TokenStream tokens) {
   DeriveInput d;
-  d.tokens = fw::move(tokens);
-  Work work;
-  Parser p(Cursor(d.tokens), work);
-  p.derive_input(d);
+  Opt<Error> error;
+  if (parse_derive_input(fw::move(tokens), d, error) != Parsed::Item) throw fw::move(*error);
   return d;
 }
 

@@ -133,9 +133,6 @@ class Parser {
 
   // ---- items ----
 
-  // #[attr] pub struct Name<T> where T: Tr { fields }   (also tuple, unit, enum and union)
-  void derive_input(DeriveInput& d);
-
   // #[attr] pub struct Name<T> where T: Tr   (the where clause when it comes before the body)
   void item_head(DeriveInput& d);
 

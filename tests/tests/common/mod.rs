@@ -52,7 +52,7 @@ impl Artifacts {
             .next()
             .unwrap_or_else(|| panic!("no {prefix}* in {}", self.deps.display()));
         let source = Path::new(env!("CARGO_MANIFEST_DIR")).join("../faultwise/src/lib.rs");
-        let output = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+        let output = rustc_command()
             .args([
                 "--edition",
                 "2021",
@@ -84,7 +84,7 @@ impl Artifacts {
 
     /// rustc set up to compile `case`, which may `use faultwise` like any dependent crate.
     pub fn rustc(&self, case: &Path, source: &str) -> Command {
-        let mut rustc = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
+        let mut rustc = rustc_command();
         rustc
             .args(["--edition", edition(source)])
             .args(["--error-format=human", "--color=never"])
@@ -135,7 +135,7 @@ fn newest_first(deps: &Path, prefix: &str, suffix: &str) -> Vec<PathBuf> {
 fn writes_provide(deps: &Path, rlib: &Path) -> bool {
     const ITEM: &[u8] = b"#[derive(faultwise::Error, Debug)] #[error(\"e\")] \
                           pub struct E(std::backtrace::Backtrace);";
-    let mut rustc = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+    let mut rustc = rustc_command()
         .env("RUSTC_BOOTSTRAP", "1")
         .args([
             "--edition",
@@ -162,6 +162,11 @@ fn writes_provide(deps: &Path, rlib: &Path) -> bool {
         .expect("the item reaches rustc");
     let output = rustc.wait_with_output().expect("rustc ends");
     String::from_utf8_lossy(&output.stdout).contains("fn provide")
+}
+
+/// The rustc that cargo builds with.
+fn rustc_command() -> Command {
+    Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
 }
 
 fn edition(source: &str) -> &str {
