@@ -634,15 +634,10 @@ pub use report::{Chain, ReportRef};
 /// bounded, it would report a method that exists with unsatisfied bounds, and list ours.
 #[doc(hidden)]
 pub mod __private {
+    use core::error::Error;
     use core::fmt::Display;
     use core::ops::Deref;
     use core::panic::{RefUnwindSafe, UnwindSafe};
-    // The same trait; std's name for it keeps the default build on compilers older than the
-    // one that gave it a name in core.
-    #[cfg(not(feature = "std"))]
-    use core::error::Error;
-    #[cfg(feature = "std")]
-    use std::error::Error;
 
     // Only the markers below choose an impl, so that no impl elsewhere can make the choice for
     // a field's type ambiguous.

@@ -6,6 +6,7 @@
 
 #[cfg(feature = "alloc")]
 use alloc::boxed::Box;
+use core::error::Error;
 use core::fmt::{self, Debug, Display, Formatter, Write};
 use core::iter::FusedIterator;
 // `core::error::request_ref` where the compiler offers it, as the derive's build found, and the
@@ -14,12 +15,6 @@ use core::iter::FusedIterator;
 #[cfg(feature = "std")]
 use faultwise_derive::__if_request as if_request;
 use faultwise_derive::__request_ref as request_ref;
-// The same trait; std's name for it keeps the default build on compilers older than the one
-// that gave it a name in core.
-#[cfg(not(feature = "std"))]
-use core::error::Error;
-#[cfg(feature = "std")]
-use std::error::Error;
 
 /// An error and its sources, ready to print: what `main` returns, and what `?` converts any
 /// error into.
