@@ -825,20 +825,15 @@ pub mod __private {
 
     /// The ways a field is shown; exactly one fits any type, so the compiler infers `Via`. A
     /// type with a `Display` of its own is shown by it, whatever it derefs to.
-    #[cfg_attr(
-        feature = "std",
-        diagnostic::on_unimplemented(
-            message = "`{Self}` doesn't implement `std::fmt::Display`",
-            label = "`{Self}` cannot be formatted with the default formatter",
-            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
-        )
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` doesn't implement `std::fmt::Display`",
+        label = "`{Self}` cannot be formatted with the default formatter",
+        note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
     )]
+    // rustc adds the notes of a second attribute to the first's.
     #[cfg_attr(
         not(feature = "std"),
         diagnostic::on_unimplemented(
-            message = "`{Self}` doesn't implement `std::fmt::Display`",
-            label = "`{Self}` cannot be formatted with the default formatter",
-            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead",
             note = "with the `std` feature of faultwise, a `Path` or `PathBuf` shows as its `display()`"
         )
     )]
