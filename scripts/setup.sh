@@ -4,7 +4,7 @@
 # password, without asking anything. Where it cannot, it stops with one message that names the
 # packages and the command that installs them. What only checks need that the suite skips with a
 # message (the formatting check, the fuzz runs, the builds with ccache and libc++, the
-# benchmark's build, the interop tests with Debian's anyhow and eyre) is installed where it can
+# benchmark's build, the interop tests with Debian's packaged crates) is installed where it can
 # be, and otherwise named in a note. The packages of
 # the runs on other compilers and systems (Debian's rustc of the crates' rust-version and a target
 # without std on it, 32-bit x86, Windows under Wine) are large: they are installed only with
@@ -63,7 +63,12 @@ elif ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) {
   wanted+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
 fi
 if has_command dpkg-query; then
-  for pkg in libc++-dev libc++abi-dev libbenchmark-dev librust-anyhow-dev librust-eyre-dev; do
+  # The interop tests' crates: anyhow, eyre, serde (with serde_fmt to show what it sees), tokio,
+  # tracing, regex, clap, derive_more and log; each package brings the crates it depends on.
+  for pkg in libc++-dev libc++abi-dev libbenchmark-dev librust-anyhow-dev librust-eyre-dev \
+    librust-serde-dev librust-serde-derive-dev librust-serde-fmt-dev librust-tokio-dev \
+    librust-tracing-dev librust-regex-dev librust-clap-dev librust-derive-more-dev \
+    librust-log-dev; do
     installed "$pkg" || wanted+=("$pkg")
   done
 fi

@@ -2,13 +2,13 @@
 # The whole test suite: formatting, the C++ unit tests (plain, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer), a short run of each fuzz target, the workspace's Rust tests with
 # the compile-fail cases, the per-edition programs and doc tests, the programs that need the
-# compiler's unstable error-provide support, derived errors beside Debian's anyhow and eyre,
+# compiler's unstable error-provide support, derived errors beside Debian's packaged crates,
 # clippy on the end-to-end programs, and both crates packaged and built from their packages.
 # Then the same code on other compilers and systems: the C++ unit tests built for 32-bit x86 and
 # for Windows (MinGW-w64, run under Wine, with the expander compared against the Linux one), and
 # the workspace's tests on Debian's rustc of the crates' rust-version. Each of those runs only
 # where its packages are installed (the set-up installs them when FAULTWISE_EXTRA_RUNS=1, as
-# .ci/run asks; anyhow and eyre wherever it can) and is otherwise skipped with a message,
+# .ci/run asks; the interop tests' crates wherever it can) and is otherwise skipped with a message,
 # repeated at the end. C++ build directories live under target/ so a clone stays clean.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -124,13 +124,20 @@ else
 fi
 
 cargo test --workspace
-# Derived errors beside anyhow's and eyre's error types, from Debian's packages: a crate of its
-# own that cargo --offline builds from a directory registry of Debian's crates, as the benchmark
-# does, so that nothing else here depends on a registry.
+# Derived errors beside the crates users combine them with, from Debian's packages: a crate of
+# its own that cargo --offline builds from a directory registry of Debian's crates, as the
+# benchmark does, so that nothing else here depends on a registry.
 debian_crates=/usr/share/cargo/registry
-if ! compgen -G "$debian_crates/anyhow-1.*" >/dev/null ||
-  ! compgen -G "$debian_crates/eyre-0.6.*" >/dev/null; then
-  skip "anyhow and eyre interop: not in $debian_crates (librust-anyhow-dev librust-eyre-dev)"
+interop_missing=()
+for crate in anyhow-1 eyre-0.6 serde-1 serde_derive-1 serde_fmt-1 tokio-1 tokio-macros-1 \
+  tracing-0.1 tracing-attributes-0.1 regex-1 clap-4 derive_more-0.99 log-0.4; do
+  compgen -G "$debian_crates/$crate.*" >/dev/null || interop_missing+=("${crate%-*}")
+done
+if ((${#interop_missing[@]})); then
+  packages="librust-anyhow-dev librust-eyre-dev librust-serde-dev librust-serde-derive-dev"
+  packages+=" librust-serde-fmt-dev librust-tokio-dev librust-tracing-dev librust-regex-dev"
+  packages+=" librust-clap-dev librust-derive-more-dev librust-log-dev"
+  skip "interop tests: ${interop_missing[*]} not in $debian_crates ($packages)"
 else
   cargo test --offline --manifest-path tests/interop/Cargo.toml --target-dir target/interop \
     --config "source.crates-io.replace-with='debian'" \

@@ -112,7 +112,9 @@ void check_location_field(const TokenStream& ts, const Field& f) {
   }
 }
 
-void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
+// `transparent`: the fields' item forwards to its field, whose own `source` is `'static` already,
+// so a borrowed field is no non-static source.
+void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields, bool transparent) {
   const Field* from = nullptr;
   const Field* source = nullptr;
   const Field* backtrace = nullptr;
@@ -146,7 +148,7 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields) {
                    "deriving From requires no fields other than source and backtrace");
   }
   const Field* examined = source ? source : from;
-  if (examined && contains_non_static_lifetime(ts, *examined->ty)) {
+  if (examined && !transparent && contains_non_static_lifetime(ts, *examined->ty)) {
     throw spanning(ts, examined->ty->range,
                    "non-static lifetimes are not allowed in the source of an error, because "
                    "std::error::Error requires the source is dyn Error + 'static");
@@ -186,7 +188,7 @@ void validate(const TokenStream& ts, const Struct& s) {
                      "transparent error struct can't contain #[source]");
     }
   }
-  check_field_attrs(ts, s.fields);
+  check_field_attrs(ts, s.fields, bool(s.attrs.transparent));
   for (const Field& f : s.fields) validate(ts, f);
 }
 
@@ -205,7 +207,7 @@ void validate(const TokenStream& ts, const Variant& v) {
       throw spanning(ts, f->attrs.source->range, "transparent variant can't contain #[source]");
     }
   }
-  check_field_attrs(ts, v.fields);
+  check_field_attrs(ts, v.fields, bool(v.attrs.transparent));
   for (const Field& f : v.fields) validate(ts, f);
 }
 

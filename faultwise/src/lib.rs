@@ -158,7 +158,8 @@
 //! A struct or variant with exactly one field can forward both `Display` and `source` to that
 //! field, adding no message of its own: for an opaque public error around a private one, or for
 //! a variant that passes another error through unchanged. On the enum itself it stands for every
-//! variant without a display attribute.
+//! variant without a display attribute. The field may borrow (`Parse(#[from] ParseError<'a>)`),
+//! which a source may not: its own `source` is what is returned, and that is `'static` already.
 //!
 //! ```
 //! # use faultwise::Error;

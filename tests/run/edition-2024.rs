@@ -20,6 +20,30 @@ struct Gen {
     r#gen: u8,
 }
 
+// Expressions in the arguments as 2024 reads them: `if let`, whose temporaries 2024 drops
+// sooner, a const block from an `expr` fragment, which matches const blocks from 2024 on, and a
+// slice pattern under 2024's binding rules.
+#[derive(Error, Debug)]
+#[error("{}", if let Some(x @ 2..) = .limit.as_ref().map(|x| *x) { x } else { 0 })]
+struct Chained {
+    limit: Option<u8>,
+}
+
+macro_rules! with_expr {
+    ($name:ident, $e:expr) => {
+        #[derive(Error, Debug)]
+        #[error(r#"raw "{0}" {}"#, $e)]
+        struct $name(u8);
+    };
+}
+with_expr!(ConstBlock, const { 1 + 1 });
+
+#[derive(Error, Debug)]
+enum Borrowed<'a> {
+    #[error("{}", match .0 { &[first, ..] => first, [] => &0 })]
+    Slice(&'a [u8]),
+}
+
 #[derive(Error, Debug)]
 enum Outer {
     #[error("gen failed")]
@@ -37,4 +61,9 @@ fn main() {
     assert_eq!(errors::chain(&outer), ["gen failed", "gen 7, 8"]);
     let app = Outer::from(errors::AppError::Limit { limit: 1, got: 4 });
     assert_eq!(errors::chain(&app), ["limit 1 exceeded by 3"]);
+    assert_eq!(Chained { limit: Some(3) }.to_string(), "3");
+    assert_eq!(Chained { limit: Some(1) }.to_string(), "0");
+    assert_eq!(ConstBlock(1).to_string(), "raw \"1\" 2");
+    assert_eq!(Borrowed::Slice(&[4, 5]).to_string(), "4");
+    assert_eq!(Borrowed::Slice(&[]).to_string(), "0");
 }

@@ -123,6 +123,14 @@ TEST(ValidRules, FirstViolationAtItsLocation) {
        "std::error::Error requires the source is dyn Error + 'static"},
       {"struct S<'a> { #[from] a: &'a Foo }", ""},
       {"struct S<'a> { source: Foo<'a> }", ""},
+      // A transparent item forwards to its field's `source`, which is `'static` whatever the
+      // field borrows.
+      {"#[error(transparent)] struct S<'a>(#[from] Foo<'a>);", ""},
+      {"enum E<'a> { #[error(transparent)] V(#[from] Foo<'a>) }", ""},
+      {"#[error(transparent)] enum E<'a> { V(#[from] &'a Foo<'a>) }", ""},
+      {"enum E<'a> { #[error(\"x\")] V(#[from] Foo<'a>) }",
+       "1:38-1:44: non-static lifetimes are not allowed in the source of an error, because "
+       "std::error::Error requires the source is dyn Error + 'static"},
       // Enums: the enum, then each variant in order, then the from-types.
       {"#[source] enum E {}",
        "1:1-1:2: not expected here; the #[source] attribute belongs on a specific field"},
