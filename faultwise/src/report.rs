@@ -63,6 +63,8 @@ use faultwise_derive::__request_ref as request_ref;
 ///
 /// A message that is empty, or only line breaks, is left out with its separator or its line,
 /// and a message's last line break is dropped, so that the layout holds whatever the messages.
+/// The causes are numbered by the sources there are, each message being formatted once, as it
+/// is written: of two sources of which one is empty, the other shows as `0: `.
 ///
 /// On a compiler that accepts the unstable error-request API (nightly, or stable with
 /// `RUSTC_BOOTSTRAP=1`), the multi-line form also shows the `core::panic::Location` that each
