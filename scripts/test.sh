@@ -155,8 +155,13 @@ RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc
 cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all -D clippy::pedantic
 # Both crates as they would be published, built from their .crate files: a source that build.rs
 # needs and the package leaves out fails here. The runtime crate is verified against the packaged
-# plug-in. --allow-dirty: the check is of the working tree, committed or not.
-cargo package --workspace --exclude faultwise-tests --offline --allow-dirty
+# plug-in. --allow-dirty: the check is of the working tree, committed or not. Cargo unpacks the
+# packaged plug-in into its home, keyed by the package's path and version, and reuses what an
+# earlier run unpacked there, so a clone at a path used before would verify old sources: a cargo
+# home of its own, made anew, holds only what was just packaged.
+rm -rf target/package-home
+CARGO_HOME="$PWD/target/package-home" \
+  cargo package --workspace --exclude faultwise-tests --offline --allow-dirty
 
 # The oldest compiler the crates claim, Debian's rustc-web, which installs as /usr/bin/rustc
 # beside rustup's: cargo drives it through RUSTC, in a target directory of its own. Every test

@@ -635,15 +635,10 @@ pub use report::{Chain, ReportRef};
 /// bounded, it would report a method that exists with unsatisfied bounds, and list ours.
 #[doc(hidden)]
 pub mod __private {
+    use core::error::Error;
     use core::fmt::Display;
     use core::ops::Deref;
     use core::panic::{RefUnwindSafe, UnwindSafe};
-    // The same trait; std's name for it keeps the default build on compilers older than the
-    // one that gave it a name in core.
-    #[cfg(not(feature = "std"))]
-    use core::error::Error;
-    #[cfg(feature = "std")]
-    use std::error::Error;
 
     // Only the markers below choose an impl, so that no impl elsewhere can make the choice for
     // a field's type ambiguous.
@@ -831,20 +826,15 @@ pub mod __private {
 
     /// The ways a field is shown; exactly one fits any type, so the compiler infers `Via`. A
     /// type with a `Display` of its own is shown by it, whatever it derefs to.
-    #[cfg_attr(
-        feature = "std",
-        diagnostic::on_unimplemented(
-            message = "`{Self}` doesn't implement `std::fmt::Display`",
-            label = "`{Self}` cannot be formatted with the default formatter",
-            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
-        )
+    #[diagnostic::on_unimplemented(
+        message = "`{Self}` doesn't implement `std::fmt::Display`",
+        label = "`{Self}` cannot be formatted with the default formatter",
+        note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead"
     )]
+    // rustc adds the notes of a second attribute to the first's.
     #[cfg_attr(
         not(feature = "std"),
         diagnostic::on_unimplemented(
-            message = "`{Self}` doesn't implement `std::fmt::Display`",
-            label = "`{Self}` cannot be formatted with the default formatter",
-            note = "in format strings you may be able to use `{{:?}}` (or {{:#?}} for pretty-print) instead",
             note = "with the `std` feature of faultwise, a `Path` or `PathBuf` shows as its `display()`"
         )
     )]

@@ -6,21 +6,15 @@
 
 #[cfg(feature = "alloc")]
 use alloc::boxed::Box;
+use core::error::Error;
 use core::fmt::{self, Debug, Display, Formatter, Write};
 use core::iter::FusedIterator;
-use core::mem;
 // `core::error::request_ref` where the compiler offers it, as the derive's build found, and the
 // code that only such a compiler uses; on other compilers a report asks for nothing, compiles
 // nothing of the backtrace, and shows what the messages say.
 #[cfg(feature = "std")]
 use faultwise_derive::__if_request as if_request;
 use faultwise_derive::__request_ref as request_ref;
-// The same trait; std's name for it keeps the default build on compilers older than the one
-// that gave it a name in core.
-#[cfg(not(feature = "std"))]
-use core::error::Error;
-#[cfg(feature = "std")]
-use std::error::Error;
 
 /// An error and its sources, ready to print: what `main` returns, and what `?` converts any
 /// error into.
@@ -69,6 +63,8 @@ use std::error::Error;
 ///
 /// A message that is empty, or only line breaks, is left out with its separator or its line,
 /// and a message's last line break is dropped, so that the layout holds whatever the messages.
+/// The causes are numbered by the sources there are, each message being formatted once, as it
+/// is written: of two sources of which one is empty, the other shows as `0: `.
 ///
 /// On a compiler that accepts the unstable error-request API (nightly, or stable with
 /// `RUSTC_BOOTSTRAP=1`), the multi-line form also shows the `core::panic::Location` that each
@@ -235,10 +231,10 @@ impl Display for ReportRef<'_> {
         if f.alternate() {
             return write_lines(self.error, f);
         }
-        let mut out = Indented::new(f, "", "");
+        let mut out = Indented::new(f, None, "");
         for error in Chain::new(self.error) {
             if out.wrote {
-                out.pending = ": ";
+                out.pending = Some(&": ");
             }
             write!(out, "{error}")?;
         }
@@ -296,68 +292,56 @@ impl<'a> Iterator for Chain<'a> {
 impl FusedIterator for Chain<'_> {}
 
 /// The multi-line form: the message, then the causes under `Caused by:`, then the backtrace.
+/// Each cause is formatted once, as it is written: a cause that writes no text and has no
+/// location leaves nothing behind, and whether causes are numbered is known from the chain alone.
 #[inline]
 fn write_lines(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Result {
-    write!(Indented::new(f, "", ""), "{error}")?;
+    write!(Indented::new(f, None, ""), "{error}")?;
     if let Some(location) = location(error) {
         f.write_str("\n    at ")?;
         Display::fmt(location, f)?;
     }
-    let causes = || Chain {
+    let numbered = error.source().and_then(Error::source).is_some();
+    let indent = if numbered { "       " } else { "    " };
+    let mut shown = 0;
+    for cause in (Chain {
         next: error.source(),
-    };
-    let mut count = 0;
-    for cause in causes() {
-        count += usize::from(shown(cause));
-    }
-    if count > 0 {
-        f.write_str("\n\nCaused by:")?;
-    }
-    let indent = if count > 1 { "       " } else { "    " };
-    let mut number = 0;
-    for cause in causes() {
-        if !shown(cause) {
-            continue;
-        }
-        if count > 1 {
-            write!(f, "\n{number:>5}: ")?;
-            number += 1;
-        } else {
-            f.write_str("\n    ")?;
-        }
-        let mut out = Indented::new(f, "", indent);
+    }) {
+        let lead = CauseLead {
+            first: shown == 0,
+            number: numbered.then_some(shown),
+        };
+        let mut out = Indented::new(f, Some(&lead), indent);
         write!(out, "{cause}")?;
-        let wrote = out.wrote;
         if let Some(location) = location(cause) {
-            if wrote {
-                f.write_str("\n")?;
-                f.write_str(indent)?;
-            }
-            f.write_str("at ")?;
-            Display::fmt(location, f)?;
+            out.next_line();
+            write!(out, "at {location}")?;
         }
+        shown += usize::from(out.wrote);
     }
     #[cfg(feature = "std")]
     if_request!(write_backtrace(error, f)?;);
     Ok(())
 }
 
-/// Whether a cause has a line of its own: a message, or a location to show.
-#[inline]
-fn shown(cause: &(dyn Error + 'static)) -> bool {
-    // Fails at the first text; a line break alone is no text to `Indented`.
-    struct Probe;
-    impl Write for Probe {
-        #[inline]
-        fn write_str(&mut self, s: &str) -> fmt::Result {
-            if s.bytes().all(|b| b == b'\n') {
-                Ok(())
-            } else {
-                Err(fmt::Error)
-            }
+/// What leads to a cause's first text: the heading before the first cause shown, then the
+/// cause's line, numbered when the chain has two causes or more.
+struct CauseLead {
+    first: bool,
+    number: Option<usize>,
+}
+
+impl Display for CauseLead {
+    #[inline]
+    fn fmt(&self, f: &mut Formatter<'_>) -> fmt::Result {
+        if self.first {
+            f.write_str("\n\nCaused by:")?;
+        }
+        match self.number {
+            Some(number) => write!(f, "\n{number:>5}: "),
+            None => f.write_str("\n    "),
         }
     }
-    write!(Probe, "{cause}").is_err() || location(cause).is_some()
 }
 
 /// The location that `error` provides, such as where a derived error was converted.
@@ -378,7 +362,7 @@ if_request! {
             .last();
         match deepest {
             Some(backtrace) => write!(
-                Indented::new(f, "\n\nStack backtrace:\n", ""),
+                Indented::new(f, Some(&"\n\nStack backtrace:\n"), ""),
                 "{backtrace}"
             ),
             None => Ok(()),
@@ -392,7 +376,7 @@ if_request! {
 struct Indented<'a, 'f> {
     f: &'a mut Formatter<'f>,
     /// Written before the next text: what leads to it, such as a separator.
-    pending: &'static str,
+    pending: Option<&'a dyn Display>,
     /// Written at the start of each further line.
     indent: &'static str,
     /// Line breaks held back.
@@ -403,7 +387,11 @@ struct Indented<'a, 'f> {
 
 impl<'a, 'f> Indented<'a, 'f> {
     #[inline]
-    fn new(f: &'a mut Formatter<'f>, pending: &'static str, indent: &'static str) -> Self {
+    fn new(
+        f: &'a mut Formatter<'f>,
+        pending: Option<&'a dyn Display>,
+        indent: &'static str,
+    ) -> Self {
         Indented {
             f,
             pending,
@@ -411,6 +399,12 @@ impl<'a, 'f> Indented<'a, 'f> {
             breaks: 0,
             wrote: false,
         }
+    }
+
+    /// Puts the next text on a line of its own, whatever line breaks were held back.
+    #[inline]
+    fn next_line(&mut self) {
+        self.breaks = 1;
     }
 }
 
@@ -424,9 +418,9 @@ impl Write for Indented<'_, '_> {
             }
             // Line breaks before a message's first text, or at the end of the one before it,
             // are dropped.
-            if !self.pending.is_empty() || !self.wrote {
-                self.f.write_str(mem::take(&mut self.pending))?;
-            } else if self.breaks > 0 {
+            if let Some(pending) = self.pending.take() {
+                write!(self.f, "{pending}")?;
+            } else if self.wrote && self.breaks > 0 {
                 for _ in 0..self.breaks {
                     self.f.write_char('\n')?;
                 }

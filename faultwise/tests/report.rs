@@ -4,6 +4,7 @@
 
 use faultwise::{Chain, Error, Report, ReportRef};
 use std::num::ParseIntError;
+use std::sync::atomic::{AtomicUsize, Ordering};
 
 #[derive(Error, Debug)]
 #[error("cannot load the settings")]
@@ -84,13 +85,13 @@ fn forms_of_chains() {
             "a cause whose message is empty",
             chain(&["outer", "", "inner"]).into(),
             "outer: inner",
-            "outer\n\nCaused by:\n    inner",
+            "outer\n\nCaused by:\n    0: inner",
         ),
         (
             "empty messages around one",
             chain(&["", "middle", "", ""]).into(),
             "middle",
-            "\n\nCaused by:\n    middle",
+            "\n\nCaused by:\n    0: middle",
         ),
         (
             "messages of several lines",
@@ -108,7 +109,7 @@ fn forms_of_chains() {
             "only line breaks",
             chain(&["outer", "\n", "\n\ninner"]).into(),
             "outer: inner",
-            "outer\n\nCaused by:\n    inner",
+            "outer\n\nCaused by:\n    0: inner",
         ),
     ];
     for (name, report, line, lines) in cases {
@@ -140,6 +141,32 @@ fn numbers_past_nine_stay_aligned() {
     assert!(
         causes.ends_with("\n    9: 9\n   10: ten\n       lines"),
         "{causes}"
+    );
+}
+
+/// Says how many times it was formatted.
+#[derive(Error, Debug)]
+#[error("formatted {} times", .count.fetch_add(1, Ordering::Relaxed) + 1)]
+struct Counted {
+    count: AtomicUsize,
+    #[source]
+    source: Option<Box<Counted>>,
+}
+
+#[test]
+fn each_message_is_formatted_once() {
+    let counted = |source| Counted {
+        count: AtomicUsize::new(0),
+        source,
+    };
+    let error = counted(Some(Box::new(counted(Some(Box::new(counted(None)))))));
+    assert_eq!(
+        format!("{:?}", ReportRef::new(&error)),
+        "formatted 1 times\n\nCaused by:\n    0: formatted 1 times\n    1: formatted 1 times"
+    );
+    assert_eq!(
+        ReportRef::new(&error).to_string(),
+        "formatted 2 times: formatted 2 times: formatted 2 times"
     );
 }
 
