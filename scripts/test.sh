@@ -93,11 +93,21 @@ else
     "WINEDLLOVERRIDES=mscoree,mshtml=" "$wine64")
   out=target/expand-windows
   mkdir -p "$out"
+  windows_expand() {
+    windows=0
+    "${wine[@]}" target/cpp-mingw/faultwise-expand.exe "$1" >"$out/windows.out" \
+      2>"$out/windows.err" || windows=$?
+  }
   for input in faultwise-derive/tests/cpp/expand_cli/items.rs tests/{ui,run,tests}/*.rs; do
     linux=0 windows=0
     target/cpp-debug/faultwise-expand "$input" >"$out/linux.out" 2>"$out/linux.err" || linux=$?
-    "${wine[@]}" target/cpp-mingw/faultwise-expand.exe "$input" >"$out/windows.out" \
-      2>"$out/windows.err" || windows=$?
+    windows_expand "$input"
+    # Wine now and then starts a console program that prints nothing at all: where the Linux
+    # build printed, a silent Windows run is Wine's and is run once more.
+    if [[ (-s "$out/linux.out" || -s "$out/linux.err") && ! -s "$out/windows.out" &&
+      ! -s "$out/windows.err" ]]; then
+      windows_expand "$input"
+    fi
     for stream in out err; do
       if ! tr -d '\r' <"$out/windows.$stream" | diff -u "$out/linux.$stream" - >"$out/diff"; then
         echo "faultwise-expand $input: the Windows build's std$stream differs:"
