@@ -256,10 +256,11 @@ class PlaceholderScan {
     return true;
   }
 
-  // Records the counts in the spec [at, end) that name positional fields: `N$` as a width or a
-  // precision is the format macro's positional argument N, which names field N as `{N}` does.
-  // The spec is read as the format macro reads it as far as its counts: fill and alignment,
-  // sign, `#`, `0` (where no `$` makes it the count `0$`), width, then `.` and precision.
+  // Records the counts in a placeholder's options [at, end), after its colon, that name
+  // positional fields: `N$` as a width or a precision is the format macro's positional argument
+  // N, which names field N as `{N}` does. The options are read as the format macro reads them as
+  // far as their counts: fill and alignment, sign, `#`, `0` (where no `$` makes it the count
+  // `0$`), width, then `.` and precision.
   void scan_counts(std::size_t at, std::size_t end) {
     auto is = [&](std::size_t i, char c) { return i < end && value_[i] == c; };
     auto is_align = [&](std::size_t i) { return is(i, '<') || is(i, '^') || is(i, '>'); };
@@ -551,8 +552,8 @@ std::size_t field_placeholder_end(Str text, std::size_t open, const PositionTabl
   bool names_field = is_ascii_digit(name[0]) ? index && positions.of_index(*index).has_value()
                                              : positions.of_name(name).has_value();
   if (!names_field) return Str::NPOS;
-  // The spec runs to the next brace, which must close it: stopping at any brace keeps a text of
-  // many unclosed placeholders linear.
+  // The options after the colon run to the next brace, which must close them: stopping at any brace
+  // keeps a text of many unclosed placeholders linear.
   std::size_t close = n;
   if (close < rest.size() && rest[close] == ':') {
     while (close < rest.size() && rest[close] != '}' && rest[close] != '{') ++close;

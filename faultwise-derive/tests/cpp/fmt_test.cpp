@@ -207,7 +207,7 @@ TEST(ExpandShorthand, PointerPlaceholdersFormatTheFieldsValue) {
 }
 
 // A width or precision `N$` is the format macro's positional argument N: it names field N, as
-// `{N}` does, wherever the spec's fill, flags and other count leave it.
+// `{N}` does, wherever the placeholder's fill, flags and other count leave it.
 TEST(ExpandShorthand, CountsNamePositionalFields) {
   const ExpandCase cases[] = {
       {"0, 1", R"("{0:>1$} {0:.1$}")",
