@@ -93,30 +93,32 @@ else
     "WINEDLLOVERRIDES=mscoree,mshtml=" "$wine64")
   out=target/expand-windows
   mkdir -p "$out"
-  windows_expand() {
-    windows=0
+  # windows_matches INPUT: the Windows expander's output, messages and exit code for INPUT are
+  # the Linux one's (in $out/linux.*, exit code $linux); otherwise $out/report says how.
+  windows_matches() {
+    local windows=0 stream
     "${wine[@]}" target/cpp-mingw/faultwise-expand.exe "$1" >"$out/windows.out" \
       2>"$out/windows.err" || windows=$?
-  }
-  for input in faultwise-derive/tests/cpp/expand_cli/items.rs tests/{ui,run,tests}/*.rs; do
-    linux=0 windows=0
-    target/cpp-debug/faultwise-expand "$input" >"$out/linux.out" 2>"$out/linux.err" || linux=$?
-    windows_expand "$input"
-    # Wine now and then starts a console program that prints nothing at all: where the Linux
-    # build printed, a silent Windows run is Wine's and is run once more.
-    if [[ (-s "$out/linux.out" || -s "$out/linux.err") && ! -s "$out/windows.out" &&
-      ! -s "$out/windows.err" ]]; then
-      windows_expand "$input"
-    fi
     for stream in out err; do
       if ! tr -d '\r' <"$out/windows.$stream" | diff -u "$out/linux.$stream" - >"$out/diff"; then
-        echo "faultwise-expand $input: the Windows build's std$stream differs:"
-        head -n 40 "$out/diff"
-        exit 1
+        { echo "faultwise-expand $1: the Windows build's std$stream differs:"
+          head -n 40 "$out/diff"; } >"$out/report"
+        return 1
       fi
     done
     if ((linux != windows)); then
-      echo "faultwise-expand $input: exit code $windows on Windows, $linux on Linux"
+      echo "faultwise-expand $1: exit code $windows on Windows, $linux on Linux" >"$out/report"
+      return 1
+    fi
+  }
+  for input in faultwise-derive/tests/cpp/expand_cli/items.rs tests/{ui,run,tests}/*.rs; do
+    linux=0
+    target/cpp-debug/faultwise-expand "$input" >"$out/linux.out" 2>"$out/linux.err" || linux=$?
+    # Wine now and then loses a console program's output or its connection to the wine server
+    # ("wine client error"). The expander is deterministic, so a difference of its own shows
+    # again in a second run, and only one that does fails.
+    if ! windows_matches "$input" && ! windows_matches "$input"; then
+      cat "$out/report"
       exit 1
     fi
   done
