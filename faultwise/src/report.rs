@@ -303,7 +303,9 @@ fn write_lines(error: &(dyn Error + 'static), f: &mut Formatter<'_>) -> fmt::Res
     }
     let numbered = error.source().and_then(Error::source).is_some();
     let indent = if numbered { "       " } else { "    " };
-    let mut shown = 0;
+    // Typed here: from an untyped literal, the type check of `shown == 0` weighs the `PartialEq`
+    // impls of every integer type, a tenth of this crate's type check.
+    let mut shown: usize = 0;
     for cause in (Chain {
         next: error.source(),
     }) {
