@@ -55,10 +55,10 @@ pub struct FaultwiseOutput {
 /// (`FAULTWISE_NO_PROVIDE` of `lib.hpp`).
 const NO_PROVIDE: u32 = 1;
 
-/// The C entries of the core, which the plug-in declares and hands over. Were they declared
-/// here, a linker that reads archives in order (GNU ld) would meet the core's library, which
-/// the plug-in's own link names first, before this crate asked for anything of it, and leave
-/// them undefined.
+/// The C entries of the core, which the plug-in declares and hands over. Declared here, they
+/// would be left undefined by a linker that reads archives in order (GNU ld): the plug-in's
+/// link names the core's library before this crate, so only the plug-in's own references to
+/// the entries pull the core in.
 pub struct Core {
     derive_error: unsafe extern "C" fn(*const u8, usize, u32) -> FaultwiseOutput,
     free: unsafe extern "C" fn(*mut u8, usize),

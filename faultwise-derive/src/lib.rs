@@ -1,8 +1,7 @@
 //! The `#[derive(Error)]` plug-in of faultwise. The work is done by the C++ core, which the
 //! build script compiles; this crate is the descriptor the compiler loads, and the
 //! `faultwise-bridge` crate carries tokens to the core and back through the core's entries
-//! declared here. Use it through the `faultwise`
-//! crate, which re-exports the derive.
+//! declared here. Use it through the `faultwise` crate, which re-exports the derive.
 
 // Where the compiler accepts the error-request API (build/probe.rs found it), the derive's own
 // expansion may use it, so that a `provide` it writes needs no feature of the user's crate.
