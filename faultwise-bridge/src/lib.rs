@@ -65,6 +65,8 @@ pub struct Core {
 }
 
 impl Core {
+    /// The core's entries, from the plug-in's declarations of them.
+    ///
     /// # Safety
     ///
     /// The two are the core's `faultwise_derive_error` and `faultwise_free`.
