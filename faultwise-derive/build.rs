@@ -141,7 +141,8 @@ fn main() {
 
     probe::report(provide_probe, &mut out);
     line(&mut out, "cargo:rustc-link-search=native=", out_dir);
-    lines(&mut out, "cargo:rustc-link-lib=", &ManuallyDrop::new(toolchain.link_libs()));
+    let libs = ManuallyDrop::new(toolchain.link_libs());
+    lines(&mut out, "cargo:rustc-link-lib=", &libs);
     lines(&mut out, "cargo:rustc-link-arg=", &toolchain.link_args);
     let _ = io::stdout().write_all(out.as_bytes());
 }
