@@ -16,9 +16,14 @@
 //! output gathered in one string and written once rather than `println!` per line (each
 //! `format!` shape and argument type is code to compile), a `Command` and a `Child` never
 //! dropped (their drop is a map's), errors matched rather than passed on with `?`, paths and
-//! names kept as `&str`, so that each generic std call is compiled for one type, and `main`'s
-//! texts leaked or never dropped: the script runs once and ends, and a function with values to
-//! drop has cleanup code for each call it makes, should that call unwind.
+//! names kept as `&str`, so that each generic std call is compiled for one type (strings made by
+//! toolchain.rs's `join`, not also `String::from`), and `main`'s texts leaked or never dropped:
+//! the script runs once and ends, and a function with values to drop has cleanup code for each
+//! call it makes, should that call unwind.
+//!
+//! What is left costs in proportion to the code: `-Z time-passes` and each function stubbed in
+//! turn show no function whose checks grow out of proportion (`main`'s borrow check is 2 ms of
+//! the crate's 20), so a line less is the only saving left, and a line more is a cost.
 
 #[path = "build/toolchain.rs"]
 mod toolchain;
@@ -43,9 +48,10 @@ use toolchain::{join, part_end, Build, Env, Toolchain};
 fn main() {
     // What cargo is told, written at the end. A directory is scanned whole, so new and removed
     // sources count as changes too.
-    let mut out = ManuallyDrop::new(String::from(
-        "cargo:rerun-if-changed=build.rs\ncargo:rerun-if-changed=build\n\
-         cargo:rerun-if-changed=src\n",
+    let mut out = ManuallyDrop::new(join(
+        "cargo:rerun-if-changed=build.rs\ncargo:rerun-if-changed=build\n",
+        "cargo:rerun-if-changed=src\n",
+        "",
     ));
     let out_dir = cargo_var("OUT_DIR");
     let manifest_dir = cargo_var("CARGO_MANIFEST_DIR");
@@ -364,7 +370,7 @@ fn show_first_lines(log: &str) {
         let _ = stderr.write_all(b"\n");
     }
     if lines > SHOWN {
-        let mut more = String::from("... and ");
+        let mut more = join("... and ", "", "");
         decimal(&mut more, lines - SHOWN);
         more.push_str(" more lines\n");
         let _ = stderr.write_all(more.as_bytes());
@@ -412,7 +418,7 @@ fn path_join(dir: &str, name: &str) -> String {
 
 /// Reports an error made of `parts` and ends the script.
 fn fail(parts: &[&str]) -> ! {
-    let mut message = String::from("error: faultwise-derive: ");
+    let mut message = join("error: faultwise-derive: ", "", "");
     let mut i = 0;
     while i < parts.len() {
         message.push_str(parts[i]);
