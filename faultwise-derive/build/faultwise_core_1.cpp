@@ -9,6 +9,7 @@
 #include "base/text.cpp"
 #include "base/vec.cpp"
 #include "lib.cpp"
+#include "scan_expr.cpp"
 #include "syntax/cursor.cpp"
 #include "syntax/error.cpp"
 #include "syntax/lexer.cpp"
