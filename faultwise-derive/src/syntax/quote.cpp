@@ -66,6 +66,44 @@ T* publish(T** at, T* made) {
 }
 #endif
 
+// Lexes `text` into `tokens` without the `#` of its holes, and marks in `hole` each token's hole
+// number + 1, or 0; returns the number of distinct holes.
+std::uint32_t mark_holes(Str text, TokenStream& tokens, Vec<std::uint32_t>& hole) {
+  TokenStream lexed = lex(text, nullptr);
+  Vec<Str> names;
+  Vec<OpenGroup> open;
+  for (std::uint32_t i = 0; i < lexed.size(); ++i) {
+    close_groups(tokens, open, i);
+    const Token& t = lexed[i];
+    bool at_hole = t.is_punct('#') && i + 1 < lexed.size() &&
+                   lexed[i + 1].kind == TokenKind::Ident &&
+                   (open.empty() || i + 1 < open.back().end);
+    if (at_hole) {
+      // The lexer saw the punct before a hole joined to its `#`; what really follows it is the
+      // hole's stream, so `From<#from>` must not glue `<` to a from-type that starts with `<`.
+      if (!tokens.empty() && tokens.tokens.back().kind == TokenKind::Punct) {
+        tokens.tokens.back().spacing = Spacing::Alone;
+      }
+      Str name = lexed[++i].text;
+      std::uint32_t number = 0;
+      while (number < names.size() && names[number] != name) ++number;
+      if (number == names.size()) names.push_back(name);
+      tokens.append(lexed[i]);
+      hole.push_back(number + 1);
+      continue;
+    }
+    if (t.kind == TokenKind::Group) {
+      if (open.size() == MAX_DEPTH) throw InternalError{};
+      open.push_back({tokens.open_group(t.delimiter), i + t.size});
+    } else {
+      tokens.append(t);
+    }
+    hole.push_back(0);
+  }
+  close_groups(tokens, open, lexed.size());
+  return static_cast<std::uint32_t>(names.size());
+}
+
 }  // namespace
 
 struct Template::Lexed {
@@ -76,42 +114,15 @@ struct Template::Lexed {
 
 const Template::Lexed& Template::lexed() const {
   if (const Lexed* done = load_acquire(&lexed_)) return *done;
-  // In the storage that outlives every derive. A thread that loses the race to publish leaves
-  // its copy there.
-  Lasting lasting;
-  Lexed* made = new (allocate(sizeof(Lexed))) Lexed();
-  TokenStream lexed = lex(text_, nullptr);
-  Vec<Str> names;
-  Vec<OpenGroup> open;
-  for (std::uint32_t i = 0; i < lexed.size(); ++i) {
-    close_groups(made->tokens, open, i);
-    const Token& t = lexed[i];
-    bool hole = t.is_punct('#') && i + 1 < lexed.size() && lexed[i + 1].kind == TokenKind::Ident &&
-                (open.empty() || i + 1 < open.back().end);
-    if (hole) {
-      // The lexer saw the punct before a hole joined to its `#`; what really follows it is the
-      // hole's stream, so `From<#from>` must not glue `<` to a from-type that starts with `<`.
-      if (!made->tokens.empty() && made->tokens.tokens.back().kind == TokenKind::Punct) {
-        made->tokens.tokens.back().spacing = Spacing::Alone;
-      }
-      Str name = lexed[++i].text;
-      std::uint32_t number = 0;
-      while (number < names.size() && names[number] != name) ++number;
-      if (number == names.size()) names.push_back(name);
-      made->tokens.append(lexed[i]);
-      made->hole.push_back(number + 1);
-      continue;
-    }
-    if (t.kind == TokenKind::Group) {
-      if (open.size() == MAX_DEPTH) throw InternalError{};
-      open.push_back({made->tokens.open_group(t.delimiter), i + t.size});
-    } else {
-      made->tokens.append(t);
-    }
-    made->hole.push_back(0);
+  Lexed* made;
+  {
+    // In the storage that outlives every derive; the work in a function of its own, as each call
+    // made while the Lasting lives would be guarded by its cleanup. A thread that loses the race
+    // to publish leaves its copy there.
+    Lasting lasting;
+    made = new (allocate(sizeof(Lexed))) Lexed();
+    made->holes = mark_holes(text_, made->tokens, made->hole);
   }
-  close_groups(made->tokens, open, lexed.size());
-  made->holes = static_cast<std::uint32_t>(names.size());
   return *publish<const Lexed>(&lexed_, made);
 }
 
