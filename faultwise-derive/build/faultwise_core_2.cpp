@@ -11,6 +11,5 @@
 #include "fmt.cpp"
 #include "generics.cpp"
 #include "prop.cpp"
-#include "scan_expr.cpp"
 #include "scope.cpp"
 #include "valid.cpp"

@@ -15,6 +15,7 @@
 namespace fw {
 
 using syntax::Error;
+using syntax::raise;
 
 namespace {
 
@@ -156,8 +157,8 @@ Input Input::from_syntax(const DeriveInput& input) {
       out.enum_ = Enum::from_syntax(input);
       break;
     case DeriveInput::Kind::Union:
-      throw Error::spanning(input.tokens, {0, input.tokens.size()},
-                            "union as errors are not supported");
+      raise(Error::spanning(input.tokens, {0, input.tokens.size()},
+                            "union as errors are not supported"));
   }
   return out;
 }

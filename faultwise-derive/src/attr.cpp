@@ -22,6 +22,7 @@ using syntax::Cursor;
 using syntax::Delimiter;
 using syntax::Error;
 using syntax::LiteralKind;
+using syntax::raise;
 using syntax::TokenKind;
 
 namespace {
@@ -55,13 +56,13 @@ void require_bare_path(const DeriveInput& input, const Attribute& attr) {
   if (attr.meta == Attribute::Meta::Path) return;
   const Token& args = input.tokens[attr.args];
   Span at = attr.meta == Attribute::Meta::List ? args.open : args.span;
-  throw Error(at, "unexpected token in attribute");
+  raise(Error(at, "unexpected token in attribute"));
 }
 
 // Records a bare marker attribute, refusing a second one in the same list.
 void record_marker(const DeriveInput& input, const Attribute*& slot, const Attribute& attr,
                    Str duplicate) {
-  if (slot) throw Error::spanning(input.tokens, attr.range, duplicate);
+  if (slot) raise(Error::spanning(input.tokens, attr.range, duplicate));
   slot = &attr;
 }
 
@@ -104,7 +105,7 @@ void read_display(const DeriveInput& input, Attrs& attrs, const Attribute& attr,
   }
   display.needs_write_macro = !display.args.empty();
   if (attrs.display) {
-    throw Error::spanning(input.tokens, attr.range, "only one #[error(...)] attribute is allowed");
+    raise(Error::spanning(input.tokens, attr.range, "only one #[error(...)] attribute is allowed"));
   }
   attrs.display = fw::move(display);
 }
@@ -112,7 +113,7 @@ void read_display(const DeriveInput& input, Attrs& attrs, const Attribute& attr,
 void read_transparent(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {
   Span keyword = input.tokens[c.bump()].span;
   if (attrs.transparent) {
-    throw Error::spanning(input.tokens, attr.range, "duplicate #[error(transparent)] attribute");
+    raise(Error::spanning(input.tokens, attr.range, "duplicate #[error(transparent)] attribute"));
   }
   attrs.transparent = Transparent{&attr, keyword};
 }
@@ -132,15 +133,15 @@ TokenStream read_path(const TokenStream& ts, Cursor& c, Str in_string) {
   if (is_string_literal(c.peek())) {
     // As other derives take it; a path in a string would lose the spans that resolve it where
     // it was written.
-    throw Error(c.span(), in_string);
+    raise(Error(c.span(), in_string));
   }
   if (c.is_punct_seq("::")) {
     take(2);
   } else if (!c.is_ident()) {
-    throw expected(c, "a path");
+    raise(expected(c, "a path"));
   }
   for (;;) {
-    if (!c.is_ident()) throw expected(c, "identifier");
+    if (!c.is_ident()) raise(expected(c, "identifier"));
     take(1);
     if (!c.is_punct_seq("::")) return path;
     take(2);
@@ -154,16 +155,16 @@ void refuse_two_messages(const DeriveInput& input, const Attrs& attrs, const Att
   int kinds = (attrs.display ? 1 : 0) + (attrs.transparent ? 1 : 0) + (attrs.doc ? 1 : 0) +
               (attrs.fmt_fn ? 1 : 0);
   if (kinds < 2 || (!attrs.doc && !attrs.fmt_fn)) return;
-  throw Error::spanning(
+  raise(Error::spanning(
       input.tokens, attr.range,
       attrs.doc ? Str("cannot have both #[error(doc)] and another #[error(...)] attribute")
-                : Str("cannot have both #[error(fmt = ...)] and another #[error(...)] attribute"));
+                : Str("cannot have both #[error(fmt = ...)] and another #[error(...)] attribute")));
 }
 
 void read_doc(const DeriveInput& input, Attrs& attrs, const Attribute& attr, Cursor& c) {
   c.bump();
   if (attrs.doc) {
-    throw Error::spanning(input.tokens, attr.range, "duplicate #[error(doc)] attribute");
+    raise(Error::spanning(input.tokens, attr.range, "duplicate #[error(doc)] attribute"));
   }
   attrs.doc = DocMessage{&attr};
 }
@@ -174,7 +175,7 @@ void read_fmt_function(const DeriveInput& input, Attrs& attrs, const Attribute& 
   TokenStream path =
       read_path(input.tokens, c, "expected a path, not a string: #[error(fmt = path)]");
   if (attrs.fmt_fn) {
-    throw Error::spanning(input.tokens, attr.range, "duplicate #[error(fmt = ...)] attribute");
+    raise(Error::spanning(input.tokens, attr.range, "duplicate #[error(fmt = ...)] attribute"));
   }
   attrs.fmt_fn = FmtFunction{&attr, fw::move(path)};
 }
@@ -205,9 +206,9 @@ Str binding_name(std::uint32_t index) {
 Opt<std::uint32_t> tuple_index(const Token& lit) {
   Opt<syntax::IntegerParts> parts = syntax::integer_parts(lit);
   if (!parts) return {};
-  if (!parts->suffix.empty()) throw Error(lit.span, "expected unsuffixed integer");
+  if (!parts->suffix.empty()) raise(Error(lit.span, "expected unsuffixed integer"));
   Opt<std::uint32_t> index = syntax::parse_u32(parts->digits);
-  if (!index) throw Error(lit.span, "number too large to fit in target type");
+  if (!index) raise(Error(lit.span, "number too large to fit in target type"));
   return index;
 }
 
@@ -298,7 +299,7 @@ struct OpenArgumentGroup {
 // One level more of `cost`, begun by the token at `at`. Throws Error past the limit.
 void nest(std::uint32_t& nesting, std::uint32_t cost, Span at) {
   nesting += cost;
-  if (nesting > MAX_ARGUMENT_NESTING) throw Error(at, "format arguments nested too deeply");
+  if (nesting > MAX_ARGUMENT_NESTING) raise(Error(at, "format arguments nested too deeply"));
 }
 
 }  // namespace
@@ -358,11 +359,11 @@ Cursor argument_list(const TokenStream& ts, const Attribute& attr, Str name) {
     return keep(text);
   };
   if (attr.meta == Attribute::Meta::Path) {
-    throw Error::spanning(ts, attr.path.range,
-                          message("expected attribute arguments in parentheses: "));
+    raise(Error::spanning(ts, attr.path.range,
+                          message("expected attribute arguments in parentheses: ")));
   }
   if (attr.meta == Attribute::Meta::NameValue) {
-    throw Error(ts[attr.args].span, message("expected parentheses: "));
+    raise(Error(ts[attr.args].span, message("expected parentheses: ")));
   }
   return Cursor::inside(ts, attr.args);
 }
@@ -387,12 +388,12 @@ void parse_error_attribute(const DeriveInput& input, Attrs& attrs, const Attribu
   } else if (first && first->is_keyword("fmt")) {
     read_fmt_function(input, attrs, attr, c);
   } else if (first) {
-    throw Error(error_span(*first), "expected string literal or `transparent`");
+    raise(Error(error_span(*first), "expected string literal or `transparent`"));
   } else {
-    throw Error(ts[attr.args].close,
-                "unexpected end of input, expected string literal or `transparent`");
+    raise(Error(ts[attr.args].close,
+                "unexpected end of input, expected string literal or `transparent`"));
   }
-  if (!c.eof()) throw Error(c.peek()->span, "unexpected token");
+  if (!c.eof()) raise(Error(c.peek()->span, "unexpected token"));
   refuse_two_messages(input, attrs, attr);
 }
 
@@ -402,12 +403,12 @@ void parse_faultwise_attribute(const DeriveInput& input, Attrs& attrs, const Att
   const TokenStream& ts = input.tokens;
   Cursor c = argument_list(ts, attr, "faultwise");
   do {
-    if (!c.is_keyword("crate")) throw expected(c, "`crate`");
+    if (!c.is_keyword("crate")) raise(expected(c, "`crate`"));
     Span key = ts[c.bump()].span;
     c.expect_punct('=');
     TokenStream path =
         read_path(ts, c, "expected a path, not a string: #[faultwise(crate = path)]");
-    if (attrs.crate_path) throw Error(key, "duplicate `crate` argument");
+    if (attrs.crate_path) raise(Error(key, "duplicate `crate` argument"));
     attrs.crate_path = CratePath{&attr, fw::move(path)};
     if (c.eof()) return;
     c.expect_punct(',');
@@ -474,8 +475,8 @@ Opt<DocParagraph> doc_paragraph(const DeriveInput& input, const Vec<Attribute>& 
     if (!name || !name->is_keyword("doc") || attr.meta != Attribute::Meta::NameValue) continue;
     const Token* literal = doc_literal(input.tokens, attr);
     if (!literal) {
-      throw Error::spanning(input.tokens, attr.range,
-                            "#[error(doc)] needs the doc comment's text as a string literal");
+      raise(Error::spanning(input.tokens, attr.range,
+                            "#[error(doc)] needs the doc comment's text as a string literal"));
     }
     if (!started) out.span = literal->span;
     if (!add_lines(*syntax::string_value(*literal), text, started)) break;

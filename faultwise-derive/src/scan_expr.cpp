@@ -33,6 +33,7 @@ namespace {
 
 using syntax::Cursor;
 using syntax::Delimiter;
+using syntax::raise;
 using syntax::Spacing;
 using syntax::Token;
 using syntax::TokenKind;
@@ -513,7 +514,7 @@ bool matches(const Row& row, Cursor& c, std::uint32_t depth) {
       std::uint32_t before = c.pos();
       syntax::parse_expr_path(c);
       // A path of no tokens would let PATTERN go round without consuming anything.
-      if (c.pos() == before) throw unsupported(c);
+      if (c.pos() == before) raise(unsupported(c));
       return true;
     }
     case OptionalGenericArgs:
@@ -547,7 +548,7 @@ void scan_expr(Cursor& c) {
   std::uint32_t depth = 0;
   for (;;) {
     const Row* row = first_match(STATES[static_cast<std::size_t>(state)], c, depth);
-    if (!row) throw unsupported(c);
+    if (!row) raise(unsupported(c));
     switch (row->action) {
       case Goto:
         state = row->next;
@@ -561,7 +562,7 @@ void scan_expr(Cursor& c) {
         state = S::POSTFIX;
         break;
       case Accept:
-        if (depth > 0) throw unsupported(c);
+        if (depth > 0) raise(unsupported(c));
         return;
     }
   }

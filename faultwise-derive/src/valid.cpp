@@ -9,6 +9,7 @@
 namespace fw {
 
 using syntax::Error;
+using syntax::raise;
 
 namespace {
 
@@ -19,33 +20,33 @@ Error spanning(const TokenStream& ts, syntax::TokenRange range, Str text) {
 // The struct, enum and variant levels take no field markers, and not both kinds of `#[error]`.
 void check_non_field_attrs(const TokenStream& ts, const Attrs& attrs) {
   if (attrs.from) {
-    throw spanning(ts, attrs.from->range,
-                   "not expected here; the #[from] attribute belongs on a specific field");
+    raise(spanning(ts, attrs.from->range,
+                   "not expected here; the #[from] attribute belongs on a specific field"));
   }
   if (attrs.source) {
-    throw spanning(ts, attrs.source->range,
-                   "not expected here; the #[source] attribute belongs on a specific field");
+    raise(spanning(ts, attrs.source->range,
+                   "not expected here; the #[source] attribute belongs on a specific field"));
   }
   if (attrs.backtrace) {
-    throw spanning(ts, attrs.backtrace->range,
-                   "not expected here; the #[backtrace] attribute belongs on a specific field");
+    raise(spanning(ts, attrs.backtrace->range,
+                   "not expected here; the #[backtrace] attribute belongs on a specific field"));
   }
   if (attrs.location) {
-    throw spanning(ts, attrs.location->range,
-                   "not expected here; the #[location] attribute belongs on a specific field");
+    raise(spanning(ts, attrs.location->range,
+                   "not expected here; the #[location] attribute belongs on a specific field"));
   }
   if (attrs.display && attrs.transparent) {
-    throw spanning(ts, attrs.display->original->range,
-                   "cannot have both #[error(transparent)] and a display attribute");
+    raise(spanning(ts, attrs.display->original->range,
+                   "cannot have both #[error(transparent)] and a display attribute"));
   }
 }
 
 // The runtime crate's path is the whole item's, so it stands on the item only.
 void check_no_crate_path(const TokenStream& ts, const Attrs& attrs) {
   if (attrs.crate_path) {
-    throw spanning(ts, attrs.crate_path->original->range,
+    raise(spanning(ts, attrs.crate_path->original->range,
                    "not expected here; the #[faultwise(...)] attribute belongs on top of a "
-                   "struct or an enum");
+                   "struct or an enum"));
   }
 }
 
@@ -64,7 +65,7 @@ const Field* first_source_attribute(const Vec<Field>& fields) {
 void remember_first(const TokenStream& ts, const Field*& first, const Field& field,
                     const Attribute* marker, Str duplicate) {
   if (!marker) return;
-  if (first) throw spanning(ts, marker->range, duplicate);
+  if (first) raise(spanning(ts, marker->range, duplicate));
   first = &field;
 }
 
@@ -98,17 +99,18 @@ void check_location_field(const TokenStream& ts, const Field& f) {
   const Attribute* location = f.attrs.location;
   if (!location) return;
   if (f.attrs.source) {
-    throw spanning(ts, location->range, "#[location] and #[source] cannot be on the same field");
+    raise(spanning(ts, location->range, "#[location] and #[source] cannot be on the same field"));
   }
   if (f.attrs.from) {
-    throw spanning(ts, location->range, "#[location] and #[from] cannot be on the same field");
+    raise(spanning(ts, location->range, "#[location] and #[from] cannot be on the same field"));
   }
   if (f.attrs.backtrace) {
-    throw spanning(ts, location->range, "#[location] and #[backtrace] cannot be on the same field");
+    raise(
+        spanning(ts, location->range, "#[location] and #[backtrace] cannot be on the same field"));
   }
   if (!type_is_location(ts, *f.ty)) {
-    throw spanning(ts, f.ty->range,
-                   "a #[location] field must be of type &'static core::panic::Location<'static>");
+    raise(spanning(ts, f.ty->range,
+                   "a #[location] field must be of type &'static core::panic::Location<'static>"));
   }
 }
 
@@ -125,33 +127,33 @@ void check_field_attrs(const TokenStream& ts, const Vec<Field>& fields, bool tra
     remember_first(ts, backtrace, f, f.attrs.backtrace, "duplicate #[backtrace] attribute");
     remember_first(ts, location, f, f.attrs.location, "duplicate #[location] attribute");
     if (f.attrs.transparent) {
-      throw spanning(ts, f.attrs.transparent->original->range,
+      raise(spanning(ts, f.attrs.transparent->original->range,
                      "#[error(transparent)] needs to go outside the enum or struct, not on an "
-                     "individual field");
+                     "individual field"));
     }
     check_location_field(ts, f);
   }
   if (from && source && !same_member(*from, *source)) {
-    throw spanning(ts, from->attrs.from->range,
-                   "#[from] is only supported on the source field, not any other field");
+    raise(spanning(ts, from->attrs.from->range,
+                   "#[from] is only supported on the source field, not any other field"));
   }
   const Field* extra =
       from ? unfilled_beside_from(ts, fields, *from, backtrace, location) : nullptr;
   if (extra) {
     // A location without its attribute is an ordinary field, which From cannot fill.
     if (!location && type_is_location(ts, *extra->ty)) {
-      throw spanning(ts, declaration(*extra),
+      raise(spanning(ts, declaration(*extra),
                      "deriving From requires no fields other than source and backtrace; with "
-                     "#[location], From fills this field with the location of its caller");
+                     "#[location], From fills this field with the location of its caller"));
     }
-    throw spanning(ts, declaration(*extra),
-                   "deriving From requires no fields other than source and backtrace");
+    raise(spanning(ts, declaration(*extra),
+                   "deriving From requires no fields other than source and backtrace"));
   }
   const Field* examined = source ? source : from;
   if (examined && !transparent && contains_non_static_lifetime(ts, *examined->ty)) {
-    throw spanning(ts, examined->ty->range,
+    raise(spanning(ts, examined->ty->range,
                    "non-static lifetimes are not allowed in the source of an error, because "
-                   "std::error::Error requires the source is dyn Error + 'static");
+                   "std::error::Error requires the source is dyn Error + 'static"));
   }
 }
 
@@ -163,29 +165,29 @@ void validate(const TokenStream& ts, const Field& field) {
                              : a.fmt_fn ? a.fmt_fn->original
                                         : nullptr;
   if (message) {
-    throw spanning(ts, message->range,
+    raise(spanning(ts, message->range,
                    "not expected here; the #[error(...)] attribute belongs on top of a struct "
-                   "or an enum variant");
+                   "or an enum variant"));
   }
 }
 
 void validate(const TokenStream& ts, const Struct& s) {
   check_non_field_attrs(ts, s.attrs);
   if (s.attrs.doc && !s.attrs.display) {
-    throw spanning(ts, s.attrs.doc->original->range, "missing doc comment for #[error(doc)]");
+    raise(spanning(ts, s.attrs.doc->original->range, "missing doc comment for #[error(doc)]"));
   }
   if (const Opt<Transparent>& t = s.attrs.transparent) {
     // Before the field count: a location beside the inner field is the mistake to name.
     if (const Field* f = location_field(s.fields)) {
-      throw spanning(ts, f->attrs.location->range,
-                     "transparent error struct can't contain #[location]");
+      raise(spanning(ts, f->attrs.location->range,
+                     "transparent error struct can't contain #[location]"));
     }
     if (s.fields.size() != 1) {
-      throw spanning(ts, t->original->range, "#[error(transparent)] requires exactly one field");
+      raise(spanning(ts, t->original->range, "#[error(transparent)] requires exactly one field"));
     }
     if (const Field* f = first_source_attribute(s.fields)) {
-      throw spanning(ts, f->attrs.source->range,
-                     "transparent error struct can't contain #[source]");
+      raise(
+          spanning(ts, f->attrs.source->range, "transparent error struct can't contain #[source]"));
     }
   }
   check_field_attrs(ts, s.fields, bool(s.attrs.transparent));
@@ -198,13 +200,14 @@ void validate(const TokenStream& ts, const Variant& v) {
   if (v.attrs.transparent) {
     // Before the field count, as for a struct.
     if (const Field* f = location_field(v.fields)) {
-      throw spanning(ts, f->attrs.location->range, "transparent variant can't contain #[location]");
+      raise(
+          spanning(ts, f->attrs.location->range, "transparent variant can't contain #[location]"));
     }
     if (v.fields.size() != 1) {
-      throw spanning(ts, v.original->range, "#[error(transparent)] requires exactly one field");
+      raise(spanning(ts, v.original->range, "#[error(transparent)] requires exactly one field"));
     }
     if (const Field* f = first_source_attribute(v.fields)) {
-      throw spanning(ts, f->attrs.source->range, "transparent variant can't contain #[source]");
+      raise(spanning(ts, f->attrs.source->range, "transparent variant can't contain #[source]"));
     }
   }
   check_field_attrs(ts, v.fields, bool(v.attrs.transparent));
@@ -228,8 +231,8 @@ void check_distinct_from_types(const TokenStream& ts, const Enum& e) {
     const Field* from = from_field(v.fields);
     if (!from) continue;
     if (!seen.insert(spacing_free_text(ts, from->ty->range))) {
-      throw spanning(ts, from->original->range,
-                     "cannot derive From because another variant has the same source type");
+      raise(spanning(ts, from->original->range,
+                     "cannot derive From because another variant has the same source type"));
     }
   }
 }
@@ -237,17 +240,17 @@ void check_distinct_from_types(const TokenStream& ts, const Enum& e) {
 void validate(const TokenStream& ts, const Enum& e) {
   check_non_field_attrs(ts, e.attrs);
   if (e.attrs.fmt_fn) {
-    throw spanning(ts, e.attrs.fmt_fn->original->range,
+    raise(spanning(ts, e.attrs.fmt_fn->original->range,
                    "not expected here; the #[error(fmt = ...)] attribute belongs on top of a "
-                   "struct or an enum variant");
+                   "struct or an enum variant"));
   }
   bool derives_display = has_display(e);
   for (const Variant& v : e.variants) {
     validate(ts, v);
     if (derives_display && !v.attrs.display && !v.attrs.transparent && !v.attrs.fmt_fn) {
-      throw spanning(ts, v.original->range,
+      raise(spanning(ts, v.original->range,
                      v.attrs.doc ? Str("missing doc comment or #[error(\"...\")] display attribute")
-                                 : Str("missing #[error(\"...\")] display attribute"));
+                                 : Str("missing #[error(\"...\")] display attribute")));
     }
   }
   check_distinct_from_types(ts, e);

@@ -56,16 +56,18 @@ class Opt {
     has_ = true;
     return value_;
   }
-  void reset() { has_ = false; }
+  void reset() noexcept { has_ = false; }
 
  private:
   // Casts rather than std::move and std::forward, and these two rather than emplace: each is
-  // otherwise one more function per type to compile in an unoptimised build.
+  // otherwise one more function per type to compile in an unoptimised build. put(T&&) and
+  // reset() are noexcept as the moves that call them are: a noexcept function guards each call
+  // that may throw with a handler that terminates.
   void put(const T& value) {
     new (&value_) T(value);
     has_ = true;
   }
-  void put(T&& value) {
+  void put(T&& value) noexcept {
     new (&value_) T(static_cast<T&&>(value));
     has_ = true;
   }

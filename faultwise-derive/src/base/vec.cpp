@@ -63,6 +63,15 @@ void VecBase::resize_bytes(std::size_t n, std::size_t elem) {
   size_ = static_cast<std::uint32_t>(n);
 }
 
+const void* VecBase::grow_for(const void* value, std::size_t elem, Relocate relocate) {
+  bool inside = owns(value, elem);
+  std::size_t offset = inside ? static_cast<std::size_t>(static_cast<const char*>(value) -
+                                                         static_cast<const char*>(data_))
+                              : 0;
+  grow(1, elem, relocate);
+  return inside ? static_cast<const char*>(data_) + offset : value;
+}
+
 bool VecBase::owns(const void* p, std::size_t elem) const {
   auto at = reinterpret_cast<std::uintptr_t>(p);
   auto begin = reinterpret_cast<std::uintptr_t>(data_);

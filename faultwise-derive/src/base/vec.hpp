@@ -90,6 +90,9 @@ class VecBase {
   void resize_bytes(std::size_t n, std::size_t elem);
   // Whether `p` points into the live elements.
   bool owns(const void* p, std::size_t elem) const;
+  // Grows a full vector by one element's room and returns where `value`, which may be one of its
+  // elements, is then.
+  const void* grow_for(const void* value, std::size_t elem, Relocate relocate);
 
   void* data_ = nullptr;
   std::uint32_t size_ = 0, cap_ = 0;
@@ -138,12 +141,13 @@ class Vec : public VecBase {
 
   // `value` may be an element of this vector.
   void push_back(const T& value) {
-    const T* from = room_for(&value);
+    const T* from = size_ != cap_ ? &value : grown_for(&value);
     new (end()) T(*from);
     ++size_;
   }
   void push_back(T&& value) {
-    T* from = const_cast<T*>(room_for(&value));  // no const object, wherever it now lies
+    // No const object, wherever it now lies.
+    T* from = const_cast<T*>(size_ != cap_ ? &value : grown_for(&value));
     new (end()) T(static_cast<T&&>(*from));
     ++size_;
   }
@@ -174,14 +178,10 @@ class Vec : public VecBase {
   }
 
  private:
-  // Makes room for one more element and returns where `value` is then: growth moves the
-  // elements, and `value` may be one of them.
-  const T* room_for(const T* value) {
-    if (size_ != cap_) return value;
-    bool inside = owns(value, sizeof(T));
-    std::size_t at = inside ? static_cast<std::size_t>(value - data()) : 0;
-    reserve_extra(1, sizeof(T), relocator());
-    return inside ? data() + at : value;
+  // Grows a full vector for one more element and returns where `value` is then: growth moves the
+  // elements, and `value` may be one of them. The work is VecBase's, compiled once for every type.
+  const T* grown_for(const T* value) {
+    return static_cast<const T*>(grow_for(value, sizeof(T), relocator()));
   }
   static void relocate(void* to, void* from, std::size_t n) {
     T* t = static_cast<T*>(to);

@@ -83,22 +83,22 @@ bool Cursor::is_lifetime() const {
 }
 
 std::uint32_t Cursor::expect_punct(char c) {
-  if (!is_punct(c)) throw error(expected_text(Str(&c, 1)));
+  if (!is_punct(c)) raise(error(expected_text(Str(&c, 1))));
   return bump();
 }
 
 void Cursor::expect_punct_seq(Str chars) {
-  if (!is_punct_seq(chars)) throw error(expected_text(chars));
+  if (!is_punct_seq(chars)) raise(error(expected_text(chars)));
   for (std::size_t k = 0; k < chars.size(); ++k) bump();
 }
 
 std::uint32_t Cursor::expect_keyword(Str text) {
-  if (!is_keyword(text)) throw error(expected_text(text));
+  if (!is_keyword(text)) raise(error(expected_text(text)));
   return bump();
 }
 
 std::uint32_t Cursor::expect_ident() {
-  if (!is_ident()) throw error("expected identifier");
+  if (!is_ident()) raise(error("expected identifier"));
   return bump();
 }
 
@@ -106,15 +106,15 @@ std::uint32_t Cursor::expect_group(Delimiter d) {
   if (is_group(d)) return bump();
   switch (d) {
     case Delimiter::Parenthesis:
-      throw error("expected `(`");
+      raise(error("expected `(`"));
     case Delimiter::Brace:
-      throw error("expected `{`");
+      raise(error("expected `{`"));
     case Delimiter::Bracket:
-      throw error("expected `[`");
+      raise(error("expected `[`"));
     case Delimiter::None:
       break;
   }
-  throw error("expected invisible group");
+  raise(error("expected invisible group"));
 }
 
 Error Cursor::error(Str what) const {

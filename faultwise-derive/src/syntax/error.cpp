@@ -18,6 +18,10 @@ Error Error::spanning(const TokenStream& ts, TokenRange range, Str text) {
   return e;
 }
 
+void raise(Error error) {
+  throw static_cast<Error&&>(error);
+}
+
 void Error::to_compile_error(TokenStream& out) const {
   for (const Message& m : messages_) {
     out.op("::", m.start);

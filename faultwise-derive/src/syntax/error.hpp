@@ -1,7 +1,8 @@
 // The one error value of the plug-in: one or more messages, each from a start span to an end span.
 //
 // Parse failures travel as a thrown Error up to the one place that turns them into output (the
-// driver, or a speculative parse that discards them); nothing else in the code throws.
+// driver, or a speculative parse that discards them); nothing else in the code throws. They are
+// thrown by raise(), not by a throw expression at each site.
 #pragma once
 
 #include "../base/internal_error.hpp"
@@ -34,5 +35,10 @@ class Error {
  private:
   Vec<Message> messages_;
 };
+
+// Throws `error`. One function for every site: a throw expression compiles there the
+// exception's allocation, its construction guarded by a cleanup that frees it, and the throw,
+// and its guarded call leaves the whole block to the compiler's slow instruction selector at -O0.
+[[noreturn]] void raise(Error error);
 
 }  // namespace fw::syntax

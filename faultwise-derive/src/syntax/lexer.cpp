@@ -67,7 +67,7 @@ class Lexer {
       if (pos_ >= text_.size()) break;
       token();
     }
-    if (!open_.empty()) throw Error(span_at(open_.back().offset), "unclosed delimiter");
+    if (!open_.empty()) raise(Error(span_at(open_.back().offset), "unclosed delimiter"));
     return fw::move(out_);
   }
 
@@ -95,7 +95,7 @@ class Lexer {
   }
 
   [[noreturn]] void fail(std::size_t offset, Str message) const {
-    throw Error(span_at(offset), message);
+    raise(Error(span_at(offset), message));
   }
 
   // `#!` on the first line that does not open an inner attribute.

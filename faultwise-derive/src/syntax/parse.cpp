@@ -32,7 +32,7 @@ void Parser::item_head(DeriveInput& d) {
     c.bump();
     d.kind = DeriveInput::Kind::Union;
   } else {
-    throw c.error("expected one of: `struct`, `enum`, `union`");
+    raise(c.error("expected one of: `struct`, `enum`, `union`"));
   }
   d.ident = c.expect_ident();
   if (c.is_punct('<')) d.generics.params = generic_params();
@@ -59,7 +59,7 @@ void Parser::struct_body(DeriveInput& d) {
     c.expect_punct(';');
     return;
   }
-  if (!eat_punct(';')) throw c.error("expected one of: `where`, `{`, `(`, `;`");
+  if (!eat_punct(';')) raise(c.error("expected one of: `where`, `{`, `(`, `;`"));
 }
 
 Vec<Variant> Parser::variants() {
@@ -153,9 +153,9 @@ Attribute Parser::attribute() {
   } else if (in.c.is_punct('=')) {
     a.meta = Attribute::Meta::NameValue;
     a.args = in.c.bump();
-    if (in.c.eof()) throw in.c.error("expected expression");
+    if (in.c.eof()) raise(in.c.error("expected expression"));
   } else {
-    throw in.c.error("expected `=` or delimited arguments");
+    raise(in.c.error("expected `=` or delimited arguments"));
   }
   return a;
 }
@@ -257,7 +257,7 @@ Expr Parser::expr() {
       prev = c.bump();
     }
   }
-  if (c.pos() == begin) throw c.error("expected expression");
+  if (c.pos() == begin) raise(c.error("expected expression"));
   e.range = since(begin);
   return e;
 }
@@ -275,7 +275,7 @@ bool Parser::starts_operand(std::uint32_t prev) const {
 DeriveInput parse_derive_input(TokenStream tokens) {
   DeriveInput d;
   Opt<Error> error;
-  if (parse_derive_input(fw::move(tokens), d, error) != Parsed::Item) throw fw::move(*error);
+  if (parse_derive_input(fw::move(tokens), d, error) != Parsed::Item) raise(fw::move(*error));
   return d;
 }
 

@@ -276,7 +276,7 @@ void Parser::type_start(bool plus) {
   w_->types.push_back(Type());
   push(Rule::TypeEnd, false, begin);
   Type& t = w_->types.back();
-  if (c.eof()) throw c.error("expected type");
+  if (c.eof()) raise(c.error("expected type"));
   if (c.is_lifetime()) {
     // 'a + Tr: a trait object written without `dyn` (editions before 2021). A `$l + Tr` is
     // found inside its group, which keeps nested groups linear to parse.
@@ -295,7 +295,7 @@ void Parser::type_start(bool plus) {
   } else if (eat_punct('*')) {
     // *const T, *mut T
     t.kind = Type::Kind::Ptr;
-    if (!eat_keyword("const") && !eat_keyword("mut")) throw c.error("expected `const` or `mut`");
+    if (!eat_keyword("const") && !eat_keyword("mut")) raise(c.error("expected `const` or `mut`"));
     push_dropped_type(false);
   } else if (eat_punct('!')) {
     t.kind = Type::Kind::Never;
@@ -321,7 +321,7 @@ void Parser::type_start(bool plus) {
     push(Rule::PathTypeAfter, plus);
     type_path_start();
   } else {
-    throw c.error("expected type");
+    raise(c.error("expected type"));
   }
 }
 
@@ -345,7 +345,7 @@ void Parser::group_type(bool plus) {
     case Delimiter::Brace:
       break;
   }
-  throw c.error("expected type");
+  raise(c.error("expected type"));
 }
 
 void Parser::for_type(bool plus) {
@@ -373,7 +373,7 @@ void Parser::array_rest() {
     return;
   }
   c.expect_punct(';');
-  if (c.eof()) throw c.error("expected array length");
+  if (c.eof()) raise(c.error("expected array length"));
   t.kind = Type::Kind::Array;  // the length is every token after the `;`
   c.set_pos(c.end());
 }
@@ -414,7 +414,7 @@ void Parser::path_type_after(bool plus) {
   Type& t = w_->types.back();
   if (c.is_punct('!') && !c.is_punct_seq("!=") && is_plain(t.path)) {
     c.bump();
-    if (!at_delimited_group()) throw c.error("expected delimited macro arguments");
+    if (!at_delimited_group()) raise(c.error("expected delimited macro arguments"));
     c.bump();
     t.kind = Type::Kind::Macro;
   } else if (plus && c.is_punct('+')) {
@@ -464,7 +464,7 @@ void Parser::type_path_start() {
 
 void Parser::segments(std::uint32_t begin) {
   for (;;) {
-    if (!is_segment_start()) throw c.error("expected identifier");
+    if (!is_segment_start()) raise(c.error("expected identifier"));
     Path& p = w_->types.back().path;
     p.segments.push_back(PathSegment());
     PathSegment& s = p.segments.back();
@@ -699,7 +699,7 @@ void Parser::param_default(std::uint32_t begin) {
 
 std::uint32_t Parser::lifetime() {
   std::uint32_t quote = lifetime_quote(c);
-  if (quote == NO_LIFETIME) throw c.error("expected lifetime");
+  if (quote == NO_LIFETIME) raise(c.error("expected lifetime"));
   if (c.is_lifetime()) c.bump();
   c.bump();
   return quote + 1;
@@ -711,12 +711,12 @@ bool Parser::at_lifetime() const {
 
 void Parser::const_value() {
   if (eat_punct('-')) {
-    if (!c.is_literal()) throw c.error("expected literal");
+    if (!c.is_literal()) raise(c.error("expected literal"));
     c.bump();
   } else if (is_const_start() || c.is_group(Delimiter::None)) {
     c.bump();
   } else {
-    throw c.error("expected constant");
+    raise(c.error("expected constant"));
   }
 }
 
@@ -740,7 +740,7 @@ Path Parser::expr_path() {
   }
   for (;;) {
     PathSegment s;
-    if (!is_segment_start()) throw c.error("expected identifier");
+    if (!is_segment_start()) raise(c.error("expected identifier"));
     s.ident = c.bump();
     if (turbofish()) {
       s.args_kind = PathSegment::Args::Angle;

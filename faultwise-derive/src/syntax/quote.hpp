@@ -4,10 +4,12 @@
 //                              "#where_clause { #body }");
 //   IMPL.emit(out, {&impl_generics, &ident, &ty_generics, &where_clause, &body});
 //
-// A template is lexed once (a function-local static, so the cache is built once and then only
-// read, whatever thread expands). `#name` is a hole; holes are filled by distinct name, in the
-// order their names first appear, so a name written twice takes the same stream twice. `#[` is
-// an ordinary `#` followed by a bracket group. A template nests at most 16 groups.
+// A template is lexed once, by its first emission, and then only read, whatever thread expands.
+// Its constructor is a constant expression, so that a function-local static template is
+// initialised with the plug-in itself, with no guard compiled at each one. `#name` is a hole; holes
+// are filled by distinct name, in the order their names first appear, so a name written twice takes
+// the same stream twice. `#[` is an ordinary `#` followed by a bracket group. A template nests at
+// most 16 groups.
 #pragma once
 
 #include <initializer_list>
@@ -20,7 +22,7 @@ namespace fw::syntax {
 class Template {
  public:
   // `text` outlives the template, whose tokens view it: a string literal.
-  explicit Template(Str text);
+  constexpr explicit Template(Str text) : text_(text) {}
 
   // Appends the template's tokens, every one (groups included) on `span`, filling the holes with
   // the given streams as they are (their tokens keep their own spans).
@@ -28,9 +30,11 @@ class Template {
             Span span = CALL_SITE) const;
 
  private:
-  TokenStream tokens_;       // the template without the `#` of its holes
-  Vec<std::uint32_t> hole_;  // per token of tokens_: its hole number + 1, or 0
-  std::uint32_t holes_ = 0;  // number of distinct holes
+  struct Lexed;
+  const Lexed& lexed() const;
+
+  Str text_;
+  mutable const Lexed* lexed_ = nullptr;  // set once, atomically (quote.cpp)
 };
 
 }  // namespace fw::syntax
