@@ -12,7 +12,8 @@
 #   lib500     a crate of 500 error types alone, cold, -j 2: ratio to hand-written
 #   check500   `cargo check` after touching that crate, -j 2: ratio to hand-written
 #   chain      the cold build of the 50 types with faultwise piece by piece (`cargo build --timings`,
-#              -j 2): cargo's start, the plug-in's build script compiled and run, its proc-macro
+#              -j 2): cargo's start, the plug-in's build script compiled and run, its token bridge
+#              (compiled beside them, so off the path while they take longer), its proc-macro
 #              crate, the runtime and the user's crate, each beside its floor: the same build of
 #              the hand-written types with a stand-in crate of an empty build script and a derive
 #              that writes nothing, and the C++ core alone, its two unity files side by side
@@ -324,7 +325,7 @@ crates() {
   fi
 }
 
-# The directory registry: Debian's crates and this checkout's two, unpacked from their packages,
+# The directory registry: Debian's crates and this checkout's three, unpacked from their packages,
 # and the chain's stand-in for the plug-in: an empty build script, and a proc-macro crate whose
 # one derive writes nothing.
 # A directory source wants a checksum file per crate; it lists no files, so none is checked.
@@ -349,8 +350,8 @@ EOF
   if [ -d "$debian" ]; then
     for crate in "$debian"/*; do ln -s "$crate" "$registry/"; done
   fi
-  (cd "$root" && cargo package -q -p faultwise -p faultwise-derive --no-verify --allow-dirty \
-    --offline --target-dir "$work/package") >"$work/cargo.log" 2>&1 || {
+  (cd "$root" && cargo package -q -p faultwise -p faultwise-bridge -p faultwise-derive \
+    --no-verify --allow-dirty --offline --target-dir "$work/package") >"$work/cargo.log" 2>&1 || {
     echo "error: cargo package failed:" >&2
     cat "$work/cargo.log" >&2
     return 1
@@ -376,15 +377,17 @@ units() {
 }
 
 # chain_run DIR PLUGIN: one cold `cargo build --timings` of DIR, whose plug-in crate is PLUGIN
-# and whose runtime (if any) is faultwise: "start compile run proc-macro runtime crate end".
+# and whose runtime and bridge (if any) are faultwise's:
+# "start compile run proc-macro runtime crate end bridge".
 chain_run() {
   quietly "$1" clean
   quietly "$1" build -j 2 --timings
   units "$1" | awk -v p="$2" -v c="$(package "$1")" '
     { start[$1] = $2; took[$1] = $3; if ($2 + $3 > end) end = $2 + $3
       if (first == "" || $2 < first) first = $2 }
-    END { printf "%s %s %s %s %s %s %.2f\n", first, took[p "/build-script"], took[p "/run"],
-      took[p "/lib"], ("faultwise/lib" in took ? took["faultwise/lib"] : "-"), took[c "/lib"], end }'
+    END { printf "%s %s %s %s %s %s %.2f %s\n", first, took[p "/build-script"], took[p "/run"],
+      took[p "/lib"], ("faultwise/lib" in took ? took["faultwise/lib"] : "-"), took[c "/lib"], end,
+      ("faultwise-bridge/lib" in took ? took["faultwise-bridge/lib"] : "-") }'
 }
 
 # cxx_alone: wall seconds of the core's two unity files compiled side by side, with the commands
@@ -432,6 +435,8 @@ measure_chain() {
       "an empty build script"
     printf "$chain_fmt" "build script: run" "$(col 2 "${fws[@]}")" "$(col 0 "${cxxs[@]}")" \
       "the C++ alone, both units side by side"
+    printf "$chain_fmt" "token bridge" "$(col 7 "${fws[@]}")" - \
+      "none: beside the build script, which takes longer"
     printf "$chain_fmt" "proc-macro crate" "$(col 3 "${fws[@]}")" "$(col 3 "${fls[@]}")" \
       "a derive that writes nothing"
     printf "$chain_fmt" "runtime crate" "$(col 4 "${fws[@]}")" - ""

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer), a short run of each fuzz target, the workspace's Rust tests with
 # the compile-fail cases, the per-edition programs and doc tests, the programs that need the
 # compiler's unstable error-provide support, derived errors beside Debian's packaged crates,
-# clippy on the end-to-end programs, and both crates packaged and built from their packages.
+# clippy on the end-to-end programs, and the three crates packaged and built from their packages.
 # Then the same code on other compilers and systems: the C++ unit tests built for 32-bit x86 and
 # for Windows (MinGW-w64, run under Wine, with the expander compared against the Linux one), and
 # the workspace's tests on Debian's rustc of the crates' rust-version. Each of those runs only
@@ -165,9 +165,9 @@ RUSTC_BOOTSTRAP=1 RUSTDOCFLAGS="--cfg faultwise_provide" cargo test -p faultwise
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.
 cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all -D clippy::pedantic
-# Both crates as they would be published, built from their .crate files: a source that build.rs
-# needs and the package leaves out fails here. The runtime crate is verified against the packaged
-# plug-in. --allow-dirty: the check is of the working tree, committed or not. Cargo unpacks the
+# The published crates as they would be published, built from their .crate files: a source that
+# build.rs needs and the package leaves out fails here. The runtime crate is verified against the
+# packaged plug-in, and the plug-in against the packaged bridge. --allow-dirty: the check is of the working tree, committed or not. Cargo unpacks the
 # packaged plug-in into its home, keyed by the package's path and version, and reuses what an
 # earlier run unpacked there, so a clone at a path used before would verify old sources: a cargo
 # home of its own, made anew, holds only what was just packaged.

@@ -1,15 +1,24 @@
-//! The `#[derive(Error)]` plug-in of faultwise. The work is done by the C++ core; this crate is
-//! the descriptor the compiler loads and the bridge that carries tokens to the core and back.
-//! Use it through the `faultwise` crate, which re-exports the derive.
+//! The `#[derive(Error)]` plug-in of faultwise. The work is done by the C++ core, which the
+//! build script compiles; this crate is the descriptor the compiler loads, and the
+//! `faultwise-bridge` crate carries tokens to the core and back through the core's entries
+//! declared here. Use it through the `faultwise` crate, which re-exports the derive.
 
 // Where the compiler accepts the error-request API (build/probe.rs found it), the derive's own
 // expansion may use it, so that a `provide` it writes needs no feature of the user's crate.
 #![cfg_attr(faultwise_provide, feature(allow_internal_unstable))]
 #![cfg_attr(faultwise_provide, allow(internal_features))]
 
-mod bridge;
-
+use faultwise_bridge::{Core, FaultwiseOutput};
 use proc_macro::{Delimiter, Group, TokenStream, TokenTree};
+
+// The core's C entries (lib.hpp), in the library that the build script links into this crate.
+extern "C" {
+    fn faultwise_derive_error(input: *const u8, len: usize, options: u32) -> FaultwiseOutput;
+    fn faultwise_free(data: *mut u8, len: usize);
+}
+
+// SAFETY: they are the core's entries, declared as lib.hpp declares them.
+const CORE: Core = unsafe { Core::new(faultwise_derive_error, faultwise_free) };
 
 // This text is what an editor shows on hover over `Error` and what the `faultwise` docs inline
 // for the re-export, so it is the attribute reference. Its examples run as this crate's doc
@@ -317,7 +326,7 @@ use proc_macro::{Delimiter, Group, TokenStream, TokenTree};
 )]
 #[proc_macro_derive(Error, attributes(backtrace, error, faultwise, from, location, source))]
 pub fn derive_error(input: TokenStream) -> TokenStream {
-    bridge::derive_error(input)
+    faultwise_bridge::derive_error(&CORE, input, cfg!(faultwise_provide))
 }
 
 /// `__request_ref!(T)` is `::core::error::request_ref::<T>` where the compiler accepts the

@@ -1,4 +1,11 @@
-//! The token bridge: the compiler's token trees to the wire buffer of `wire.hpp` and back.
+//! The token bridge of the faultwise-derive plug-in: the compiler's token trees to the wire
+//! buffer of its C++ core (`faultwise-derive/src/wire.hpp`) and back. Not a public API: only
+//! faultwise-derive uses it, and its versions go together.
+//!
+//! It is a crate of its own so that cargo compiles it beside the plug-in's build script, which
+//! compiles the C++ core: it calls the core through the entries that the plug-in hands it, so
+//! only the plug-in's link needs the core's library. Nothing of it is generic, so the plug-in's
+//! crate compiles none of it again.
 //!
 //! Every call on a `proc_macro` value may be a round trip into the compiler, so each token is
 //! read with as few calls as it takes (a group's three spans come from the group itself), and
@@ -11,6 +18,8 @@
 //! `macro_rules!` argument, and a `::core` path would start at the crate root of a 2015 crate.
 //! A copy of an input token may come back at another input token's location: it keeps its own
 //! resolution, as a field's name does where the user named the field elsewhere.
+
+extern crate proc_macro;
 
 use proc_macro::{
     token_stream, Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree,
@@ -34,49 +43,75 @@ fn malformed() -> ! {
     panic!("internal error: malformed token buffer")
 }
 
+/// What the core's entry returns (`FaultwiseOutput` of `lib.hpp`).
 #[repr(C)]
-struct FaultwiseOutput {
+pub struct FaultwiseOutput {
     data: *mut u8,
     len: usize,
     status: u32,
 }
 
-/// The entry's `options` bits (`lib.hpp`), from what the build script found of the compiler
-/// (`faultwise_provide`: it accepts the error-request API).
-const OPTIONS: u32 = if cfg!(faultwise_provide) { 0 } else { 1 };
+/// The entry's `options` bit for a compiler that lacks the error-request API
+/// (`FAULTWISE_NO_PROVIDE` of `lib.hpp`).
+const NO_PROVIDE: u32 = 1;
 
-extern "C" {
-    fn faultwise_derive_error(input: *const u8, len: usize, options: u32) -> FaultwiseOutput;
-    fn faultwise_free(data: *mut u8, len: usize);
+/// The C entries of the core, which the plug-in declares and hands over. Declared here, they
+/// would be left undefined by a linker that reads archives in order (GNU ld): the plug-in's
+/// link names the core's library before this crate, so only the plug-in's own references to
+/// the entries pull the core in.
+pub struct Core {
+    derive_error: unsafe extern "C" fn(*const u8, usize, u32) -> FaultwiseOutput,
+    free: unsafe extern "C" fn(*mut u8, usize),
+}
+
+impl Core {
+    /// The core's entries, from the plug-in's declarations of them.
+    ///
+    /// # Safety
+    ///
+    /// The two are the core's `faultwise_derive_error` and `faultwise_free`.
+    pub const unsafe fn new(
+        derive_error: unsafe extern "C" fn(*const u8, usize, u32) -> FaultwiseOutput,
+        free: unsafe extern "C" fn(*mut u8, usize),
+    ) -> Self {
+        Core { derive_error, free }
+    }
 }
 
 /// The C++ output buffer, released when this goes out of scope (also while panicking).
-struct Output(FaultwiseOutput);
+struct Output<'a> {
+    output: FaultwiseOutput,
+    core: &'a Core,
+}
 
-impl Output {
+impl Output<'_> {
     fn bytes(&self) -> &[u8] {
-        if self.0.data.is_null() {
+        if self.output.data.is_null() {
             &[]
         } else {
-            // SAFETY: C++ hands over `len` initialised bytes at `data`, owned until faultwise_free.
-            unsafe { std::slice::from_raw_parts(self.0.data, self.0.len) }
+            // SAFETY: C++ hands over `len` initialised bytes at `data`, owned until it is freed.
+            unsafe { std::slice::from_raw_parts(self.output.data, self.output.len) }
         }
     }
 }
 
-impl Drop for Output {
+impl Drop for Output<'_> {
     fn drop(&mut self) {
-        // SAFETY: the buffer came from faultwise_derive_error and is released exactly once.
-        unsafe { faultwise_free(self.0.data, self.0.len) }
+        // SAFETY: the buffer came from the core's entry and is released exactly once.
+        unsafe { (self.core.free)(self.output.data, self.output.len) }
     }
 }
 
-pub fn derive_error(input: TokenStream) -> TokenStream {
+/// The derive's expansion of `input` by `core`. `provide`: the compiler accepts the
+/// error-request API, as the plug-in's build script found, so the expansion may write `provide`.
+pub fn derive_error(core: &Core, input: TokenStream, provide: bool) -> TokenStream {
     let flat = Flattened::new(input);
-    // SAFETY: the pointer and length describe a live buffer that C++ only reads during the call.
-    let output =
-        Output(unsafe { faultwise_derive_error(flat.buf.as_ptr(), flat.buf.len(), OPTIONS) });
-    match output.0.status {
+    let options = if provide { 0 } else { NO_PROVIDE };
+    // SAFETY: `core` holds the core's entry (`Core::new`); the pointer and length describe a live
+    // buffer that C++ only reads during the call.
+    let output = unsafe { (core.derive_error)(flat.buf.as_ptr(), flat.buf.len(), options) };
+    let output = Output { output, core };
+    match output.output.status {
         0 => rebuild(&flat, output.bytes()),
         1 => {
             // No message at all means C++ could not even allocate one.
