@@ -16,9 +16,14 @@
 //! output gathered in one string and written once rather than `println!` per line (each
 //! `format!` shape and argument type is code to compile), a `Command` and a `Child` never
 //! dropped (their drop is a map's), errors matched rather than passed on with `?`, paths and
-//! names kept as `&str`, so that each generic std call is compiled for one type, and `main`'s
-//! texts leaked or never dropped: the script runs once and ends, and a function with values to
-//! drop has cleanup code for each call it makes, should that call unwind.
+//! names kept as `&str`, so that each generic std call is compiled for one type (strings made by
+//! toolchain.rs's `join`, not also `String::from`), and `main`'s texts leaked or never dropped:
+//! the script runs once and ends, and a function with values to drop has cleanup code for each
+//! call it makes, should that call unwind.
+//!
+//! What is left costs in proportion to the code: `-Z time-passes` and each function stubbed in
+//! turn show no function whose checks grow out of proportion (`main`'s borrow check is 2 ms of
+//! the crate's 20), so a line less is the only saving left, and a line more is a cost.
 
 #[path = "build/toolchain.rs"]
 mod toolchain;
@@ -32,7 +37,7 @@ mod probe;
 use jobserver::Pipe;
 use std::env;
 use std::fs::{self, File};
-use std::io::{self, ErrorKind, Write};
+use std::io::{self, Write};
 use std::mem::ManuallyDrop;
 use std::path::Path;
 use std::process::{self, Child, Command, Stdio};
@@ -43,9 +48,10 @@ use toolchain::{join, part_end, Build, Env, Toolchain};
 fn main() {
     // What cargo is told, written at the end. A directory is scanned whole, so new and removed
     // sources count as changes too.
-    let mut out = ManuallyDrop::new(String::from(
-        "cargo:rerun-if-changed=build.rs\ncargo:rerun-if-changed=build\n\
-         cargo:rerun-if-changed=src\n",
+    let mut out = ManuallyDrop::new(join(
+        "cargo:rerun-if-changed=build.rs\ncargo:rerun-if-changed=build\n",
+        "cargo:rerun-if-changed=src\n",
+        "",
     ));
     let out_dir = cargo_var("OUT_DIR");
     let manifest_dir = cargo_var("CARGO_MANIFEST_DIR");
@@ -66,12 +72,7 @@ fn main() {
     };
     let mut user_env = ManuallyDrop::new(Env::new(&var, &is_file));
     let mut toolchain = ManuallyDrop::new(Toolchain::select(&build, &mut user_env));
-    let read: &[String] = &user_env.read;
-    let mut i = 0;
-    while i < read.len() {
-        line(&mut out, "cargo:rerun-if-env-changed=", &read[i]);
-        i += 1;
-    }
+    lines(&mut out, "cargo:rerun-if-env-changed=", &user_env.read);
 
     // Apple's archiver, which knows no `D` (see toolchain.rs), writes no timestamps with it.
     #[cfg(target_vendor = "apple")]
@@ -147,17 +148,8 @@ fn main() {
     probe::report(provide_probe, &mut out);
     line(&mut out, "cargo:rustc-link-search=native=", out_dir);
     let libs = ManuallyDrop::new(toolchain.link_libs());
-    let mut i = 0;
-    while i < libs.len() {
-        line(&mut out, "cargo:rustc-link-lib=", &libs[i]);
-        i += 1;
-    }
-    let args: &[String] = &toolchain.link_args;
-    let mut i = 0;
-    while i < args.len() {
-        line(&mut out, "cargo:rustc-link-arg=", &args[i]);
-        i += 1;
-    }
+    lines(&mut out, "cargo:rustc-link-lib=", &libs);
+    lines(&mut out, "cargo:rustc-link-arg=", &toolchain.link_args);
     let _ = io::stdout().write_all(out.as_bytes());
 }
 
@@ -166,6 +158,15 @@ fn line(out: &mut String, key: &str, value: &str) {
     out.push_str(key);
     out.push_str(value);
     out.push_str("\n");
+}
+
+/// A line of `key` and each of `values`.
+fn lines(out: &mut String, key: &str, values: &[String]) {
+    let mut i = 0;
+    while i < values.len() {
+        line(out, key, &values[i]);
+        i += 1;
+    }
 }
 
 /// `text`, never to be freed.
@@ -305,25 +306,28 @@ fn start(command: &[String], log: &str) -> ManuallyDrop<Child> {
 }
 
 /// What the script says when a command cannot be started. The error's number rather than its
-/// text: io::Error's text is std's formatting machinery, measured at 4% of this script's compile.
+/// text or its kind: io::Error's text is std's formatting machinery, measured at 4% of this
+/// script's compile, and its kind another 5%. The numbers that mean a missing program (on
+/// Windows also a missing directory) and a refusal are the same on every Unix.
 fn cannot_run(program: &str, e: &io::Error) -> ! {
-    match e.kind() {
-        ErrorKind::NotFound => fail(&[
+    let number = match e.raw_os_error() {
+        Some(number) => number,
+        None => fail(&["cannot run `", program, "`"]),
+    };
+    if number == 2 || (cfg!(windows) && number == 3) {
+        fail(&[
             "cannot find `",
             program,
             "`: the plug-in's core needs a C++17 compiler and an archiver; name them in CXX \
              and AR",
-        ]),
-        ErrorKind::PermissionDenied => fail(&["cannot run `", program, "`: permission denied"]),
-        _ => match e.raw_os_error() {
-            Some(number) => {
-                let mut code = String::new();
-                decimal(&mut code, number as usize);
-                fail(&["cannot run `", program, "`: os error ", &code])
-            }
-            None => fail(&["cannot run `", program, "`"]),
-        },
+        ])
     }
+    if (cfg!(windows) && number == 5) || (!cfg!(windows) && (number == 1 || number == 13)) {
+        fail(&["cannot run `", program, "`: permission denied"])
+    }
+    let mut code = String::new();
+    decimal(&mut code, number as usize);
+    fail(&["cannot run `", program, "`: os error ", &code])
 }
 
 /// Whether the command has not ended yet.
@@ -342,12 +346,14 @@ fn finished(child: &mut Child) -> bool {
 /// The start of a failed command's output, its first SHOWN lines: its first errors say what went
 /// wrong, and the thousands of lines that may follow them only bury that.
 fn show_first_lines(log: &str) {
-    let text = match fs::read(log) {
+    // Kept, error and all: their drops are code to compile for a path that ends the script.
+    let read = ManuallyDrop::new(fs::read(log));
+    let text: &[u8] = match &*read {
         Ok(text) => text,
-        Err(_) => Vec::new(),
+        Err(_) => &[],
     };
     let mut lines = 0;
-    let mut shown = 0;
+    let mut shown = text.len();
     let mut i = 0;
     while i < text.len() {
         if text[i] == b'\n' || i + 1 == text.len() {
@@ -358,16 +364,13 @@ fn show_first_lines(log: &str) {
         }
         i += 1;
     }
-    if lines <= SHOWN {
-        shown = text.len();
-    }
     let mut stderr = io::stderr();
     let _ = stderr.write_all(&text[0..shown]);
     if shown > 0 && text[shown - 1] != b'\n' {
         let _ = stderr.write_all(b"\n");
     }
     if lines > SHOWN {
-        let mut more = String::from("... and ");
+        let mut more = join("... and ", "", "");
         decimal(&mut more, lines - SHOWN);
         more.push_str(" more lines\n");
         let _ = stderr.write_all(more.as_bytes());
@@ -376,20 +379,14 @@ fn show_first_lines(log: &str) {
 
 const SHOWN: usize = 40;
 
-/// Adds `number` to `text` in decimal.
+/// Adds `number` to `text` in decimal: a digit as a slice of a text, as `String::push` of a
+/// `char` is UTF-8's encoder to compile.
 fn decimal(text: &mut String, number: usize) {
-    let mut digits = [0; 20];
-    let mut at = digits.len();
-    let mut rest = number;
-    while at == digits.len() || rest > 0 {
-        at -= 1;
-        digits[at] = b'0' + (rest % 10) as u8;
-        rest /= 10;
+    if number >= 10 {
+        decimal(text, number / 10);
     }
-    while at < digits.len() {
-        text.push(digits[at] as char);
-        at += 1;
-    }
+    let digit = number % 10;
+    text.push_str(&"0123456789"[digit..digit + 1]);
 }
 
 fn cargo_var(name: &str) -> &'static str {
@@ -421,7 +418,7 @@ fn path_join(dir: &str, name: &str) -> String {
 
 /// Reports an error made of `parts` and ends the script.
 fn fail(parts: &[&str]) -> ! {
-    let mut message = String::from("error: faultwise-derive: ");
+    let mut message = join("error: faultwise-derive: ", "", "");
     let mut i = 0;
     while i < parts.len() {
         message.push_str(parts[i]);

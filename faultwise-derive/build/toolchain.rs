@@ -59,32 +59,28 @@ impl<'a> Env<'a> {
     /// A tool setting for the host: `NAME_<host>`, `NAME_<host_with_underscores>`, `HOST_NAME`,
     /// then `NAME`; the first one set wins, even when blank.
     fn host_var(&mut self, name: &str, host: &str) -> Option<String> {
+        let value = self.var(&join(name, "_", host));
+        if value.is_some() {
+            return value;
+        }
         // The host's parts joined by `_` in place of `-`.
-        let mut underscored = String::with_capacity(host.len());
+        let mut key = join(name, "", "");
         let mut start = 0;
         while start <= host.len() {
             let end = part_end(host, b'-', start);
-            if start > 0 {
-                underscored.push_str("_");
-            }
-            underscored.push_str(&host[start..end]);
+            key.push_str("_");
+            key.push_str(&host[start..end]);
             start = end + 1;
         }
-        let keys = [
-            join(name, "_", host),
-            join(name, "_", &underscored),
-            join("HOST", "_", name),
-            join(name, "", ""),
-        ];
-        let mut i = 0;
-        while i < keys.len() {
-            let value = self.var(&keys[i]);
-            if value.is_some() {
-                return value;
-            }
-            i += 1;
+        let value = self.var(&key);
+        if value.is_some() {
+            return value;
         }
-        None
+        let value = self.var(&join("HOST", "_", name));
+        if value.is_some() {
+            return value;
+        }
+        self.var(name)
     }
 
     /// A tool as program and arguments (`CXX="ccache g++"`); none where unset or blank. A value
