@@ -172,6 +172,7 @@ struct Placeholders {
   Vec<NameRef> refs;                           // in order
   SortedSet<Pair<std::uint32_t, Trait>> uses;  // (field position, trait)
   Vec<std::uint32_t> shown_plain;  // per field position, 1 when a placeholder shows it plainly
+  bool named_counts = false;       // a count `name$`, which the format macro captures
 };
 
 // The first pass: every placeholder that names something, and how it formats its field.
@@ -288,6 +289,7 @@ class PlaceholderScan {
     while (word < end && is_ident_char(value_[word])) digits &= is_ascii_digit(value_[word++]);
     if (word == at) return at;
     if (word == end || value_[word] != '$') return digits ? word : at;
+    if (!digits) found_.named_counts = true;
     Opt<std::uint32_t> index =
         digits ? syntax::parse_u32(value_.substr(at, word - at)) : Opt<std::uint32_t>();
     Opt<std::uint32_t> position = index ? positions_.of_index(*index) : Opt<std::uint32_t>();
@@ -345,7 +347,10 @@ class ArgumentBinding {
 
   // Names and binds every recorded placeholder and writes the result into `display`. The literal
   // stays the user's own token when its text is unchanged, so the compiler can point inside it.
-  void complete(Display& display) {
+  // `only_placeholders`: the format string is all there is, so its placeholders alone use the
+  // bindings.
+  void complete(Display& display, bool only_placeholders) {
+    if (only_placeholders) note_binding_uses(display);
     Text text;
     std::size_t copied = 0;
     for (const NameRef& r : found_.refs) {
@@ -365,6 +370,25 @@ class ArgumentBinding {
   }
 
  private:
+  // A placeholder or a count that names no field may name a binding, such as `_0`, as the format
+  // macro captures it.
+  void note_binding_uses(Display& display) const {
+    bool unused = false, underscore = false;
+    for (std::uint32_t i = 0; i < field_count_; ++i) {
+      bool used = false;
+      for (const NameRef& r : found_.refs) used = used || r.position == i;
+      if (starts_with_underscore(fields_[i].member)) {
+        underscore = underscore || used;
+      } else {
+        unused = unused || !used;
+      }
+    }
+    for (const NameRef& r : found_.refs) underscore = underscore || !r.names_field();
+    underscore = underscore || found_.named_counts;
+    display.may_leave_binding_unused = unused;
+    display.may_use_underscore_binding = underscore;
+  }
+
   enum class Bound : std::uint8_t {
     Plain,      // `name = value`
     AsDisplay,  // `name = ( & value ) . as_display ( )`
@@ -652,6 +676,7 @@ Str take_int(Str& rest) {
 }
 
 void expand_shorthand(Display& display, const Vec<Field>& fields) {
+  bool user_args = !display.args.empty();
   bind_shorthand(display, fields);
   Opt<Str> value = syntax::string_value(display.fmt);
   // Only a suffixed literal has no value; the formatting macro rejects it as written.
@@ -664,7 +689,7 @@ void expand_shorthand(Display& display, const Vec<Field>& fields) {
   if (saw_brace) display.needs_write_macro = true;
   if (!completed) return;
   ArgumentBinding binding(display, *value, fields, positions, fw::move(scan.found()));
-  binding.complete(display);
+  binding.complete(display, !user_args);
 }
 
 Display doc_display(const DocMessage& doc, const DocParagraph& paragraph,

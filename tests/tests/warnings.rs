@@ -415,3 +415,54 @@ fn pointer_placeholders_pass_strict_lints() {
     let expected = format!("pointers {:p} 3, {held:p}", &BYTE);
     assert_eq!(items::Pointers { at: &BYTE, held }.to_string(), expected);
 }
+
+// The lints about field bindings are allowed only where one may fire: a binding that the
+// message leaves unused, or a used one named `_…`.
+#[deny(warnings)]
+mod bindings {
+    use faultwise::Error;
+
+    #[derive(Error, Debug)]
+    #[error("shown {_shown}")]
+    struct Underscored {
+        _shown: u8,
+        _kept: u8,
+    }
+
+    // `{_0}` names the binding of the field rather than the field.
+    #[derive(Error, Debug)]
+    #[error("captured {_0}")]
+    struct Captured(u8);
+
+    // The width's name is captured by the format macro: the binding of `_width`.
+    #[derive(Error, Debug)]
+    #[error("counted {a:_width$}")]
+    struct Counted {
+        a: u8,
+        _width: usize,
+    }
+
+    #[derive(Error, Debug)]
+    enum Partly {
+        #[error("first {a}")]
+        First { a: u8, b: u8 },
+        #[error("second {_c}")]
+        Second { _c: u8 },
+        #[error("third")]
+        Third(u8),
+    }
+
+    #[test]
+    fn binding_lints_pass_strict_lints() {
+        let underscored = Underscored {
+            _shown: 1,
+            _kept: 2,
+        };
+        assert_eq!(underscored.to_string(), "shown 1");
+        assert_eq!(Captured(3).to_string(), "captured 3");
+        assert_eq!(Counted { a: 8, _width: 3 }.to_string(), "counted   8");
+        assert_eq!(Partly::First { a: 4, b: 5 }.to_string(), "first 4");
+        assert_eq!(Partly::Second { _c: 6 }.to_string(), "second 6");
+        assert_eq!(Partly::Third(7).to_string(), "third");
+    }
+}
