@@ -172,7 +172,6 @@ struct Placeholders {
   Vec<NameRef> refs;                           // in order
   SortedSet<Pair<std::uint32_t, Trait>> uses;  // (field position, trait)
   Vec<std::uint32_t> shown_plain;  // per field position, 1 when a placeholder shows it plainly
-  bool named_counts = false;       // a count `name$`, which the format macro captures
 };
 
 // The first pass: every placeholder that names something, and how it formats its field.
@@ -289,7 +288,6 @@ class PlaceholderScan {
     while (word < end && is_ident_char(value_[word])) digits &= is_ascii_digit(value_[word++]);
     if (word == at) return at;
     if (word == end || value_[word] != '$') return digits ? word : at;
-    if (!digits) found_.named_counts = true;
     Opt<std::uint32_t> index =
         digits ? syntax::parse_u32(value_.substr(at, word - at)) : Opt<std::uint32_t>();
     Opt<std::uint32_t> position = index ? positions_.of_index(*index) : Opt<std::uint32_t>();
@@ -370,8 +368,8 @@ class ArgumentBinding {
   }
 
  private:
-  // A placeholder or a count that names no field may name a binding, such as `_0`, as the format
-  // macro captures it.
+  // A placeholder that names no field may name a binding, such as `_0`, as the format macro
+  // captures it.
   void note_binding_uses(Display& display) const {
     bool unused = false, underscore = false;
     for (std::uint32_t i = 0; i < field_count_; ++i) {
@@ -384,7 +382,6 @@ class ArgumentBinding {
       }
     }
     for (const NameRef& r : found_.refs) underscore = underscore || !r.names_field();
-    underscore = underscore || found_.named_counts;
     display.may_leave_binding_unused = unused;
     display.may_use_underscore_binding = underscore;
   }

@@ -434,14 +434,6 @@ mod bindings {
     #[error("captured {_0}")]
     struct Captured(u8);
 
-    // The width's name is captured by the format macro: the binding of `_width`.
-    #[derive(Error, Debug)]
-    #[error("counted {a:_width$}")]
-    struct Counted {
-        a: u8,
-        _width: usize,
-    }
-
     #[derive(Error, Debug)]
     enum Partly {
         #[error("first {a}")]
@@ -460,7 +452,6 @@ mod bindings {
         };
         assert_eq!(underscored.to_string(), "shown 1");
         assert_eq!(Captured(3).to_string(), "captured 3");
-        assert_eq!(Counted { a: 8, _width: 3 }.to_string(), "counted   8");
         assert_eq!(Partly::First { a: 4, b: 5 }.to_string(), "first 4");
         assert_eq!(Partly::Second { _c: 6 }.to_string(), "second 6");
         assert_eq!(Partly::Third(7).to_string(), "third");

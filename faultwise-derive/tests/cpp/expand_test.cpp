@@ -397,8 +397,6 @@ TEST(ExpandDisplay, BindingLintsWhereTheyMayFire) {
        use + "let Self(_0) = self;"},
       {"a binding named by a placeholder of no field", R"(#[error("{_0}")] struct S(u8);)",
        underscore},
-      {"a binding named by a count", R"(#[error("{a:_w$}")] struct S { a: u8, _w: usize })",
-       underscore},
       {"arguments may use any binding", R"(#[error("{}", .a)] struct S { a: u8, _b: u8 })",
        underscore},
       {"arguments may leave any unused", R"(#[error("{}", .a)] struct S { a: u8, _b: u8 })",
