@@ -147,10 +147,6 @@ Token binding_of(const Member& m) {
   return ident;
 }
 
-bool starts_with_underscore(const Member& m) {
-  return !m.named() || m.ident->text.starts_with("_");
-}
-
 Input Input::from_syntax(const DeriveInput& input) {
   Input out;
   switch (input.kind) {

@@ -34,9 +34,6 @@ Span member_span(const Member& m);
 // field's `_<index>` is a token of the derive's own on the member's span, as its references (from
 // `{0}` and `.0`) are.
 Token binding_of(const Member& m);
-// Whether that binding's name starts with `_`, as every positional one does: the compiler does
-// not report it unused, and clippy reports its uses.
-bool starts_with_underscore(const Member& m);
 
 struct Field {
   const syntax::Field* original = nullptr;

@@ -42,12 +42,6 @@ struct Display {
   Vec<std::uint32_t> shorthand_names;
   bool needs_write_macro = false;
   bool needs_as_display = false;
-  // Whether the generated `fmt` may leave a field's binding unused, or use a binding whose name
-  // starts with `_`: the lints it then allows. Each attribute costs the compiler a lint level of
-  // its own in every derive, so they are left out where the format string shows them needless,
-  // as when no argument of the user's can name a binding.
-  bool may_leave_binding_unused = true;
-  bool may_use_underscore_binding = true;
   SortedSet<Pair<std::uint32_t, Trait>> trait_uses;  // (field position, trait)
 };
 

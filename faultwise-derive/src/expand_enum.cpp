@@ -139,10 +139,8 @@ TokenStream backtrace_checks(const TokenStream& ts, const Enum& e, const TokenSt
 }
 
 void emit_display_arm(TokenStream& out, const TokenStream& ts, const VariantPath& path,
-                      const Variant& v, const TokenStream& formatter, InferredBounds& bounds,
-                      BindingLints& lints) {
+                      const Variant& v, const TokenStream& formatter, InferredBounds& bounds) {
   TokenStream pat = fields_pat(v.fields);
-  lints.add(v.attrs.display ? binding_lints(*v.attrs.display) : binding_lints_using_all(v.fields));
   if (v.attrs.display) {
     static const Template ARM("#ident::#variant #pat => #rendered,");
     insert_display_bounds(bounds, ts, v.fields, v.attrs.display->trait_uses);
@@ -171,26 +169,26 @@ void emit_enum_display_impl(TokenStream& out, const Paths& paths, const TokenStr
       "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
       "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
-      "#use_as_display #allow match #void_deref self { #arms } } }");
+      "#use_as_display "
+      "#[allow(unused_variables, clippy::used_underscore_binding)] "
+      "match #void_deref self { #arms } } }");
   FormatterName name;
   for (const Variant& v : e.variants) name.avoid(v.fields);
   TokenStream formatter = name.ident();
   InferredBounds bounds;
   bool needs_as_display = false;
-  BindingLints lints;
   TokenStream arms;
   for (const Variant& v : e.variants) {
     if (v.attrs.display && v.attrs.display->needs_as_display) needs_as_display = true;
-    emit_display_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, formatter, bounds, lints);
+    emit_display_arm(arms, ts, VariantPath{h.ident, single(v.ident)}, v, formatter, bounds);
   }
-  TokenStream allow = allow_binding_lints(lints);
   TokenStream use = use_as_display(paths.runtime, needs_as_display);
   // Matching on `*self` of an uninhabited enum proves to the compiler that `fmt` never returns.
   TokenStream void_deref;
   if (e.variants.empty()) void_deref.punct('*');
   TokenStream where_clause = bounds.augment_where_clause(ts, *e.generics);
   IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &formatter, &use,
-                  &allow, &void_deref, &arms});
+                  &void_deref, &arms});
 }
 
 }  // namespace

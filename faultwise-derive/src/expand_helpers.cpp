@@ -25,32 +25,6 @@ TokenStream fields_pat(const Vec<Field>& fields) {
   return out;
 }
 
-BindingLints binding_lints(const Display& d) {
-  return {d.may_leave_binding_unused, d.may_use_underscore_binding};
-}
-
-BindingLints binding_lints_using_all(const Vec<Field>& fields) {
-  BindingLints lints;
-  for (const Field& f : fields)
-    lints.underscore = lints.underscore || starts_with_underscore(f.member);
-  return lints;
-}
-
-TokenStream allow_binding_lints(BindingLints lints) {
-  static const Template BOTH("#[allow(unused_variables, clippy::used_underscore_binding)]");
-  static const Template UNUSED("#[allow(unused_variables)]");
-  static const Template UNDERSCORE("#[allow(clippy::used_underscore_binding)]");
-  TokenStream out;
-  if (lints.unused && lints.underscore) {
-    BOTH.emit(out);
-  } else if (lints.unused) {
-    UNUSED.emit(out);
-  } else if (lints.underscore) {
-    UNDERSCORE.emit(out);
-  }
-  return out;
-}
-
 const syntax::Type* sole_type_argument(const TokenStream& ts, const syntax::Type& ty, Str name) {
   if (ty.kind != syntax::Type::Kind::Path || ty.path.segments.empty()) return nullptr;
   const syntax::PathSegment& last = ty.path.segments.back();

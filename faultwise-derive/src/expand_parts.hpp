@@ -48,22 +48,6 @@ TokenStream member_tokens(const Member& m);
 void append_binding(TokenStream& out, const Member& m);
 TokenStream binding_tokens(const Member& m);
 
-// The lints about field bindings that a `fmt` body allows, where they may fire.
-struct BindingLints {
-  bool unused = false;      // `unused_variables`: a binding may go unused
-  bool underscore = false;  // `clippy::used_underscore_binding`: one named `_…` may be used
-
-  void add(BindingLints other) {
-    unused = unused || other.unused;
-    underscore = underscore || other.underscore;
-  }
-};
-// Those of a format string, and of a body that uses every binding of `fields`.
-BindingLints binding_lints(const Display& d);
-BindingLints binding_lints_using_all(const Vec<Field>& fields);
-// `#[allow(...)]` of the lints that are set; nothing when none is.
-TokenStream allow_binding_lints(BindingLints lints);
-
 // The formatter parameter of `fmt`: `__formatter`, unless a field is named so. The field
 // patterns bind every field by its name, so such a field would shadow the parameter; the name
 // then takes one `_` more than the most that a field named `__formatter_…` has.

@@ -83,7 +83,7 @@ TokenStream struct_backtrace_check(const TokenStream& ts, const Struct& s) {
 }
 
 TokenStream struct_display_body(const Paths& paths, const Struct& s, const TokenStream& formatter,
-                                DisplayUses& uses, BindingLints& lints) {
+                                DisplayUses& uses) {
   TokenStream out;
   if (s.attrs.transparent) {
     static const Template FORWARD("::core::fmt::Display::fmt(&self.#member, #formatter)");
@@ -93,21 +93,19 @@ TokenStream struct_display_body(const Paths& paths, const Struct& s, const Token
     return out;
   }
   if (!s.attrs.display && !s.attrs.fmt_fn) return out;
-  static const Template BODY("#use_as_display #allow_unused let Self #pat = self; #display");
+  static const Template BODY(
+      "#use_as_display #[allow(unused_variables)] let Self #pat = self; #display");
   TokenStream use;
   TokenStream display;
   if (const Opt<Display>& d = s.attrs.display) {
     uses = d->trait_uses;
-    lints = binding_lints(*d);
     use = use_as_display(paths.runtime, d->needs_as_display);
     render_display(display, *d, formatter);
   } else {
-    lints = binding_lints_using_all(s.fields);
     render_fmt_call(display, *s.attrs.fmt_fn, s.fields, formatter);
   }
-  TokenStream allow_unused = allow_binding_lints({lints.unused, false});
   TokenStream pat = fields_pat(s.fields);
-  BODY.emit(out, {&use, &allow_unused, &pat, &display});
+  BODY.emit(out, {&use, &pat, &display});
   return out;
 }
 
@@ -117,22 +115,18 @@ void emit_struct_display_impl(TokenStream& out, const Paths& paths, const TokenS
   name.avoid(s.fields);
   TokenStream formatter = name.ident();
   DisplayUses uses;
-  BindingLints lints;
-  TokenStream body = struct_display_body(paths, s, formatter, uses, lints);
+  TokenStream body = struct_display_body(paths, s, formatter, uses);
   if (body.empty()) return;
   static const Template IMPL(
       "#[allow(unused_qualifications, deprecated)] #[automatically_derived] "
       "impl #impl_generics ::core::fmt::Display for #ident #ty_generics #where_clause { "
-      "#allow_underscore "
+      "#[allow(clippy::used_underscore_binding)] "
       "fn fmt(&self, #formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { #body } "
       "}");
-  // On the whole method, as clippy reports a use inside the formatting macro's expansion.
-  TokenStream allow_underscore = allow_binding_lints({false, lints.underscore});
   InferredBounds bounds;
   insert_display_bounds(bounds, ts, s.fields, uses);
   TokenStream where_clause = bounds.augment_where_clause(ts, *s.generics);
-  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &allow_underscore,
-                  &formatter, &body});
+  IMPL.emit(out, {&h.impl_generics, &h.ident, &h.ty_generics, &where_clause, &formatter, &body});
 }
 
 }  // namespace

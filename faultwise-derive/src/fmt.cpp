@@ -345,10 +345,7 @@ class ArgumentBinding {
 
   // Names and binds every recorded placeholder and writes the result into `display`. The literal
   // stays the user's own token when its text is unchanged, so the compiler can point inside it.
-  // `only_placeholders`: the format string is all there is, so its placeholders alone use the
-  // bindings.
-  void complete(Display& display, bool only_placeholders) {
-    if (only_placeholders) note_binding_uses(display);
+  void complete(Display& display) {
     Text text;
     std::size_t copied = 0;
     for (const NameRef& r : found_.refs) {
@@ -368,24 +365,6 @@ class ArgumentBinding {
   }
 
  private:
-  // A placeholder that names no field may name a binding, such as `_0`, as the format macro
-  // captures it.
-  void note_binding_uses(Display& display) const {
-    bool unused = false, underscore = false;
-    for (std::uint32_t i = 0; i < field_count_; ++i) {
-      bool used = false;
-      for (const NameRef& r : found_.refs) used = used || r.position == i;
-      if (starts_with_underscore(fields_[i].member)) {
-        underscore = underscore || used;
-      } else {
-        unused = unused || !used;
-      }
-    }
-    for (const NameRef& r : found_.refs) underscore = underscore || !r.names_field();
-    display.may_leave_binding_unused = unused;
-    display.may_use_underscore_binding = underscore;
-  }
-
   enum class Bound : std::uint8_t {
     Plain,      // `name = value`
     AsDisplay,  // `name = ( & value ) . as_display ( )`
@@ -673,7 +652,6 @@ Str take_int(Str& rest) {
 }
 
 void expand_shorthand(Display& display, const Vec<Field>& fields) {
-  bool user_args = !display.args.empty();
   bind_shorthand(display, fields);
   Opt<Str> value = syntax::string_value(display.fmt);
   // Only a suffixed literal has no value; the formatting macro rejects it as written.
@@ -686,7 +664,7 @@ void expand_shorthand(Display& display, const Vec<Field>& fields) {
   if (saw_brace) display.needs_write_macro = true;
   if (!completed) return;
   ArgumentBinding binding(display, *value, fields, positions, fw::move(scan.found()));
-  binding.complete(display, !user_args);
+  binding.complete(display);
 }
 
 Display doc_display(const DocMessage& doc, const DocParagraph& paragraph,

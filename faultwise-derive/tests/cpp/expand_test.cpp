@@ -34,15 +34,12 @@ const std::string SOURCE_FN =
     "{ use faultwise::__private::AsDynError as _; ";
 const std::string PROVIDE_FN =
     "fn provide<'_request>(&'_request self, request: &mut ::core::error::Request<'_request>) { ";
-// The lints about bindings are allowed only where a binding may go unused, or one named `_…` be
-// used.
 const std::string STRUCT_FMT =
-    "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { ";
-const std::string STRUCT_FMT_UNDERSCORE =
-    "{ #[allow(clippy::used_underscore_binding)] " + STRUCT_FMT.substr(2);
-const std::string ENUM_FMT = STRUCT_FMT;
-const std::string ENUM_FMT_LINTS =
-    ENUM_FMT + "#[allow(unused_variables, clippy::used_underscore_binding)] ";
+    "{ #[allow(clippy::used_underscore_binding)] "
+    "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { ";
+const std::string ENUM_FMT =
+    "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
+    "#[allow(unused_variables, clippy::used_underscore_binding)] ";
 const std::string STUB_FMT =
     "{ fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
     "::core::unreachable!() } }";
@@ -74,16 +71,16 @@ TEST(ExpandStruct, WholeOutputs) {
       {"unit struct with a plain message", R"(#[error("oops")] struct E;)",
        A + "impl ::core::error::Error for E { } " + A + "impl ::core::fmt::Display for E " +
            STRUCT_FMT +
-           "let Self {} = self; "
+           "#[allow(unused_variables)] let Self {} = self; "
            "__formatter.write_str(\"oops\") } }"},
       {"tuple struct with a from field", R"(#[error("read failed: {0}")]
           struct ReadError(#[from] std::io::Error);)",
        A + "impl ::core::error::Error for ReadError { " + SOURCE_FN +
            "::core::option::Option::Some((&&&&faultwise::__private::Source(&self.0)).as_dyn_error()"
            ") } } " +
-           A + "impl ::core::fmt::Display for ReadError " + STRUCT_FMT_UNDERSCORE +
+           A + "impl ::core::fmt::Display for ReadError " + STRUCT_FMT +
            "use faultwise::__private::AsDisplay as _; "
-           "let Self(_0) = self; "
+           "#[allow(unused_variables)] let Self(_0) = self; "
            "::core::write!(__formatter, \"read failed: {_0}\", _0 = (&_0).as_display()) } } " +
            A +
            "impl ::core::convert::From<std::io::Error> for ReadError { "
@@ -197,7 +194,7 @@ TEST(ExpandStruct, InferredBounds) {
       // `{p:p}` formats the pointer the field holds, so the field's type is the Pointer.
       {"a generic field shown as a pointer", R"(#[error("{p:p}")] struct E<T> { p: T })",
        "impl<T> ::core::fmt::Display for E<T> where T: ::core::fmt::Pointer " + STRUCT_FMT +
-           "let Self { p } = self; "
+           "#[allow(unused_variables)] let Self { p } = self; "
            "::core::write!(__formatter, \"{p:p}\", p = *p) } }"},
       {"the From impl keeps the own where clause only",
        R"(#[error("x")] struct E<T> where T: Clone { #[from] source: Wrap<T> })",
@@ -256,7 +253,7 @@ TEST(ExpandEnum, WholeOutputs) {
            "::core::error::Error::source((&&&&faultwise::__private::Source(transparent)).as_dyn_"
            "error()), "
            "E::Plain { .. } => ::core::option::Option::None, } } } " +
-           A + "impl ::core::fmt::Display for E " + ENUM_FMT_LINTS +
+           A + "impl ::core::fmt::Display for E " + ENUM_FMT +
            "match self { "
            "E::Io(_0) => __formatter.write_str(\"io\"), "
            "E::Opt { source } => __formatter.write_str(\"opt\"), "
@@ -364,56 +361,20 @@ TEST(ExpandDisplay, FormatterParameterAvoidsFieldNames) {
        "impl ::core::fmt::Display for S { #[allow(clippy::used_underscore_binding)] "
        "fn fmt(&self, __formatter__: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
        "use faultwise::__private::AsDisplay as _; "
-       "let Self { __formatter, __formatter_ } = self; "
+       "#[allow(unused_variables)] let Self { __formatter, __formatter_ } = self; "
        "::core::write!(__formatter__, \"{__formatter}\", "
        "__formatter = (&__formatter).as_display()) } }"},
       {"any variant of an enum",
        R"(enum E { #[error(transparent)] A(io::Error), #[error("b")] B { __formatter: u8 } })",
        "impl ::core::fmt::Display for E { "
        "fn fmt(&self, __formatter_: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
-       "#[allow(clippy::used_underscore_binding)] match self { "
+       "#[allow(unused_variables, clippy::used_underscore_binding)] match self { "
        "E::A(_0) => ::core::fmt::Display::fmt(_0, __formatter_), "
        "E::B { __formatter } => __formatter_.write_str(\"b\"), } } }"},
       {"names that only begin like it are no obstacle",
        R"(#[error("x")] struct S { __formatter_x: u8, __formatters: u8 })",
        "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {"},
   });
-}
-
-// `unused_variables` is allowed where a binding may go unused, clippy's
-// `used_underscore_binding` where one named `_…` may be used: arguments of the user's may use any.
-TEST(ExpandDisplay, BindingLintsWhereTheyMayFire) {
-  const std::string underscore =
-      "#[allow(clippy::used_underscore_binding)] fn fmt(&self, __formatter: &mut "
-      "::core::fmt::Formatter) -> ::core::fmt::Result {";
-  const std::string use = "use faultwise::__private::AsDisplay as _; ";
-  expect_fragments({
-      {"every binding shown", R"(#[error("{a} {b:?}")] struct S { a: u8, b: u8 })",
-       use + "let Self { a, b } = self;"},
-      {"a binding left unused", R"(#[error("{a}")] struct S { a: u8, b: u8 })",
-       use + "#[allow(unused_variables)] let Self { a, b } = self;"},
-      {"a positional binding shown", R"(#[error("{0}")] struct S(u8);)", underscore},
-      {"a positional binding shown: no other lint", R"(#[error("{0}")] struct S(u8);)",
-       use + "let Self(_0) = self;"},
-      {"a binding named by a placeholder of no field", R"(#[error("{_0}")] struct S(u8);)",
-       underscore},
-      {"arguments may use any binding", R"(#[error("{}", .a)] struct S { a: u8, _b: u8 })",
-       underscore},
-      {"arguments may leave any unused", R"(#[error("{}", .a)] struct S { a: u8, _b: u8 })",
-       "#[allow(unused_variables)] let Self { a, _b } = self;"},
-      {"enum arms add up",
-       R"(enum E { #[error("{a}")] A { a: u8, b: u8 }, #[error("b")] B(u8), #[error("{c}")] C { c: u8 } })",
-       use + "#[allow(unused_variables)] match self {"},
-      {"enum arms that use every binding",
-       R"(enum E { #[error("{a}")] A { a: u8 }, #[error("b")] B(#[from] Inner) })",
-       use + "match self {"},
-  });
-  for (const char* input :
-       {R"(#[error("{a}")] struct S { a: u8, _b: u8 })",
-        R"(#[error("{a}")] struct S { a: u8, b: u8 })",
-        R"(enum E { #[error("{a}")] A { a: u8, b: u8 }, #[error("b")] B(u8) })"}) {
-    EXPECT_EQ(expanded(input).find("used_underscore_binding"), std::string::npos) << input;
-  }
 }
 
 // A function's Display passes the fields' bindings, then the formatter; it adds no bounds, as its
@@ -423,7 +384,7 @@ TEST(ExpandDisplay, FunctionsAndDocComments) {
       {"a generic struct", R"(#[error(fmt = a::show)] struct S<T> { __formatter: T, code: u8 })",
        "impl<T> ::core::fmt::Display for S<T> { #[allow(clippy::used_underscore_binding)] "
        "fn fmt(&self, __formatter_: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
-       "let Self { __formatter, code } = self; "
+       "#[allow(unused_variables)] let Self { __formatter, code } = self; "
        "a::show(__formatter, code, __formatter_) } }"},
       {"a unit struct", "#[error(fmt = show)] struct S;", "let Self {} = self; show(__formatter)"},
       {"enum variants, beside an inherited display",
@@ -434,7 +395,7 @@ TEST(ExpandDisplay, FunctionsAndDocComments) {
        "impl<T> ::core::fmt::Display for S<T> where T: ::core::fmt::Debug { "
        "#[allow(clippy::used_underscore_binding)] "
        "fn fmt(&self, __formatter: &mut ::core::fmt::Formatter) -> ::core::fmt::Result { "
-       "let Self(_0) = self; "
+       "#[allow(unused_variables)] let Self(_0) = self; "
        "::core::write!(__formatter, \"code {_0:?} {{}}\", _0 = _0) } }"},
   });
 }
@@ -725,9 +686,9 @@ TEST(ExpandSpans, TransparentStructForwardsOnTheKeyword) {
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;  // after `AsDynError as _ ;`
   std::string t = at(text, "transparent");
-  EXPECT_EQ(e.spans(body, 33), ": : core : : error : : Error : : source ( (@" + t +
-                                   " & & & & faultwise : : __private : : Source (@0:0 & self .@" +
-                                   t + " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
+  EXPECT_EQ(e.spans(body, 33), ": : core : : error : : Error : : source ( ( & & & &@" + t +
+                                   " faultwise@0:0 : : __private : : Source ( & self .@" + t +
+                                   " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
 }
 
 // `Some` spans the field's type, where a source that is not `'static` is reported: its path on
@@ -738,9 +699,9 @@ TEST(ExpandSpans, OptionSourceOnMemberAndSourceSpans) {
   std::uint32_t body = e.find("AsDynError") + 4;
   std::string source = at(text, "source");
   EXPECT_EQ(e.spans(body, 36), ": : core : : option : : Option : : Some@" + at(text, "Option") +
-                                   " (@" + at(text, ">") + " (@" + source +
-                                   " & & & & faultwise : : __private : : Source (@0:0 self .@" +
-                                   source + " cause . as_ref ( ?@" + at(text, "cause") +
+                                   " (@" + at(text, ">") + " ( & & & &@" + source +
+                                   " faultwise@0:0 : : __private : : Source ( self .@" + source +
+                                   " cause . as_ref ( ?@" + at(text, "cause") +
                                    " . as_dyn_error (@" + source);
 }
 
@@ -754,24 +715,23 @@ TEST(ExpandSpans, EnumArms) {
   std::uint32_t arm = e.find("transparent");
   std::string t = at(text, "transparent");
   EXPECT_EQ(e.spans(arm - 1, 34),
-            ": transparent = >@0:0 : : core : : error : : Error : : source ( (@" + t +
-                " & & & & faultwise : : __private : : Source (@0:0 transparent . as_dyn_error (@" +
-                t);
-  // `. as_ref ( ) ?` on the member; the receiver's parentheses and the method call on the
-  // attribute's `from`; the matched `source` and the rest of the receiver on the call site.
+            ": transparent = >@0:0 : : core : : error : : Error : : source ( ( & & & &@" + t +
+                " faultwise@0:0 : : __private : : Source ( transparent . as_dyn_error (@" + t);
+  // `. as_ref ( ) ?` on the member, the matched `source` on the call site, the rest on the
+  // attribute's `from`.
   std::uint32_t some = e.find("Some");
   std::string from = at(text, "from");
   EXPECT_EQ(e.spans(some + 2, 21),
-            "(@" + from + " & & & & faultwise : : __private : : Source ( source@0:0 . as_ref ( ?@" +
-                cause + " . as_dyn_error (@" + from);
+            "( & & & &@" + from + " faultwise@0:0 : : __private : : Source (@" + from +
+                " source@0:0 . as_ref ( ?@" + cause + " . as_dyn_error (@" + from);
   // Forwarding `provide` to an optional source: everything on the member but the matched
-  // `source`, `request` and the inside of the view's receiver.
+  // `source` and `request`.
   std::uint32_t if_let = e.find("if");
   EXPECT_EQ(e.spans(if_let, 52),
             "if let : : core : : option : : Option : : Some ( source =@" + cause +
-                " source@0:0 { : : core : : error : : Error : : provide ( (@" + cause +
-                " & & & & faultwise : : __private : : Source (@0:0 source . as_dyn_error ( ,@" +
-                cause + " request@0:0 ;@" + cause);
+                " source@0:0 { : : core : : error : : Error : : provide ( ( & & & &@" + cause +
+                " faultwise@0:0 : : __private : : Source ( source . as_dyn_error ( ,@" + cause +
+                " request@0:0 ;@" + cause);
 }
 
 // A `#[backtrace]` field that is no backtrace is reported at the reference the provide call
