@@ -209,11 +209,17 @@ void insert_source_bound(InferredBounds& bounds, const TokenStream& ts, const Fi
 }
 
 // The runtime's `Source` behind four references: method lookup strips one at a time, trying
-// the ways to view the field in their order (see the runtime's `Source`).
+// the ways to view the field in their order (see the runtime's `Source`). The compiler reports a
+// field that gives no error at the method, and a receiver it cannot view at the receiver's
+// parentheses: only those are on `z`, so that the rest goes to the compiler as text.
 TokenStream source_view(const Paths& paths, const TokenStream& reference, Span z) {
-  static const Template VIEW("(&&&&#runtime::__private::Source(#reference)).as_dyn_error()");
+  static const Template VIEW("&&&&#runtime::__private::Source(#reference)");
+  static const Template CALL(".as_dyn_error()");
   TokenStream out;
-  VIEW.emit(out, {&paths.runtime, &reference}, z);
+  std::uint32_t receiver = out.open_group(syntax::Delimiter::Parenthesis, z);
+  VIEW.emit(out, {&paths.runtime, &reference});
+  out.close_group(receiver);
+  CALL.emit(out, {}, z);
   return out;
 }
 
