@@ -686,9 +686,9 @@ TEST(ExpandSpans, TransparentStructForwardsOnTheKeyword) {
   Expanded e(text);
   std::uint32_t body = e.find("AsDynError") + 4;  // after `AsDynError as _ ;`
   std::string t = at(text, "transparent");
-  EXPECT_EQ(e.spans(body, 33), ": : core : : error : : Error : : source ( ( & & & &@" + t +
-                                   " faultwise@0:0 : : __private : : Source ( & self .@" + t +
-                                   " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
+  EXPECT_EQ(e.spans(body, 33), ": : core : : error : : Error : : source ( (@" + t +
+                                   " & & & & faultwise : : __private : : Source (@0:0 & self .@" +
+                                   t + " inner@" + at(text, "inner") + " . as_dyn_error (@" + t);
 }
 
 // `Some` spans the field's type, where a source that is not `'static` is reported: its path on
@@ -699,9 +699,9 @@ TEST(ExpandSpans, OptionSourceOnMemberAndSourceSpans) {
   std::uint32_t body = e.find("AsDynError") + 4;
   std::string source = at(text, "source");
   EXPECT_EQ(e.spans(body, 36), ": : core : : option : : Option : : Some@" + at(text, "Option") +
-                                   " (@" + at(text, ">") + " ( & & & &@" + source +
-                                   " faultwise@0:0 : : __private : : Source ( self .@" + source +
-                                   " cause . as_ref ( ?@" + at(text, "cause") +
+                                   " (@" + at(text, ">") + " (@" + source +
+                                   " & & & & faultwise : : __private : : Source (@0:0 self .@" +
+                                   source + " cause . as_ref ( ?@" + at(text, "cause") +
                                    " . as_dyn_error (@" + source);
 }
 
@@ -715,23 +715,24 @@ TEST(ExpandSpans, EnumArms) {
   std::uint32_t arm = e.find("transparent");
   std::string t = at(text, "transparent");
   EXPECT_EQ(e.spans(arm - 1, 34),
-            ": transparent = >@0:0 : : core : : error : : Error : : source ( ( & & & &@" + t +
-                " faultwise@0:0 : : __private : : Source ( transparent . as_dyn_error (@" + t);
-  // `. as_ref ( ) ?` on the member, the matched `source` on the call site, the rest on the
-  // attribute's `from`.
+            ": transparent = >@0:0 : : core : : error : : Error : : source ( (@" + t +
+                " & & & & faultwise : : __private : : Source (@0:0 transparent . as_dyn_error (@" +
+                t);
+  // `. as_ref ( ) ?` on the member; the receiver's parentheses and the method call on the
+  // attribute's `from`; the matched `source` and the rest of the receiver on the call site.
   std::uint32_t some = e.find("Some");
   std::string from = at(text, "from");
   EXPECT_EQ(e.spans(some + 2, 21),
-            "( & & & &@" + from + " faultwise@0:0 : : __private : : Source (@" + from +
-                " source@0:0 . as_ref ( ?@" + cause + " . as_dyn_error (@" + from);
+            "(@" + from + " & & & & faultwise : : __private : : Source ( source@0:0 . as_ref ( ?@" +
+                cause + " . as_dyn_error (@" + from);
   // Forwarding `provide` to an optional source: everything on the member but the matched
-  // `source` and `request`.
+  // `source`, `request` and the inside of the view's receiver.
   std::uint32_t if_let = e.find("if");
   EXPECT_EQ(e.spans(if_let, 52),
             "if let : : core : : option : : Option : : Some ( source =@" + cause +
-                " source@0:0 { : : core : : error : : Error : : provide ( ( & & & &@" + cause +
-                " faultwise@0:0 : : __private : : Source ( source . as_dyn_error ( ,@" + cause +
-                " request@0:0 ;@" + cause);
+                " source@0:0 { : : core : : error : : Error : : provide ( (@" + cause +
+                " & & & & faultwise : : __private : : Source (@0:0 source . as_dyn_error ( ,@" +
+                cause + " request@0:0 ;@" + cause);
 }
 
 // A `#[backtrace]` field that is no backtrace is reported at the reference the provide call
