@@ -232,7 +232,7 @@ class Parser {
   bool at_lifetime() const;
 
   void expect_end() {
-    if (!c.eof()) throw c.error("unexpected token");
+    if (!c.eof()) raise(c.error("unexpected token"));
   }
 
   TokenRange since(std::uint32_t begin) const { return TokenRange{begin, c.pos()}; }
