@@ -165,12 +165,13 @@ RUSTC_BOOTSTRAP=1 RUSTDOCFLAGS="--cfg faultwise_provide" cargo test -p faultwise
 RUSTC_BOOTSTRAP=1 cargo test -p faultwise-derive --doc
 # --no-deps: the pedantic set is for the end-to-end programs, not the crates they build on.
 cargo clippy -p faultwise-tests --tests --no-deps -- -D warnings -D clippy::all -D clippy::pedantic
-# The published crates as they would be published, built from their .crate files: a source that
+# The three crates as they would be published, built from their .crate files: a source that
 # build.rs needs and the package leaves out fails here. The runtime crate is verified against the
-# packaged plug-in, and the plug-in against the packaged bridge. --allow-dirty: the check is of the working tree, committed or not. Cargo unpacks the
-# packaged plug-in into its home, keyed by the package's path and version, and reuses what an
-# earlier run unpacked there, so a clone at a path used before would verify old sources: a cargo
-# home of its own, made anew, holds only what was just packaged.
+# packaged plug-in, and the plug-in against the packaged bridge. --allow-dirty: the check is of
+# the working tree, committed or not. Cargo unpacks the packaged crates into its home, keyed by
+# each package's path and version, and reuses what an earlier run unpacked there, so a clone at a
+# path used before would verify old sources: a cargo home of its own, made anew, holds only what
+# was just packaged.
 rm -rf target/package-home
 CARGO_HOME="$PWD/target/package-home" \
   cargo package --workspace --exclude faultwise-tests --offline --allow-dirty
